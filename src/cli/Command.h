@@ -1,0 +1,32 @@
+#pragma once
+// The subcommands of tintara and what every one of them is given.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Options.h"
+
+namespace cli {
+
+struct Context {
+  std::string hostFolder;                  // handed to the library as the host's folder
+  std::optional<std::string> tableFolder;  // the request's table folder, when given
+  std::string colourFolder;                // the colour folder for commands that use its files
+};
+
+struct Command {
+  std::string name;
+  std::string summary;
+  std::string usage;  // the arguments after the command's name
+  std::vector<OptionSpec> options;
+  // Exit status of the command; throws UsageError or std::runtime_error on failure.
+  int (*run)(const Context& context, const Options& options);
+};
+
+// Every command, in the order of the help text.
+const std::vector<Command>& Commands();
+
+Command ConvertCommand();
+
+}  // namespace cli

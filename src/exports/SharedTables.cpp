@@ -1,0 +1,43 @@
+#include "exports/SharedTables.h"
+
+#include "tables/TableKind.h"
+
+namespace exports {
+SharedTables& Shared() {
+  static SharedTables shared;
+  return shared;
+}
+
+void SharedTables::Allocate() {
+  int next = 0;
+  auto allocate = [&](std::size_t size) -> void* {
+    platform::MemoryBlock& block = blocks_[next++];
+    block = platform::MemoryBlock::Allocate(size);
+    return block ? block.Lock() : nullptr;
+  };
+  struct Direction {
+    SharedGrid* shared;
+    tables::TableKind kind;
+  };
+  const Direction directions[] = {
+      {&cmykToRgb, tables::TableKind::kOtd}, {&rgbToCmyk, tables::TableKind::kDto}, {&rgbToRgb, tables::TableKind::kItd},
+      {&labToCmyk, tables::TableKind::kLtc}, {&rgbToLab, tables::TableKind::kRtl},  {&cmykToLab, tables::TableKind::kCtl},
+  };
+  for (const Direction& d : directions) {
+    d.shared->grid = static_cast<std::uint8_t*>(allocate(tables::Geometry(d.kind).gridBytes));
+  }
+  for (const Direction& d : directions) {
+    d.shared->offsets = static_cast<std::uint32_t*>(
+        allocate(tables::AxisOffsetCount(d.kind) * sizeof(std::uint32_t)));
+  }
+  gammaCurves = static_cast<std::uint8_t*>(allocate(3 * 256));
+  additionalCurve = static_cast<std::uint8_t*>(allocate(256));
+  labToRgbCurves = static_cast<std::uint16_t*>(allocate(3 * 256 * sizeof(std::uint16_t)));
+}
+
+void SharedTables::Release() {
+  for (platform::MemoryBlock& block : blocks_) block.Free();
+  *this = SharedTables{};
+}
+
+}  // namespace exports

@@ -1,0 +1,89 @@
+#include "platform/ConsoleFrontEnd.h"
+
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr int kBarWidth = 40;
+
+}  // namespace
+
+ConsoleFrontEnd::ConsoleFrontEnd(Policy policy, std::FILE* output, std::FILE* input)
+    : policy_(policy), output_(output), input_(input) {}
+
+Answer ConsoleFrontEnd::Show(const Message& message) {
+  if (drawnPercent_ >= 0) std::fputc('\n', output_);
+  drawnPercent_ = -1;
+  std::fprintf(output_, "tintara: %s\n", message.text.c_str());
+  std::fflush(output_);
+  switch (message.buttons) {
+    case Buttons::kOk: return Answer::kOk;
+    case Buttons::kOkCancel: return AskYes(message.text) ? Answer::kOk : Answer::kCancel;
+    case Buttons::kYesNo:
+    case Buttons::kYesNoCancel: return AskYes(message.text) ? Answer::kYes : Answer::kNo;
+  }
+  return Answer::kCancel;
+}
+
+bool ConsoleFrontEnd::Interactive() const {
+  return input_ != nullptr && ::isatty(::fileno(input_)) && ::isatty(::fileno(output_));
+}
+
+bool ConsoleFrontEnd::AskYes(const std::string& question) {
+  if (policy_ != Policy::kAsk) return policy_ == Policy::kYes;
+  if (!Interactive()) {
+    throw UnansweredQuestion("a question needs an answer (use --yes or --no): " + question);
+  }
+  for (;;) {
+    std::fputs("tintara: answer y or n: ", output_);
+    std::fflush(output_);
+    char line[64];
+    if (std::fgets(line, sizeof line, input_) == nullptr) {
+      throw UnansweredQuestion("no answer to: " + question);
+    }
+    if (line[0] == 'y' || line[0] == 'Y') return true;
+    if (line[0] == 'n' || line[0] == 'N') return false;
+  }
+}
+
+std::optional<std::string> ConsoleFrontEnd::ChooseFile(const FileChoice& choice) {
+  if (!files_.empty()) {
+    std::string path = std::move(files_.front());
+    files_.pop_front();
+    return path;
+  }
+  const std::string what = choice.title.empty() ? std::string("a file") : choice.title;
+  if (!Interactive()) throw UnansweredQuestion("no file given for " + what);
+  std::fprintf(output_, "tintara: %s: ", what.c_str());
+  std::fflush(output_);
+  char line[4096];
+  if (std::fgets(line, sizeof line, input_) == nullptr) return std::nullopt;
+  std::string path(line);
+  while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+  if (path.empty()) return std::nullopt;
+  return path;
+}
+
+void ConsoleFrontEnd::ShowProgress(const ProgressState& state) {
+  const unsigned span = state.maximum > state.minimum ? state.maximum - state.minimum : 0;
+  const int percent =
+      span == 0 ? 100 : static_cast<int>((state.position - state.minimum) * 100u / span);
+  if (percent == drawnPercent_) return;
+  // On a terminal the bar is redrawn in place; in a log only every tenth is written.
+  const bool terminal = ::isatty(::fileno(output_));
+  if (!terminal && drawnPercent_ >= 0 && percent / 10 == drawnPercent_ / 10) return;
+  drawnPercent_ = percent;
+  const int filled = percent * kBarWidth / 100;
+  std::fprintf(output_, "%s%s [%.*s%*s] %3d%%%s", terminal ? "\r" : "", state.text.c_str(),
+               filled, "########################################", kBarWidth - filled, "",
+               percent, terminal ? "" : "\n");
+  std::fflush(output_);
+}
+
+void ConsoleFrontEnd::CloseProgress() {
+  if (drawnPercent_ >= 0 && ::isatty(::fileno(output_))) std::fputc('\n', output_);
+  drawnPercent_ = -1;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+// The front end of the command line: messages go to stderr as "tintara: <text>", questions are
+// asked on the terminal or answered by a preset answer (--yes / --no), file choosers take the
+// paths the command was given, and progress windows are drawn as a bar on stderr.
+
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "platform/FrontEnd.h"
+
+namespace platform {
+
+class ConsoleFrontEnd : public FrontEnd {
+ public:
+  enum class Policy { kAsk, kYes, kNo };
+
+  explicit ConsoleFrontEnd(Policy policy = Policy::kAsk, std::FILE* output = stderr,
+                           std::FILE* input = stdin);
+
+  Answer Show(const Message& message) override;
+  std::optional<std::string> ChooseFile(const FileChoice& choice) override;
+  void ShowProgress(const ProgressState& state) override;
+  void CloseProgress() override;
+
+  // A path the next file chooser returns.
+  void QueueFile(std::string path) { files_.push_back(std::move(path)); }
+
+ private:
+  bool AskYes(const std::string& question);
+  bool Interactive() const;
+
+  Policy policy_;
+  std::FILE* output_;
+  std::FILE* input_;
+  std::deque<std::string> files_;
+  int drawnPercent_ = -1;
+};
+
+}  // namespace platform

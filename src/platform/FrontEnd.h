@@ -1,0 +1,87 @@
+#pragma once
+// Everything the system shows or asks goes through one process-wide front end: message boxes
+// and questions, file choosers and progress windows. Engine code calls the functions below;
+// the program chooses which front end answers (tests record, the command line uses the
+// console). Until a program chooses, the console front end answers.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+enum class Icon { kNone, kExclamation, kStop, kQuestion, kInformation };
+enum class Buttons { kOk, kOkCancel, kYesNo, kYesNoCancel };
+enum class Answer { kOk, kCancel, kYes, kNo };
+
+struct Message {
+  int id = 0;  // string resource id, 0 for a text of its own
+  std::string text;
+  Icon icon = Icon::kExclamation;
+  Buttons buttons = Buttons::kOk;
+};
+
+// A file-open or file-save chooser. The filter is "|"-separated: "Text (*.txt)|*.txt||".
+struct FileChoice {
+  bool open = true;
+  std::string title;
+  std::string filter;
+  std::string defaultExtension;
+  std::string initialName;
+};
+
+struct ProgressState {
+  std::string text;
+  std::uint16_t minimum = 0;
+  std::uint16_t maximum = 0;
+  std::uint16_t position = 0;
+  std::uint16_t step = 0;
+};
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  virtual Answer Show(const Message& message) = 0;
+  // The chosen path, or nothing when the user cancelled.
+  virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
+  // A progress window opened, or its text, range or position changed.
+  virtual void ShowProgress(const ProgressState& state) = 0;
+  virtual void CloseProgress() = 0;
+};
+
+// Thrown by a front end that has no way to answer a question (no terminal, no preset answer),
+// so that the command fails instead of guessing.
+class UnansweredQuestion : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Chooses the front end; nullptr goes back to the console front end.
+void SetFrontEnd(FrontEnd* frontEnd);
+FrontEnd& CurrentFrontEnd();
+
+// The front end in use while this object lives.
+class ScopedFrontEnd {
+ public:
+  explicit ScopedFrontEnd(FrontEnd& frontEnd);
+  ~ScopedFrontEnd();
+  ScopedFrontEnd(const ScopedFrontEnd&) = delete;
+  ScopedFrontEnd& operator=(const ScopedFrontEnd&) = delete;
+
+ private:
+  FrontEnd* previous_;
+};
+
+// The text of string resource `id`; empty when the table has none.
+std::string LoadText(int id);
+
+// A message box with the text of resource `id`.
+Answer ShowMessage(int id, Icon icon = Icon::kExclamation, Buttons buttons = Buttons::kOk);
+// A message box for resource `id` with a text built from it (a path appended, say).
+Answer ShowMessage(int id, std::string text, Icon icon, Buttons buttons);
+// A message box with a text of its own.
+Answer ShowMessage(std::string text, Icon icon, Buttons buttons);
+std::optional<std::string> ChooseFile(const FileChoice& choice);
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#include "platform/Path.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` whose name equals `name` but for case, or empty.
+std::string FindTwin(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return {};
+  std::string found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder == "/") return "/" + name;
+  return folder + "/" + name;
+}
+
+}  // namespace
+
+std::string NormalizePath(std::string_view path) {
+  const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\');
+  std::vector<std::string> parts;
+  std::string part;
+  auto flush = [&] {
+    if (part.empty() || part == ".") {
+    } else if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (part == ".." && absolute) {
+      // Above the root is the root.
+    } else {
+      parts.push_back(part);
+    }
+    part.clear();
+  };
+  for (char c : path) {
+    if (c == '/' || c == '\\') {
+      flush();
+    } else {
+      part += c;
+    }
+  }
+  flush();
+  std::string result = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) result += '/';
+    result += parts[i];
+  }
+  if (result.empty()) result = ".";
+  return result;
+}
+
+std::string ResolvePath(std::string_view path) {
+  const std::string normal = NormalizePath(path);
+  if (Exists(normal)) return normal;
+  std::string resolved = normal[0] == '/' ? "/" : "";
+  std::size_t start = normal[0] == '/' ? 1 : 0;
+  while (start <= normal.size()) {
+    std::size_t end = normal.find('/', start);
+    if (end == std::string::npos) end = normal.size();
+    const std::string name = normal.substr(start, end - start);
+    const bool last = end == normal.size();
+    std::string next = Join(resolved, name);
+    if (!Exists(next)) {
+      const std::string twin = name == ".." ? std::string() : FindTwin(resolved, name);
+      if (!twin.empty()) {
+        next = Join(resolved, twin);
+      } else if (!last) {
+        return {};
+      }
+    }
+    resolved = next;
+    start = end + 1;
+  }
+  return resolved;
+}
+
+std::string ColourFolder(std::string_view hostFolder) {
+  return JoinPath(JoinPath(hostFolder, ".."), "color");
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string result(folder);
+  if (!result.empty() && result.back() != '/' && result.back() != '\\') result += '/';
+  result += name;
+  return result;
+}
+
+}  // namespace platform
