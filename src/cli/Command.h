@@ -24,9 +24,12 @@ struct Command {
   int (*run)(const Context& context, const Options& options);
 };
 
-// Every command, in the order of the help text.
-const std::vector<Command>& Commands();
+// Every command, sorted by name.
+std::vector<Command> Commands();
 
-Command ConvertCommand();
+// Each command's file registers it with a static CommandRegistration.
+struct CommandRegistration {
+  explicit CommandRegistration(Command command);
+};
 
 }  // namespace cli

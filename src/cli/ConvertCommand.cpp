@@ -121,10 +121,7 @@ int Convert(const Context& context, const Options& options) {
   return 0;
 }
 
-}  // namespace
-
-Command ConvertCommand() {
-  return {"convert",
+const CommandRegistration kConvert({"convert",
           "convert a raw 8-bit image through the conversion tables",
           "--from cmyk|rgb|lab --to rgb|cmyk|lab --width W --height H [OPTIONS] IN OUT",
           {
@@ -138,7 +135,8 @@ Command ConvertCommand() {
               {"reverse", false, "store the output channels in reverse order (cmyk to rgb)"},
               {"quick", false, "nearest table node, no interpolation (cmyk planes to rgb pixels)"},
           },
-          Convert};
-}
+          Convert});
+
+}  // namespace
 
 }  // namespace cli

@@ -76,7 +76,7 @@ int Run(std::vector<std::string> args) {
   }
   const std::string name = args[static_cast<std::size_t>(at)];
   args.erase(args.begin() + at);
-  const auto& commands = Commands();
+  const std::vector<Command> commands = Commands();
   const auto command = std::find_if(commands.begin(), commands.end(),
                                     [&](const Command& c) { return c.name == name; });
   if (command == commands.end()) throw UsageError("unknown command \"" + name + "\"");
@@ -102,8 +102,23 @@ int Run(std::vector<std::string> args) {
 
 }  // namespace
 
-const std::vector<Command>& Commands() {
-  static const std::vector<Command> commands = {ConvertCommand()};
+namespace {
+
+std::vector<Command>& Registry() {
+  static std::vector<Command> registry;
+  return registry;
+}
+
+}  // namespace
+
+CommandRegistration::CommandRegistration(Command command) {
+  Registry().push_back(std::move(command));
+}
+
+std::vector<Command> Commands() {
+  std::vector<Command> commands = Registry();
+  std::sort(commands.begin(), commands.end(),
+            [](const Command& a, const Command& b) { return a.name < b.name; });
   return commands;
 }
 
