@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -13,15 +15,17 @@ ConsoleFrontEnd::ConsoleFrontEnd(Policy policy, std::FILE* output, std::FILE* in
     : policy_(policy), output_(output), input_(input) {}
 
 Answer ConsoleFrontEnd::Show(const Message& message) {
-  if (drawnPercent_ >= 0) std::fputc('\n', output_);
-  drawnPercent_ = -1;
+  CloseProgress();
   std::fprintf(output_, "tintara: %s\n", message.text.c_str());
   std::fflush(output_);
   switch (message.buttons) {
-    case Buttons::kOk: return Answer::kOk;
-    case Buttons::kOkCancel: return AskYes(message.text) ? Answer::kOk : Answer::kCancel;
+    case Buttons::kOk:
+      return Answer::kOk;
+    case Buttons::kOkCancel:
+      return AskYes(message.text) ? Answer::kOk : Answer::kCancel;
     case Buttons::kYesNo:
-    case Buttons::kYesNoCancel: return AskYes(message.text) ? Answer::kYes : Answer::kNo;
+    case Buttons::kYesNoCancel:
+      return AskYes(message.text) ? Answer::kYes : Answer::kNo;
   }
   return Answer::kCancel;
 }
@@ -66,24 +70,27 @@ std::optional<std::string> ConsoleFrontEnd::ChooseFile(const FileChoice& choice)
 }
 
 void ConsoleFrontEnd::ShowProgress(const ProgressState& state) {
-  const unsigned span = state.maximum > state.minimum ? state.maximum - state.minimum : 0;
-  const int percent =
-      span == 0 ? 100 : static_cast<int>((state.position - state.minimum) * 100u / span);
-  if (percent == drawnPercent_) return;
+  const int span = state.maximum - state.minimum;
+  const int done = std::clamp(state.position - state.minimum, 0, std::max(span, 0));
+  const int percent = span <= 0 ? 100 : done * 100 / span;
+  const bool newText = state.text != drawnText_;
+  if (percent == drawnPercent_ && !newText) return;
   // On a terminal the bar is redrawn in place; in a log only every tenth is written.
   const bool terminal = ::isatty(::fileno(output_));
-  if (!terminal && drawnPercent_ >= 0 && percent / 10 == drawnPercent_ / 10) return;
+  if (!terminal && !newText && drawnPercent_ >= 0 && percent / 10 == drawnPercent_ / 10) return;
   drawnPercent_ = percent;
+  drawnText_ = state.text;
   const int filled = percent * kBarWidth / 100;
-  std::fprintf(output_, "%s%s [%.*s%*s] %3d%%%s", terminal ? "\r" : "", state.text.c_str(),
-               filled, "########################################", kBarWidth - filled, "",
-               percent, terminal ? "" : "\n");
+  std::fprintf(output_, "%s%s [%.*s%*s] %3d%%%s", terminal ? "\r" : "", state.text.c_str(), filled,
+               "########################################", kBarWidth - filled, "", percent,
+               terminal ? "" : "\n");
   std::fflush(output_);
 }
 
 void ConsoleFrontEnd::CloseProgress() {
   if (drawnPercent_ >= 0 && ::isatty(::fileno(output_))) std::fputc('\n', output_);
   drawnPercent_ = -1;
+  drawnText_.clear();
 }
 
 }  // namespace platform

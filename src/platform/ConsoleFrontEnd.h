@@ -35,6 +35,7 @@ class ConsoleFrontEnd : public FrontEnd {
   std::FILE* input_;
   std::deque<std::string> files_;
   int drawnPercent_ = -1;
+  std::string drawnText_;
 };
 
 }  // namespace platform

@@ -45,10 +45,13 @@ class ReadHeaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char name[] = "/tmp/tintara-header-XXXXXX";
-    path_ = ::mkdtemp(name);
-    path_ += "/t.cvt";
+    folder_ = ::mkdtemp(name);
+    path_ = folder_ + "/t.cvt";
   }
-  void TearDown() override { std::remove(path_.c_str()); }
+  void TearDown() override {
+    std::remove(path_.c_str());
+    ::rmdir(folder_.c_str());
+  }
 
   int Read(const std::vector<std::uint8_t>& bytes, tables::ConversionTable& table) {
     std::FILE* f = std::fopen(path_.c_str(), "wb");
@@ -59,6 +62,7 @@ class ReadHeaderTest : public ::testing::Test {
     return table.ReadHeader(file);
   }
 
+  std::string folder_;
   std::string path_;
   platform::RecordingFrontEnd frontEnd_;
   platform::ScopedFrontEnd scoped_{frontEnd_};

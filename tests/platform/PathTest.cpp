@@ -1,0 +1,140 @@
+#include "platform/Path.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ColourFolder;
+using platform::FitsPathBuffer;
+using platform::NormalizePath;
+using platform::ResolvePath;
+
+struct NormalCase {
+  const char* path;
+  const char* normal;
+};
+
+constexpr NormalCase kNormalCases[] = {
+    {"a\\b/c", "a/b/c"},
+    {"a//b\\\\c/", "a/b/c"},
+    {"./a/./b/.", "a/b"},
+    {"a/b/../c", "a/c"},
+    {"host\\..\\color", "color"},
+    {"/opt/tintara/host\\..\\color", "/opt/tintara/color"},
+    {"\\opt\\host\\..\\color\\Hpsjtw.icm", "/opt/color/Hpsjtw.icm"},
+    {"../x", "../x"},
+    {"a/../../x", "../x"},
+    {"../../x/..", "../.."},
+    {"/../x", "/x"},
+    {"a/..", "."},
+    {".", "."},
+    {"", "."},
+    {"/", "/"},
+    {"\\", "/"},
+};
+
+TEST(PathTest, NormalizePath) {
+  for (const NormalCase& c : kNormalCases) {
+    EXPECT_EQ(NormalizePath(c.path), c.normal) << '"' << c.path << '"';
+  }
+}
+
+TEST(PathTest, FitsPathBuffer) {
+  EXPECT_TRUE(FitsPathBuffer(""));
+  EXPECT_TRUE(FitsPathBuffer(std::string(255, 'a')));
+  EXPECT_FALSE(FitsPathBuffer(std::string(256, 'a')));
+  EXPECT_FALSE(FitsPathBuffer(std::string(1000, 'a')));
+}
+
+TEST(PathTest, ColourFolderIsBesideTheHostFolder) {
+  EXPECT_EQ(NormalizePath(ColourFolder("/opt/tintara/host")), "/opt/tintara/color");
+  EXPECT_EQ(NormalizePath(ColourFolder("/opt/tintara/host/")), "/opt/tintara/color");
+  EXPECT_EQ(NormalizePath(ColourFolder("\\opt\\tintara\\host\\")), "/opt/tintara/color");
+}
+
+// A folder tree in /tmp:
+//   color/Hpsjtw.icm   Data/DisPreview.REF   twin/Name.txt   twin/name.txt
+class PathTreeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tintara-path-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directories(root_ + "/color");
+    fs::create_directories(root_ + "/Data");
+    fs::create_directories(root_ + "/twin");
+    for (const char* name :
+         {"color/Hpsjtw.icm", "Data/DisPreview.REF", "twin/Name.txt", "twin/name.txt"}) {
+      std::ofstream(root_ + "/" + name) << name;
+    }
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string root_;
+};
+
+struct ResolveCase {
+  const char* path;      // below the root
+  const char* resolved;  // below the root; nullptr for empty
+};
+
+constexpr ResolveCase kResolveCases[] = {
+    // Exact names.
+    {"/color/Hpsjtw.icm", "/color/Hpsjtw.icm"},
+    {"/Data", "/Data"},
+    // Each component matched without regard to case.
+    {"/Color/HPSJTW.ICM", "/color/Hpsjtw.icm"},
+    {"\\COLOR\\hpsjtw.icm", "/color/Hpsjtw.icm"},
+    {"/data/DisPreview.ref", "/Data/DisPreview.REF"},
+    {"/host/../Color/./hpsjtw.ICM", "/color/Hpsjtw.icm"},
+    {"/DATA/", "/Data"},
+    // A file that does not exist yet keeps its name in the resolved folder.
+    {"/COLOR/New.cvt", "/color/New.cvt"},
+    {"/data/sub", "/Data/sub"},
+    // Where both twins exist the exact one is taken.
+    {"/twin/Name.txt", "/twin/Name.txt"},
+    {"/twin/name.txt", "/twin/name.txt"},
+    // A missing folder.
+    {"/colour/Hpsjtw.icm", nullptr},
+    {"/nothing/color/Hpsjtw.icm", nullptr},
+    {"/Data/missing/DisPreview.REF", nullptr},
+};
+
+TEST_F(PathTreeTest, ResolvePath) {
+  for (const ResolveCase& c : kResolveCases) {
+    const std::string expected = c.resolved != nullptr ? root_ + c.resolved : std::string();
+    EXPECT_EQ(ResolvePath(root_ + c.path), expected) << c.path;
+  }
+}
+
+TEST_F(PathTreeTest, ResolvePathMatchesEveryComponentFromTheRoot) {
+  // "/TMP/TINTARA-PATH-..." names the tree only if "tmp" and the tree's folder are matched too.
+  std::string upper = root_ + "/Color/Hpsjtw.icm";
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  ASSERT_FALSE(fs::exists(upper)) << "the file system here ignores case";
+  EXPECT_EQ(ResolvePath(upper), root_ + "/color/Hpsjtw.icm");
+}
+
+TEST_F(PathTreeTest, ResolvePathOfARelativePath) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(root_);
+  const std::string twin = ResolvePath("COLOR\\HPSJTW.icm");
+  const std::string created = ResolvePath("./Data/new.ref");
+  const std::string missing = ResolvePath("nothing/new.ref");
+  fs::current_path(previous);
+  EXPECT_EQ(twin, "color/Hpsjtw.icm");
+  EXPECT_EQ(created, "Data/new.ref");
+  EXPECT_EQ(missing, "");
+}
+
+}  // namespace
