@@ -90,6 +90,14 @@ int32_t GammaCalibrateByPixel(uint8_t* pixels, uint32_t rowBytes, uint32_t width
 int32_t GammaCalibrateByPlane(uint8_t* red, uint8_t* green, uint8_t* blue, uint32_t width,
                               uint32_t height);
 
+/* HSB: three floats per colour (hue in degrees, saturation and brightness 0 to 100). */
+void HSBToRGB(const float* hsb, uint8_t* rgb, int32_t count);
+void RGBToHSB(const uint8_t* rgb, float* hsb, int32_t count);
+
+/* Loads "otd.cvt" and "dto.cvt" of the folder itself into the grids of the layout exports:
+ * 1 when both loaded. */
+int32_t LoadTableByPath(const char* folder);
+
 #ifdef __cplusplus
 }
 #endif

@@ -14,7 +14,9 @@ constexpr std::uint32_t kHeaderWindow = 600;
 constexpr int kReadTableInfoError = 2227;
 constexpr int kOpenFileError = 2214;
 
-std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t Get16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 
 std::uint32_t Get32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -28,7 +30,9 @@ void ReadAt(platform::File& file, std::uint32_t offset, std::uint8_t* buffer, st
   file.Read(buffer, size);
 }
 
-void ShowReadError() { platform::ShowMessage(kReadTableInfoError); }
+void ShowReadError() {
+  platform::ShowMessage(kReadTableInfoError);
+}
 
 }  // namespace
 
@@ -61,9 +65,15 @@ int ConversionTable::ReadHeader(platform::File& file) {
       const std::uint64_t count = Get32(entry + 4);
       const std::uint32_t value = Get32(entry + 8);
       switch (tag) {
-        case 256: header.width = static_cast<std::uint16_t>(value); break;
-        case 257: header.height = static_cast<std::uint16_t>(value); break;
-        case 277: header.samplesPerPixel = static_cast<std::uint16_t>(value); break;
+        case 256:
+          header.width = static_cast<std::uint16_t>(value);
+          break;
+        case 257:
+          header.height = static_cast<std::uint16_t>(value);
+          break;
+        case 277:
+          header.samplesPerPixel = static_cast<std::uint16_t>(value);
+          break;
         case 258:
           if (count * 2 < 4) {
             header.bitsPerSample = static_cast<std::uint16_t>(value);
@@ -93,8 +103,11 @@ int ConversionTable::ReadHeader(platform::File& file) {
             header.dataOffset = Get32(offsets);
           }
           break;
-        case 284: header.contiguous = (value & 0xFF) == 1 ? 1 : 0; break;
-        default: break;
+        case 284:
+          header.contiguous = (value & 0xFF) == 1 ? 1 : 0;
+          break;
+        default:
+          break;
       }
     }
     return 1;
@@ -104,8 +117,8 @@ int ConversionTable::ReadHeader(platform::File& file) {
   }
 }
 
-int ConversionTable::LoadTable(const char* hostFolder, const char* tableFolder,
-                               std::uint8_t* grid, TableKind kind) {
+int ConversionTable::LoadTable(const char* hostFolder, const char* tableFolder, std::uint8_t* grid,
+                               TableKind kind) {
   const TableGeometry& g = Geometry(kind);
   // The Lab -> RGB display data is not a grid; nothing bounds a read of it here.
   if (g.gridBytes == 0) return -1;
@@ -121,20 +134,26 @@ int ConversionTable::LoadTable(const char* hostFolder, const char* tableFolder,
     }
   }
   if (ReadHeader(file) == 0) return -1;
-  if (header.bitsPerSample != 8) return -1;
-  if ((header.samplesPerPixel != 3 && header.samplesPerPixel != 4) || !header.contiguous) {
-    return -1;
-  }
-  const std::uint32_t rowBytes = header.width * g.channels;
-  if (static_cast<std::uint64_t>(rowBytes) * header.height > g.gridBytes) return -1;
   try {
-    file.Seek(header.dataOffset);
-    file.Read(grid, static_cast<std::size_t>(rowBytes) * header.height);
+    return ReadGrid(file, grid, kind) ? 1 : -1;
   } catch (const platform::FileException&) {
     ShowReadError();
     return -1;
   }
-  return 1;
+}
+
+bool ConversionTable::ReadGrid(platform::File& file, std::uint8_t* grid, TableKind kind) {
+  if (header.bitsPerSample != 8) return false;
+  if ((header.samplesPerPixel != 3 && header.samplesPerPixel != 4) || !header.contiguous) {
+    return false;
+  }
+  // The kind decides the node size, not the file's samples per pixel.
+  const TableGeometry& g = Geometry(kind);
+  const std::uint32_t rowBytes = header.width * g.channels;
+  if (static_cast<std::uint64_t>(rowBytes) * header.height > g.gridBytes) return false;
+  file.Seek(header.dataOffset);
+  file.Read(grid, static_cast<std::size_t>(rowBytes) * header.height);
+  return true;
 }
 
 }  // namespace tables

@@ -32,6 +32,9 @@ class ConversionTable {
   // colour folder, then in the colour folder: 1 when loaded, -1 when not (after its message).
   int LoadTable(const char* hostFolder, const char* tableFolder, std::uint8_t* grid,
                 TableKind kind);
+  // Reads the header and the grid of an open table file into `grid`, rows of the kind's node
+  // size: false when the header is not usable for the kind. Read errors of the grid throw.
+  bool ReadGrid(platform::File& file, std::uint8_t* grid, TableKind kind);
 
   TableHeader header;
   std::string path;
