@@ -1,7 +1,11 @@
-// tintara convert: raw 8-bit images through a direction export, called as a host calls it.
+// tintara convert: raw 8-bit images or TIFF files through a direction export, called as a host
+// calls it.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -10,6 +14,9 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "image/SeparatedHeader.h"
+#include "image/TiffImage.h"
+#include "platform/Exception.h"
 #include "pravex.h"
 
 namespace cli {
@@ -47,9 +54,97 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 
 void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+bool IsTiffPath(const std::string& path) {
+  std::string lower = path;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  auto endsWith = [&](const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    return lower.size() >= n && lower.compare(lower.size() - n, n, suffix) == 0;
+  };
+  return endsWith(".tif") || endsWith(".tiff");
+}
+
+// Pixel-interleaved 8-bit samples with their size, as read from a TIFF file.
+struct TiffPixels {
+  std::vector<uint8_t> bytes;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t xResolution[2] = {300, 1};
+  uint32_t yResolution[2] = {300, 1};
+};
+
+// RGB is an RGB TIFF, CMYK a separated one. Lab pixels are kept behind the separated-image
+// header, whose three-sample form says RGB, so Lab comes from an RGB TIFF too.
+TiffPixels ReadTiff(const std::string& path, const std::string& space, unsigned channels) {
+  image::CClrTiffImage image;
+  int loaded = 0;
+  try {
+    loaded = image.Load(path);
+  } catch (const platform::Exception& error) {
+    throw std::runtime_error(error.What());
+  }
+  if (loaded != 1) throw std::runtime_error("cannot load " + path);
+  const image::ImageInfo& info = *image.info;
+  bool eightBit = info.samplesPerPixel == channels;
+  for (unsigned s = 0; s < channels && eightBit; ++s) eightBit = info.bitsPerSample[s] == 8;
+  const uint16_t kind = channels == 4 ? image::kSeparated : image::kRgb;
+  if (info.imageKind != kind || !eightBit) {
+    throw std::runtime_error(path + " is not an 8-bit " + space + " TIFF image");
+  }
+  TiffPixels pixels;
+  const auto* bytes = static_cast<const uint8_t*>(image.pixels.Lock());
+  if (bytes == nullptr) throw std::runtime_error("no memory for " + path);
+  pixels.bytes.assign(bytes, bytes + info.imageSize);
+  pixels.width = info.width;
+  pixels.height = info.height;
+  if (info.xResolution[1] != 0 && info.yResolution[1] != 0) {
+    std::copy(info.xResolution, info.xResolution + 2, pixels.xResolution);
+    std::copy(info.yResolution, info.yResolution + 2, pixels.yResolution);
+  }
+  return pixels;
+}
+
+// RGB goes out as an RGB TIFF; CMYK and Lab behind the separated-image header.
+void WriteTiff(const std::string& path, const TiffPixels& pixels, const std::string& space,
+               unsigned channels) {
+  if (space != "rgb") {
+    std::vector<uint8_t> file(image::kSeparatedHeaderSize);
+    image::WriteSeparatedHeader(file.data(), pixels.width, pixels.height,
+                                static_cast<uint16_t>(channels));
+    file.insert(file.end(), pixels.bytes.begin(), pixels.bytes.end());
+    WriteAll(path, file);
+    return;
+  }
+  image::CClrTiffImage image;
+  image.info = std::make_unique<image::ImageInfo>();
+  image::ImageInfo& info = *image.info;
+  info.width = pixels.width;
+  info.height = pixels.height;
+  info.imageKind = image::kRgb;
+  info.samplesPerPixel = 3;
+  info.bitsPerSample[0] = info.bitsPerSample[1] = info.bitsPerSample[2] = 8;
+  info.rowBytes = pixels.width * 3;
+  info.imageSize = static_cast<uint32_t>(pixels.bytes.size());
+  std::copy(pixels.xResolution, pixels.xResolution + 2, info.xResolution);
+  std::copy(pixels.yResolution, pixels.yResolution + 2, info.yResolution);
+  image.pixels = platform::MemoryBlock::Allocate(pixels.bytes.size());
+  void* block = image.pixels.Lock();
+  if (block == nullptr) throw std::runtime_error("no memory for " + path);
+  std::memcpy(block, pixels.bytes.data(), pixels.bytes.size());
+  int saved = 0;
+  try {
+    saved = image.Save(path);
+  } catch (const platform::Exception& error) {
+    throw std::runtime_error(error.What());
+  }
+  if (saved != 1) throw std::runtime_error("cannot write " + path);
 }
 
 // The operation code of a layout pair: 2 pix-pix, 3 plane-plane, 4 plane-pix, 5 pix-plane.
@@ -73,21 +168,31 @@ int Convert(const Context& context, const Options& options) {
   const std::string outPath = options.Positional()[1];
   const bool planeIn = IsPlane(options, "layout");
   const bool planeOut = IsPlane(options, "out-layout");
-  const unsigned long width = options.Number("width");
-  const unsigned long height = options.Number("height");
+  const bool tiffIn = IsTiffPath(inPath);
+  const bool tiffOut = IsTiffPath(outPath);
+  if (tiffIn && (planeIn || options.Has("width") || options.Has("height"))) {
+    throw UsageError(inPath + " is a TIFF file: its size and layout come from the file");
+  }
+  if (tiffOut && planeOut)
+    throw UsageError(outPath + " is a TIFF file: its pixels are interleaved");
+  TiffPixels input;
+  if (tiffIn) input = ReadTiff(inPath, from, direction->inChannels);
+  const unsigned long width = tiffIn ? input.width : options.Number("width");
+  const unsigned long height = tiffIn ? input.height : options.Number("height");
   constexpr unsigned long kLimit = std::numeric_limits<uint32_t>::max() / 4;
   if (width > kLimit || height > kLimit) throw UsageError("--width and --height are too large");
 
-  const uint32_t inRowBytes = static_cast<uint32_t>(planeIn ? width : width * direction->inChannels);
+  const uint32_t inRowBytes =
+      static_cast<uint32_t>(planeIn ? width : width * direction->inChannels);
   const uint32_t outRowBytes =
       static_cast<uint32_t>(planeOut ? width : width * direction->outChannels);
   const uint64_t inSize = uint64_t{width} * height * direction->inChannels;
   const uint64_t outSize = uint64_t{width} * height * direction->outChannels;
-  std::vector<uint8_t> source = ReadAll(inPath);
+  std::vector<uint8_t> source = tiffIn ? std::move(input.bytes) : ReadAll(inPath);
   if (source.size() != inSize) {
-    throw std::runtime_error(inPath + " holds " + std::to_string(source.size()) +
-                             " bytes; " + std::to_string(width) + " x " + std::to_string(height) +
-                             " " + from + " pixels need " + std::to_string(inSize));
+    throw std::runtime_error(inPath + " holds " + std::to_string(source.size()) + " bytes; " +
+                             std::to_string(width) + " x " + std::to_string(height) + " " + from +
+                             " pixels need " + std::to_string(inSize));
   }
   std::vector<uint8_t> destination(outSize);
 
@@ -106,8 +211,10 @@ int Convert(const Context& context, const Options& options) {
     throw std::runtime_error("the gamma curves are not loaded");
   }
   uint16_t status = 0;
-  if (convert(INITIALIZE, &request, &status) != 1) throw std::runtime_error("loading the table failed");
-  if (status != STATUS_DONE) throw std::runtime_error("the " + from + " to " + to + " table is not loaded");
+  if (convert(INITIALIZE, &request, &status) != 1)
+    throw std::runtime_error("loading the table failed");
+  if (status != STATUS_DONE)
+    throw std::runtime_error("the " + from + " to " + to + " table is not loaded");
 
   int16_t code = LayoutCode(planeIn, planeOut);
   if (options.Has("gamma")) code = static_cast<int16_t>(code + 4);
@@ -115,27 +222,37 @@ int Convert(const Context& context, const Options& options) {
   status = 0;
   if (convert(code, &request, &status) != 1) throw std::runtime_error("the conversion failed");
   if (status == STATUS_NOT_ACCEPTED) {
-    throw UsageError("the " + from + " to " + to + " conversion takes neither --gamma nor --reverse");
+    throw UsageError("the " + from + " to " + to +
+                     " conversion takes neither --gamma nor --reverse");
   }
-  WriteAll(outPath, destination);
+  if (tiffOut) {
+    TiffPixels output = std::move(input);
+    output.bytes = std::move(destination);
+    output.width = static_cast<uint32_t>(width);
+    output.height = static_cast<uint32_t>(height);
+    WriteTiff(outPath, output, to, direction->outChannels);
+  } else {
+    WriteAll(outPath, destination);
+  }
   return 0;
 }
 
-const CommandRegistration kConvert({"convert",
-          "convert a raw 8-bit image through the conversion tables",
-          "--from cmyk|rgb|lab --to rgb|cmyk|lab --width W --height H [OPTIONS] IN OUT",
-          {
-              {"from", true, "SPACE  colour space of IN: cmyk, rgb or lab"},
-              {"to", true, "SPACE  colour space of OUT: rgb, cmyk or lab"},
-              {"width", true, "W  pixels per row"},
-              {"height", true, "H  rows"},
-              {"layout", true, "pix|plane  layout of IN (default pix)"},
-              {"out-layout", true, "pix|plane  layout of OUT (default pix)"},
-              {"gamma", false, "pass the output through the display gamma curves (cmyk to rgb)"},
-              {"reverse", false, "store the output channels in reverse order (cmyk to rgb)"},
-              {"quick", false, "nearest table node, no interpolation (cmyk planes to rgb pixels)"},
-          },
-          Convert});
+const CommandRegistration kConvert(
+    {"convert",
+     "convert a raw 8-bit image or a TIFF file through the conversion tables",
+     "--from cmyk|rgb|lab --to rgb|cmyk|lab [--width W --height H] [OPTIONS] IN OUT",
+     {
+         {"from", true, "SPACE  colour space of IN: cmyk, rgb or lab"},
+         {"to", true, "SPACE  colour space of OUT: rgb, cmyk or lab"},
+         {"width", true, "W  pixels per row of a raw IN"},
+         {"height", true, "H  rows of a raw IN"},
+         {"layout", true, "pix|plane  layout of IN (default pix)"},
+         {"out-layout", true, "pix|plane  layout of OUT (default pix)"},
+         {"gamma", false, "pass the output through the display gamma curves (cmyk to rgb)"},
+         {"reverse", false, "store the output channels in reverse order (cmyk to rgb)"},
+         {"quick", false, "nearest table node, no interpolation (cmyk planes to rgb pixels)"},
+     },
+     Convert});
 
 }  // namespace
 

@@ -1,0 +1,167 @@
+// tintara config: lists, registers, removes and checks the profiles of "ColorSys.ccs" in the
+// colour folder.
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "cli/Command.h"
+#include "platform/Exception.h"
+#include "platform/FrontEnd.h"
+#include "platform/Path.h"
+#include "system/ProfileSummary.h"
+#include "system/SystemProfileConfig.h"
+
+namespace cli {
+namespace {
+
+using colour_system::SystemProfileConfig;
+
+constexpr int kCannotReadConfigMessage = 2168;
+constexpr const char* kKindNames[] = {"input", "display", "output"};
+
+int KindOf(const std::string& name) {
+  for (int kind = colour_system::kInputKind; kind <= colour_system::kOutputKind; ++kind) {
+    if (name == kKindNames[kind - 1]) return kind;
+  }
+  throw UsageError("--kind is input, display or output, not \"" + name + "\"");
+}
+
+int PlacementOf(const Options& options) {
+  const std::string place = options.Value("place").value_or("name");
+  if (place == "head") return colour_system::kPlaceAtHead;
+  if (place == "end") return colour_system::kPlaceAtEnd;
+  if (place == "name") return colour_system::kPlaceByName;
+  throw UsageError("--place is head, end or name, not \"" + place + "\"");
+}
+
+// Loads the configuration; false (after message 2168) when it cannot be read.
+bool Load(SystemProfileConfig& config) {
+  if (config.Load() == colour_system::kOk) return true;
+  platform::ShowMessage(kCannotReadConfigMessage, platform::Icon::kExclamation,
+                        platform::Buttons::kOk);
+  return false;
+}
+
+void Save(SystemProfileConfig& config) {
+  if (config.Save() != colour_system::kOk) {
+    throw std::runtime_error("cannot write " + config.ConfigPath());
+  }
+}
+
+int List(SystemProfileConfig& config) {
+  for (int kind = colour_system::kInputKind; kind <= colour_system::kOutputKind; ++kind) {
+    for (int i = 0; i < config.Count(kind); ++i) {
+      std::printf("%s\t%d\t%s\t%s\t%s\n", kKindNames[kind - 1], i, config.GetPath(kind, i).c_str(),
+                  config.GetDescription(kind, i).c_str(), config.GetDate(kind, i).c_str());
+    }
+  }
+  return 0;
+}
+
+int Add(SystemProfileConfig& config, const Options& options) {
+  if (options.Positional().size() != 2) throw UsageError("config add takes one PATH");
+  const int kind = KindOf(options.Required("kind"));
+  const int mode = PlacementOf(options);
+  // Registered paths are full paths: the check opens them from anywhere.
+  const std::string path =
+      std::filesystem::absolute(options.Positional()[1]).lexically_normal().string();
+  const colour_system::ProfileSummary summary = colour_system::ReadProfileSummary(path);
+  switch (summary.status) {
+    case colour_system::SummaryStatus::kOk:
+      break;
+    case colour_system::SummaryStatus::kCannotOpen:
+      platform::ShowMessage(colour_system::kCannotOpenMessage, platform::Icon::kExclamation,
+                            platform::Buttons::kOk);
+      return 1;
+    case colour_system::SummaryStatus::kNotProfile:
+      platform::ShowMessage(colour_system::kNotProfileMessage, platform::Icon::kExclamation,
+                            platform::Buttons::kOk);
+      return 1;
+    case colour_system::SummaryStatus::kNoDescription:
+      throw std::runtime_error(path + " has no readable 'desc' tag; it is not added");
+  }
+  const auto record = colour_system::MakeProfileEntry(path, summary.description, summary.date);
+  if (!record) throw std::runtime_error(path + " is too long for a configuration entry");
+  int position = -1;
+  bool replaced = false;
+  const int result = config.AddEntry(*record, position, replaced, kind, mode);
+  if (result != colour_system::kOk) {
+    throw std::runtime_error("adding " + path + " failed (" + std::to_string(result) + ")");
+  }
+  if (position < 0) {
+    std::printf("kept the registered %s entry %s\n", kKindNames[kind - 1], path.c_str());
+    return 0;
+  }
+  config.SetModified(true);
+  Save(config);
+  std::printf("%s %s\t%d\t%s\n", replaced ? "replaced" : "added", kKindNames[kind - 1], position,
+              path.c_str());
+  return 0;
+}
+
+int Remove(SystemProfileConfig& config, const Options& options) {
+  const int kind = KindOf(options.Required("kind"));
+  int position = -1;
+  if (options.Has("index")) {
+    if (options.Positional().size() != 1) throw UsageError("config remove takes --index or PATH");
+    const unsigned long index = options.Number("index");
+    if (index >= static_cast<unsigned long>(config.Count(kind))) {
+      throw std::runtime_error("no " + std::string(kKindNames[kind - 1]) + " entry " +
+                               std::to_string(index));
+    }
+    position = static_cast<int>(index);
+  } else {
+    if (options.Positional().size() != 2) throw UsageError("config remove takes --index or PATH");
+    const std::string& path = options.Positional()[1];
+    position = config.FindByPath(kind, path);
+    if (position < 0)
+      throw std::runtime_error(path + " is not a registered " + kKindNames[kind - 1] + " profile");
+  }
+  config.RemoveAt(kind, position);
+  Save(config);
+  return 0;
+}
+
+int Check(SystemProfileConfig& config) {
+  config.Check();
+  if (config.IsModified()) Save(config);
+  return 0;
+}
+
+int Config(const Context& context, const Options& options) {
+  if (options.Positional().empty()) throw UsageError("config needs list, add, remove or check");
+  const std::string& action = options.Positional()[0];
+  if (action != "list" && action != "add" && action != "remove" && action != "check") {
+    throw UsageError("unknown config action \"" + action + "\"");
+  }
+  if ((action == "list" || action == "check") && options.Positional().size() != 1) {
+    throw UsageError("config " + action + " takes no arguments");
+  }
+  SystemProfileConfig config(platform::JoinPath(context.colourFolder, "ColorSys.ccs"));
+  try {
+    if (!Load(config)) return 1;
+    if (action == "list") return List(config);
+    if (action == "add") return Add(config, options);
+    if (action == "remove") return Remove(config, options);
+    return Check(config);
+  } catch (const platform::Exception& error) {
+    throw std::runtime_error(error.What());
+  }
+}
+
+const CommandRegistration kConfig(
+    {"config",
+     "list, register, remove and check the profiles of ColorSys.ccs",
+     "list | add PATH --kind KIND [--place MODE] | remove --kind KIND "
+     "(--index N | PATH) | check",
+     {
+         {"kind", true, "KIND  input, display or output"},
+         {"place", true, "MODE  head, end or name (descending file name, default)"},
+         {"index", true, "N  position of the entry to remove"},
+     },
+     Config});
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,217 @@
+#pragma once
+// One ICC device profile in memory: the header in host form, a directory of at most 40 tags
+// and the data of each tag, exactly as in the file (big-endian), in its own movable memory
+// block. Reads and writes the profile file, and reads and builds the tag types the system
+// uses. Operations return 0 for success or a negative code of IccResult.h.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "icc/IccHeader.h"
+#include "icc/IccResult.h"
+#include "icc/IccSignature.h"
+#include "icc/IccTagTypes.h"
+#include "platform/File.h"
+#include "platform/MemoryBlock.h"
+
+namespace icc {
+
+inline constexpr std::uint32_t kMaxTags = 40;
+// String resource of the question asked for a profile with more than kMaxTags tags.
+inline constexpr int kTooManyTagsMessage = 2129;
+
+struct TagEntry {
+  Signature signature = 0;
+  std::uint32_t offset = 0;  // file offset, recomputed whenever the directory changes
+  std::uint32_t size = 0;
+};
+
+class IccProfile {
+ public:
+  IccProfile() = default;
+  IccProfile(const IccProfile&) = delete;
+  IccProfile& operator=(const IccProfile&) = delete;
+  virtual ~IccProfile() = default;
+
+  // --- file -------------------------------------------------------------------------------
+  // Reads header, directory and every tag. With more than 40 tags the front end is asked
+  // whether to go on with the first 40 (Yes) or not read the profile (No: kDirectoryFull).
+  // A tag outside the file gives kMalformed; no memory kNoMemory. On failure no tag is kept.
+  int Read(platform::File& file);
+  // Writes the whole profile from offset 0 with recomputed offsets and padding.
+  int Write(platform::File& file);
+
+  // --- header -----------------------------------------------------------------------------
+  // Device kind 1 input, 2 display, 3 output.
+  void InitHeader(int deviceKind);
+  void CopyHeader(const IccHeader& header) { header_ = header; }
+  const IccHeader& Header() const { return header_; }
+
+  Signature GetDeviceClass() const { return header_.deviceClass; }
+  Signature GetDataColourSpace() const { return header_.colourSpace; }
+  Signature GetConnectionSpace() const { return header_.connectionSpace; }
+  std::uint32_t GetRenderingIntent() const { return header_.renderingIntent; }
+  std::uint32_t GetDeviceAttributes() const {
+    return static_cast<std::uint32_t>(header_.deviceAttributes);
+  }
+  std::uint32_t GetTagCount() const { return tagCount_; }
+  void GetHeaderIlluminant(float& x, float& y, float& z) const;
+
+  void SetRenderingIntent(std::uint32_t intent) { header_.renderingIntent = intent; }
+  // The low word receives the bits, the high word 0.
+  void SetDeviceAttributes(std::uint32_t attributes) { header_.deviceAttributes = attributes; }
+  // At most four characters, the first the most significant byte, zero bytes after a short text.
+  void SetCmmType(std::string_view text) { header_.cmmType = MakeSignature(text); }
+  void SetPrimaryPlatform(std::string_view text) { header_.primaryPlatform = MakeSignature(text); }
+  void SetDeviceManufacturer(std::string_view text) {
+    header_.deviceManufacturer = MakeSignature(text);
+  }
+  void SetDeviceModel(std::string_view text) { header_.deviceModel = MakeSignature(text); }
+  void SetHeaderIlluminant(float x, float y, float z);
+
+  // Text forms of the header fields, as the viewer shows them.
+  std::string GetCmmTypeText() const { return SignatureText(header_.cmmType); }
+  std::string GetDeviceClassText() const { return SignatureText(header_.deviceClass); }
+  std::string GetDataColourSpaceText() const { return SignatureText(header_.colourSpace); }
+  std::string GetConnectionSpaceText() const { return SignatureText(header_.connectionSpace); }
+  std::string GetFileSignatureText() const { return SignatureText(header_.fileSignature); }
+  std::string GetPrimaryPlatformText() const { return SignatureText(header_.primaryPlatform); }
+  std::string GetDeviceManufacturerText() const {
+    return SignatureText(header_.deviceManufacturer);
+  }
+  std::string GetDeviceModelText() const { return SignatureText(header_.deviceModel); }
+  std::string GetProfileSizeText() const { return std::to_string(header_.profileSize); }
+  std::string GetVersionText() const;       // "2.10"
+  std::string GetCreationDateText() const;  // "1998.12.14,  00:30:54"
+  std::string GetFlagsText() const;         // decimal, empty for 0
+  std::string GetIlluminantText() const;    // "%9.4f  %9.4f  %9.4f"
+
+  // --- directory --------------------------------------------------------------------------
+  int FindTag(Signature signature) const;
+  int HasTag(Signature signature) const { return FindTag(signature) >= 0 ? 1 : 0; }
+  // The tag's block and its size, or nullptr.
+  platform::MemoryBlock* GetTagBlock(Signature signature, std::uint32_t* size = nullptr);
+  platform::MemoryBlock* GetTagBlockAt(int index);
+  const TagEntry* GetTagEntryAt(int index) const;
+  // 0xFFFFFFFF for an index out of range.
+  Signature GetTagSignatureAt(int index) const;
+  // The type signature in the tag's first four bytes; 0xFFFFFFFF when the index is out of
+  // range or the block is missing, too short or cannot be locked.
+  Signature GetTagTypeAt(int index);
+  std::string GetTagSignatureText(int index) const;
+  std::string GetTagSizeText(int index) const;
+
+  // The block is taken over only on success; on failure it stays with the caller.
+  // SetTag replaces the tag of that signature in place, or appends.
+  int SetTag(Signature signature, platform::MemoryBlock&& block, std::uint32_t size);
+  // Position -1 appends; another position inserts there as InsertTag does.
+  int AppendTag(Signature signature, std::uint32_t size, platform::MemoryBlock&& block,
+                int position = -1);
+  // Moves the entries from the position on one place up; a position beyond the count appends.
+  int InsertTag(int position, Signature signature, std::uint32_t size,
+                platform::MemoryBlock&& block);
+  // kDirectoryFull when the signature is absent.
+  int RemoveTag(Signature signature);
+
+  bool Modified() const { return modified_; }
+  int CurrentTagIndex() const { return currentTagIndex_; }
+  void SetCurrentTagIndex(int index) { currentTagIndex_ = index; }
+
+  // --- tag readers ------------------------------------------------------------------------
+  // Results: kNoSuchTag (also for a block that cannot be locked, kBadArgument instead for
+  // the description readers), kWrongType, kMalformed when the tag's own counts describe more
+  // data than it holds; the table readers give kBadArgument for a channel out of range.
+  int GetCurveCount(Signature signature, std::uint32_t& count);
+  // Copies min(count, capacity) entries in host order.
+  int GetCurveEntries(Signature signature, std::uint16_t* buffer, std::size_t capacity);
+  int CurveToTable(Signature signature, std::uint16_t (&table)[256]);
+  int GetXyz(Signature signature, float& x, float& y, float& z);
+  // Tag size - 8; 0 when the tag is missing or of another type.
+  int GetTextLength(Signature signature, std::uint32_t& length);
+  // At most capacity - 1 characters and a terminator.
+  int GetText(Signature signature, char* buffer, std::size_t capacity);
+  // The ASCII count of a 'desc' tag (terminator included); 0 when the tag is too short to
+  // hold it, kMalformed when the text it counts would not fit the tag.
+  int GetDescriptionLength(Signature signature, std::uint32_t& length);
+  // Length - 1 characters of the ASCII text and a terminator (the buffer holds `length`).
+  int GetDescription(Signature signature, std::uint32_t length, char* buffer);
+  int GetDescriptionParts(Signature signature, DescriptionParts& parts);
+  // Each text cut to its buffer's capacity - 1 and terminated; Unicode in host order.
+  int GetDescriptionTexts(Signature signature, char* ascii, std::size_t asciiCapacity,
+                          std::uint16_t* unicode, std::size_t unicodeCapacity, char* script,
+                          std::size_t scriptCapacity);
+
+  int GetLutCounts(Signature signature, Lut8Counts& counts);
+  int GetLutCounts(Signature signature, Lut16Counts& counts);
+  // The matrix of an 'mft1' or 'mft2' tag, row by row.
+  int GetLutMatrix(Signature signature, float (&matrix)[9]);
+  // The caller's counts must be those of the tag (kBadArgument otherwise). Buffers hold one
+  // channel's table (256 bytes, or inputEntries / outputEntries values) or the whole CLUT.
+  int GetLutInputTable(Signature signature, const Lut8Counts& counts, std::uint32_t channel,
+                       std::uint8_t* buffer);
+  int GetLutInputTable(Signature signature, const Lut16Counts& counts, std::uint32_t channel,
+                       std::uint16_t* buffer);
+  int GetLutClut(Signature signature, const Lut8Counts& counts, std::uint8_t* buffer);
+  int GetLutClut(Signature signature, const Lut16Counts& counts, std::uint16_t* buffer);
+  int GetLutOutputTable(Signature signature, const Lut8Counts& counts, std::uint32_t channel,
+                        std::uint8_t* buffer);
+  int GetLutOutputTable(Signature signature, const Lut16Counts& counts, std::uint32_t channel,
+                        std::uint16_t* buffer);
+
+  // --- tag builders -----------------------------------------------------------------------
+  // Each replaces a tag of the same signature: removes it and appends the new one.
+  // 'desc' with the ASCII count `length` (terminator included).
+  int SetDescription(std::uint32_t length, const char* text);
+  int AddXyz(Signature signature, float x, float y, float z);
+  // count 1 stores the gamma, count > 1 the entries.
+  int AddCurve(Signature signature, int count, float gamma, const std::uint16_t* entries);
+  int AddText(Signature signature, std::uint32_t length, const char* text);
+  // 'mft1' when eightBit (tables of bytes, both entry counts 256), else 'mft2' (tables of
+  // 16-bit values in host order). Matrix row by row.
+  int AddTable(Signature signature, bool eightBit, const float (&matrix)[9],
+               std::uint32_t inputChannels, std::uint32_t inputEntries,
+               std::uint32_t outputChannels, std::uint32_t outputEntries, std::uint32_t gridPoints,
+               const void* inputTables, const void* outputTables, const void* clut);
+  // Removes the tag and inserts a five-entry 'curv' tag at the index.
+  int ReplaceCurveWithFivePoints(Signature signature, int index, const std::uint16_t (&entries)[5]);
+
+ private:
+  // A tag's data, locked while the view lives.
+  class TagView {
+   public:
+    TagView() = default;
+    TagView(const TagView&) = delete;
+    TagView& operator=(const TagView&) = delete;
+    ~TagView() {
+      if (block_ != nullptr) block_->Unlock();
+    }
+    void Hold(platform::MemoryBlock* block) { block_ = block; }
+
+    const std::uint8_t* data = nullptr;
+    std::uint32_t size = 0;
+
+   private:
+    platform::MemoryBlock* block_ = nullptr;
+  };
+  // The locked data of the tag of that signature and type, or a code: kNoSuchTag,
+  // kWrongType, or `lockFailure` when the block cannot be locked.
+  int LockTag(Signature signature, Signature type, int lockFailure, TagView& view);
+  int LockLut16(Signature signature, TagView& view, Lut16Counts& counts);
+  int LockLut8(Signature signature, TagView& view, Lut8Counts& counts);
+  // Removes a tag of that signature, if any, and appends the new tag.
+  int ReplaceTag(Signature signature, platform::MemoryBlock&& block, std::uint32_t size);
+  void FreeTags();
+  void RecomputeOffsets();
+
+  IccHeader header_;
+  std::array<TagEntry, kMaxTags> directory_{};
+  std::uint32_t tagCount_ = 0;
+  std::array<platform::MemoryBlock, kMaxTags> tagData_;
+  bool modified_ = false;
+  int currentTagIndex_ = 0;
+};
+
+}  // namespace icc

@@ -1,0 +1,18 @@
+#pragma once
+// Result codes of the profile and tag operations: 0 is success, failures are negative.
+
+namespace icc {
+
+inline constexpr int kOk = 0;
+inline constexpr int kNoMemory = -100;         // no memory for a tag block, or it cannot be locked
+inline constexpr int kNoSuchTag = -101;        // no tag with that signature
+inline constexpr int kIndexOutOfRange = -102;  // index beyond the tag count
+inline constexpr int kDirectoryFull = -103;    // 40 tags, or the user declined a larger profile
+inline constexpr int kTagPresent = -104;       // a tag with that signature is already present
+inline constexpr int kWrongType = -105;        // the tag exists but has another type
+inline constexpr int kBadArgument = -106;      // channel or count out of range, or a lock failed
+// The file or a tag contradicts itself: a tag lies outside the file, or a tag's counts
+// describe more data than the tag holds.
+inline constexpr int kMalformed = -107;
+
+}  // namespace icc

@@ -1,0 +1,34 @@
+#pragma once
+// Four-character signatures: a 32-bit number whose big-endian bytes are the characters.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace icc {
+
+using Signature = std::uint32_t;
+
+// The first (up to) four characters, the first as the most significant byte; missing
+// characters are zero bytes ("AB" gives A, B, 0, 0).
+constexpr Signature MakeSignature(std::string_view text) {
+  Signature signature = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    signature = (signature << 8) | c;
+  }
+  return signature;
+}
+
+// The four characters as a terminated text shows them: up to the first zero byte.
+inline std::string SignatureText(Signature signature) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const char c = static_cast<char>((signature >> shift) & 0xFF);
+    if (c == '\0') break;
+    text += c;
+  }
+  return text;
+}
+
+}  // namespace icc

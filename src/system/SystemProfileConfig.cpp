@@ -1,0 +1,344 @@
+#include "system/SystemProfileConfig.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "platform/FrontEnd.h"
+#include "platform/Path.h"
+#include "system/ProfileSummary.h"
+
+namespace colour_system {
+namespace {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+
+template <std::size_t N>
+std::string_view FieldText(const char (&field)[N]) {
+  return std::string_view(field, ::strnlen(field, N));
+}
+
+// Copies at most N - 1 characters and zero-fills the rest.
+template <std::size_t N>
+void SetField(char (&field)[N], std::string_view text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+std::uint32_t LoadLittleU32(const std::uint8_t* bytes) {
+  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+         std::uint32_t{bytes[3]} << 24;
+}
+
+void WriteLittleU32(platform::File& file, std::uint32_t value) {
+  const std::uint8_t bytes[4] = {
+      static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+      static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+  file.Write(bytes, sizeof bytes);
+}
+
+// A count of the file; bytes beyond the end of the file count as 0.
+std::uint32_t ReadCount(platform::File& file) {
+  std::uint8_t bytes[4] = {};
+  file.Read(bytes, sizeof bytes);
+  return LoadLittleU32(bytes);
+}
+
+bool IsProfileFile(std::string_view path) {
+  if (path.empty()) return false;
+  platform::File file;
+  if (!file.Open(path, platform::File::Mode::kRead)) return false;
+  char signature[4] = {};
+  file.Seek(36);
+  return file.Read(signature, sizeof signature) == sizeof signature &&
+         std::memcmp(signature, "acsp", 4) == 0;
+}
+
+// The default input, display and output profiles of the colour folder, in file order.
+constexpr const char* kDefaultProfiles[] = {"Hpsjtw.icm", "Gendisp7.icm", "Jpnl34m7.icm"};
+
+}  // namespace
+
+std::string_view ProfileEntry::Path() const {
+  return FieldText(path);
+}
+std::string_view ProfileEntry::Description() const {
+  return FieldText(description);
+}
+std::string_view ProfileEntry::Date() const {
+  return FieldText(date);
+}
+
+std::optional<ProfileEntry> MakeProfileEntry(std::string_view path, std::string_view description,
+                                             std::string_view date) {
+  if (!platform::FitsPathBuffer(path)) return std::nullopt;
+  ProfileEntry entry;
+  SetField(entry.path, path);
+  SetField(entry.description, description);
+  SetField(entry.date, date);
+  return entry;
+}
+
+std::string_view FileNamePart(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+SystemProfileConfig::SystemProfileConfig(std::string path) : path_(std::move(path)) {}
+
+SystemProfileConfig::~SystemProfileConfig() {
+  FreeLists();
+}
+
+SystemProfileConfig::List* SystemProfileConfig::ListOf(int kind) {
+  return kind >= kInputKind && kind <= kOutputKind ? &lists_[kind - 1] : nullptr;
+}
+
+const SystemProfileConfig::List* SystemProfileConfig::ListOf(int kind) const {
+  return kind >= kInputKind && kind <= kOutputKind ? &lists_[kind - 1] : nullptr;
+}
+
+void SystemProfileConfig::FreeLists() {
+  for (List& list : lists_) {
+    // One link at a time: a long chain must not unwind recursively.
+    while (list.head) list.head = std::move(list.head->next);
+    list.count = 0;
+  }
+}
+
+SystemProfileConfig::OwnedEntry SystemProfileConfig::NewEntry(const ProfileEntry& record) {
+  platform::MemoryBlock block = platform::MemoryBlock::Allocate(sizeof(ProfileEntry));
+  void* data = block ? block.Lock() : nullptr;
+  if (data == nullptr) return nullptr;
+  auto link = std::make_unique<Link>();
+  link->entry = static_cast<ProfileEntry*>(data);
+  std::memcpy(link->entry, &record, sizeof record);
+  link->block = std::move(block);
+  return link;
+}
+
+int SystemProfileConfig::Load() {
+  FreeLists();
+  modified_ = false;
+  platform::File file;
+  if (!file.Open(path_, platform::File::Mode::kRead)) {
+    // Only a missing file is created; an existing one that cannot be read is a failure.
+    const std::string resolved = platform::ResolvePath(path_);
+    std::error_code error;
+    if (resolved.empty() || std::filesystem::exists(resolved, error)) return kNoMemory;
+    return file.Open(path_, platform::File::Mode::kCreate) ? kOk : kNoMemory;
+  }
+  // The counts come from the file: entries are read only while the file has bytes for
+  // them, so a few bytes cannot claim billions of entries. Past the end every count is 0.
+  for (List& list : lists_) {
+    const std::uint32_t count = ReadCount(file);
+    OwnedEntry* tail = &list.head;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      ProfileEntry record = {};
+      // A record cut short by the end of the file is kept partly filled.
+      if (file.Read(&record, sizeof record) == 0) break;
+      OwnedEntry entry = NewEntry(record);
+      if (!entry) return kNoMemory;
+      *tail = std::move(entry);
+      tail = &(*tail)->next;
+      ++list.count;
+    }
+  }
+  return kOk;
+}
+
+int SystemProfileConfig::Save() {
+  platform::File file;
+  if (!file.Open(path_, platform::File::Mode::kReadWrite)) return kNoMemory;
+  for (const List& list : lists_) {
+    WriteLittleU32(file, static_cast<std::uint32_t>(list.count));
+    for (const Link* link = list.head.get(); link != nullptr; link = link->next.get()) {
+      file.Write(link->entry, sizeof(ProfileEntry));
+    }
+  }
+  modified_ = false;
+  return kOk;
+}
+
+void SystemProfileConfig::Release() {
+  if (modified_ && platform::ShowMessage(kSaveChangesMessage, Icon::kQuestion, Buttons::kYesNo) ==
+                       Answer::kYes) {
+    Save();
+  }
+  FreeLists();
+  // The changes are saved or declined; nothing is left to save.
+  modified_ = false;
+}
+
+void SystemProfileConfig::Close() {
+  if (modified_ && platform::ShowMessage(kSaveOnCloseMessage, Icon::kQuestion, Buttons::kYesNo) ==
+                       Answer::kYes) {
+    Save();
+  }
+  Release();
+}
+
+int SystemProfileConfig::Count(int kind) const {
+  const List* list = ListOf(kind);
+  return list == nullptr ? 0 : list->count;
+}
+
+const ProfileEntry* SystemProfileConfig::EntryAt(const List& list, int position) const {
+  if (position < 0) return nullptr;
+  const Link* link = list.head.get();
+  for (int i = 0; link != nullptr && i < position; ++i) link = link->next.get();
+  return link == nullptr ? nullptr : link->entry;
+}
+
+const ProfileEntry* SystemProfileConfig::GetEntry(int kind, int position) const {
+  const List* list = ListOf(kind);
+  return list == nullptr ? nullptr : EntryAt(*list, position);
+}
+
+std::string SystemProfileConfig::GetName(int kind, int position) const {
+  const ProfileEntry* entry = GetEntry(kind, position);
+  return entry == nullptr ? std::string() : std::string(FileNamePart(entry->Path()));
+}
+
+std::string SystemProfileConfig::GetPath(int kind, int position) const {
+  const ProfileEntry* entry = GetEntry(kind, position);
+  return entry == nullptr ? std::string() : std::string(entry->Path());
+}
+
+std::string SystemProfileConfig::GetDescription(int kind, int position) const {
+  const ProfileEntry* entry = GetEntry(kind, position);
+  return entry == nullptr ? std::string() : std::string(entry->Description());
+}
+
+std::string SystemProfileConfig::GetDate(int kind, int position) const {
+  const ProfileEntry* entry = GetEntry(kind, position);
+  return entry == nullptr ? std::string() : std::string(entry->Date());
+}
+
+int SystemProfileConfig::FindByPath(int kind, std::string_view path) const {
+  const List* list = ListOf(kind);
+  if (list == nullptr) return kBadKind;
+  int position = 0;
+  for (const Link* link = list->head.get(); link != nullptr; link = link->next.get()) {
+    if (link->entry->Path() == path) return position;
+    ++position;
+  }
+  return kNoEntry;
+}
+
+int SystemProfileConfig::FindPlace(int kind, std::string_view path) const {
+  const List* list = ListOf(kind);
+  if (list == nullptr) return 0;
+  const std::string_view name = FileNamePart(path);
+  int position = 0;
+  for (const Link* link = list->head.get(); link != nullptr; link = link->next.get()) {
+    if (FileNamePart(link->entry->Path()) <= name) return position;
+    ++position;
+  }
+  return position;
+}
+
+int SystemProfileConfig::AddEntry(const ProfileEntry& record, int& position, bool& replaced,
+                                  int kind, int mode) {
+  position = -1;
+  replaced = false;
+  // Kind and mode are checked before anything is asked or removed, so that a call that
+  // cannot succeed loses no entry.
+  if (ListOf(kind) == nullptr) return kBadKind;
+  if (mode < kPlaceAtHead || mode > kPlaceByName) return kBadPlacement;
+  OwnedEntry entry = NewEntry(record);
+  if (!entry) {
+    platform::ShowMessage(kMemoryErrorMessage, Icon::kExclamation, Buttons::kOk);
+    return kNoMemory;
+  }
+  const int existing = FindByPath(kind, entry->entry->Path());
+  if (existing >= 0) {
+    if (platform::ShowMessage(kReplaceMessage, Icon::kQuestion, Buttons::kYesNo) != Answer::kYes) {
+      return kOk;
+    }
+    if (RemoveAt(kind, existing) != kOk) return kNotRemoved;
+    replaced = true;
+  }
+  const int place = mode == kPlaceAtHead  ? 0
+                    : mode == kPlaceAtEnd ? Count(kind)
+                                          : FindPlace(kind, entry->entry->Path());
+  const int result = InsertAt(std::move(entry), kind, place);
+  if (result == kOk) position = place;
+  return result;
+}
+
+int SystemProfileConfig::InsertAt(OwnedEntry entry, int kind, int position) {
+  List* list = ListOf(kind);
+  if (list == nullptr) return kBadKind;
+  if (position < 0 || position > list->count) return kNoEntry;
+  OwnedEntry* at = &list->head;
+  for (int i = 0; i < position; ++i) at = &(*at)->next;
+  entry->next = std::move(*at);
+  *at = std::move(entry);
+  ++list->count;
+  return kOk;
+}
+
+int SystemProfileConfig::RemoveAt(int kind, int position) {
+  List* list = ListOf(kind);
+  if (list == nullptr || position < 0 || position >= list->count) return kOk;
+  OwnedEntry* at = &list->head;
+  for (int i = 0; i < position; ++i) at = &(*at)->next;
+  *at = std::move((*at)->next);
+  --list->count;
+  modified_ = true;
+  return kOk;
+}
+
+void SystemProfileConfig::Check() {
+  for (int kind = kInputKind; kind <= kOutputKind; ++kind) {
+    int position = 0;
+    while (position < Count(kind)) {
+      if (IsProfileFile(GetEntry(kind, position)->Path())) {
+        ++position;
+        continue;
+      }
+      platform::ShowMessage(kRemovedMessage, Icon::kInformation, Buttons::kOk);
+      RemoveAt(kind, position);
+    }
+  }
+}
+
+int SystemProfileConfig::InitDefaults(platform::File& file, std::string_view hostFolder) {
+  file.Seek(0);
+  if (ReadCount(file) != 0 || ReadCount(file) != 0 || ReadCount(file) != 0) return 1;
+
+  // All three records are made before anything is written, so that an unusable default
+  // leaves the file as it was.
+  ProfileEntry records[3];
+  const std::string colourFolder = platform::ColourFolder(hostFolder);
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = platform::JoinPath(colourFolder, kDefaultProfiles[i]);
+    const ProfileSummary summary = ReadProfileSummary(path);
+    switch (summary.status) {
+      case SummaryStatus::kOk:
+        break;
+      case SummaryStatus::kCannotOpen:
+        platform::ShowMessage(kCannotOpenMessage, Icon::kExclamation, Buttons::kOk);
+        return 0;
+      case SummaryStatus::kNotProfile:
+        platform::ShowMessage(kNotProfileMessage, Icon::kExclamation, Buttons::kOk);
+        return 0;
+      case SummaryStatus::kNoDescription:
+        return 0;
+    }
+    // A path that does not fit its field could not have been opened above.
+    records[i] = *MakeProfileEntry(path, summary.description, summary.date);
+  }
+  file.Seek(0);
+  for (const ProfileEntry& record : records) {
+    WriteLittleU32(file, 1);
+    file.Write(&record, sizeof record);
+  }
+  return 1;
+}
+
+}  // namespace colour_system

@@ -1,0 +1,160 @@
+// tintara config run as a user runs it: a separate process on the "ColorSys.ccs" of a
+// colour folder of its own, with profiles written by the profile code.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "system/SystemFiles.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace system_test;
+
+constexpr const char* kProgram = TINTARA_BIN_DIR "/tintara";
+
+struct Result {
+  int exit = -1;
+  std::string out, err;
+};
+
+class ConfigCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tintara-config-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    colour_ = root_ + "/color";
+    fs::create_directory(colour_);
+    fs::create_directory(root_ + "/p");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Text(const std::string& path) {
+    const Bytes bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  // tintara config ARGS on the test's colour folder, with no terminal to answer questions.
+  Result Config(std::vector<std::string> args) {
+    args.insert(args.begin(), "config");
+    args.push_back("--colour-folder");
+    args.push_back(colour_);
+    std::vector<char*> argv{const_cast<char*>(kProgram)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const std::string out = root_ + "/stdout", err = root_ + "/stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, kProgram, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Result result;
+    EXPECT_EQ(spawned, 0) << std::strerror(spawned);
+    if (spawned != 0) return result;
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    result.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = Text(out);
+    result.err = Text(err);
+    return result;
+  }
+
+  std::string Line(const char* kind, int position, const std::string& name,
+                   const std::string& description) {
+    return std::string(kind) + "\t" + std::to_string(position) + "\t" + root_ + "/p/" + name +
+           "\t" + description + "\t" + kDateText + "\n";
+  }
+
+  std::string root_;
+  std::string colour_;
+};
+
+TEST_F(ConfigCommandTest, ListAddRemoveAndCheck) {
+  WriteProfile(root_ + "/p/A.icm", "Ay", 1);
+  WriteProfile(root_ + "/p/B.icm", "Bee", 1);
+  WriteProfile(root_ + "/p/C.icm", "Cee", 1);
+  WriteProfile(root_ + "/p/Upper.icm", "Up", 3);
+  Bytes upper = ReadBytes(root_ + "/p/Upper.icm");
+  std::memcpy(upper.data() + 36, "ACSP", 4);
+  WriteBytes(root_ + "/p/Upper.icm", upper);
+
+  // A missing configuration is created empty.
+  Result r = Config({"list"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(fs::exists(colour_ + "/ColorSys.ccs"));
+
+  const std::string a = root_ + "/p/A.icm";
+  r = Config({"add", a, "--kind", "input"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "added input\t0\t" + a + "\n");
+  // A relative path is registered in full.
+  const fs::path here = fs::current_path();
+  fs::current_path(root_);
+  r = Config({"add", "p/C.icm", "--kind", "input"});
+  fs::current_path(here);
+  EXPECT_EQ(r.out, "added input\t0\t" + root_ + "/p/C.icm\n");
+  r = Config({"add", root_ + "/p/B.icm", "--kind", "input"});
+  EXPECT_EQ(r.out, "added input\t1\t" + root_ + "/p/B.icm\n");
+  r = Config({"add", root_ + "/p/Upper.icm", "--kind", "output", "--place", "end"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+
+  const std::string listed = Line("input", 0, "C.icm", "Cee") + Line("input", 1, "B.icm", "Bee") +
+                             Line("input", 2, "A.icm", "Ay") + Line("output", 0, "Upper.icm", "Up");
+  r = Config({"list"});
+  EXPECT_EQ(r.out, listed);
+
+  // Adding a listed path asks question 2172: with nobody to answer, the command fails.
+  const Bytes before = ReadBytes(colour_ + "/ColorSys.ccs");
+  r = Config({"add", a, "--kind", "input"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("If you are sure to replace the old one"), std::string::npos) << r.err;
+  r = Config({"add", a, "--kind", "input", "--no"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(ReadBytes(colour_ + "/ColorSys.ccs"), before);
+  r = Config({"add", a, "--kind", "input", "--yes"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "replaced input\t2\t" + a + "\n");
+  EXPECT_EQ(Config({"list"}).out, listed);
+
+  r = Config({"remove", "--kind", "input", "--index", "1"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  r = Config({"remove", "--kind", "input", root_ + "/p/C.icm"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(Config({"list"}).out,
+            Line("input", 0, "A.icm", "Ay") + Line("output", 0, "Upper.icm", "Up"));
+  EXPECT_EQ(Config({"remove", "--kind", "input", "--index", "1"}).exit, 1);
+  EXPECT_EQ(Config({"remove", "--kind", "display", a}).exit, 1);
+  EXPECT_EQ(Config({"add", a, "--kind", "printer"}).exit, 2);
+  EXPECT_EQ(Config({"add", a, "--kind", "input", "--place", "middle"}).exit, 2);
+  r = Config({"add", root_ + "/p/none.icm", "--kind", "input"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.err, "tintara: Can't open file correctly!\n");
+
+  r = Config({"check"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "tintara: Can't open file correctly. It is not a standard ICC profile and will be "
+            "deleted from Tintara.\n");
+  EXPECT_EQ(Config({"list"}).out, Line("input", 0, "A.icm", "Ay"));
+  const Bytes saved = ReadBytes(colour_ + "/ColorSys.ccs");
+  const Bytes content = U32(1) + Record(a, "Ay", kDateText) + U32(0) + U32(0);
+  ASSERT_GE(saved.size(), content.size());
+  EXPECT_EQ(Bytes(saved.begin(), saved.begin() + static_cast<long>(content.size())), content);
+}
+
+}  // namespace

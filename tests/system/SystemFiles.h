@@ -1,0 +1,82 @@
+#pragma once
+// Files for the configuration tests: byte images of "ColorSys.ccs" laid out by hand, and
+// small profiles written with the profile code.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "icc/IccProfile.h"
+#include "platform/File.h"
+
+namespace system_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The creation date of every test profile, and its text form.
+inline constexpr icc::DateTimeNumber kDate{1998, 12, 14, 0, 30, 54};
+inline constexpr const char* kDateText = "1998.12.14,  00:30:54";
+
+inline Bytes U32(std::uint32_t v) {
+  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+          static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+}
+
+// One 352-byte record: path at 0 (256 bytes), description at 256 (64), date at 320 (32).
+inline Bytes Record(const std::string& path, const std::string& description,
+                    const std::string& date) {
+  Bytes record(352, 0);
+  std::memcpy(record.data(), path.data(), path.size());
+  std::memcpy(record.data() + 256, description.data(), description.size());
+  std::memcpy(record.data() + 320, date.data(), date.size());
+  return record;
+}
+
+inline Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+inline void WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+inline Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// A profile of the device kind with creation date kDate and, unless `description` is null,
+// a 'desc' tag holding it.
+inline void WriteProfile(const std::string& path, const char* description, int kind = 2) {
+  icc::IccProfile profile;
+  profile.InitHeader(kind);
+  icc::IccHeader header = profile.Header();
+  header.creationDate = kDate;
+  profile.CopyHeader(header);
+  if (description != nullptr) {
+    ASSERT_EQ(profile.SetDescription(static_cast<std::uint32_t>(std::strlen(description) + 1),
+                                     description),
+              0);
+  }
+  platform::File file;
+  ASSERT_TRUE(file.Open(path, platform::File::Mode::kCreate)) << path;
+  ASSERT_EQ(profile.Write(file), 0);
+}
+
+// A header and a directory whose one tag lies beyond the end of the file.
+inline Bytes BrokenProfile() {
+  Bytes bytes(128, 0);
+  std::memcpy(bytes.data() + 36, "acsp", 4);
+  const Bytes directory{0, 0, 0, 1, 'd', 'e', 's', 'c', 0, 0, 0x10, 0, 0, 0, 0, 100};
+  return bytes + directory;
+}
+
+}  // namespace system_test
