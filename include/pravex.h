@@ -54,6 +54,9 @@ int32_t CMYKTORGBQuickView(int16_t code, ConversionRequest* request, uint16_t* s
 int32_t RGBTOCMYK(int16_t code, ConversionRequest* request, uint16_t* status);
 int32_t RGBTORGB(int16_t code, ConversionRequest* request, uint16_t* status);
 int32_t RGBTOLAB(int16_t code, ConversionRequest* request, uint16_t* status);
+/* Lab -> RGB computed through the display profile copied to "ltr.cvt"; PREPARE and INITIALIZE
+ * both read it into the library's shared state. */
+int32_t LABTORGB(int16_t code, ConversionRequest* request, uint16_t* status);
 int32_t CMYKTOLAB(int16_t code, ConversionRequest* request, uint16_t* status);
 int32_t LABTOCMYK(int16_t code, ConversionRequest* request, uint16_t* status);
 
@@ -93,6 +96,12 @@ int32_t GammaCalibrateByPlane(uint8_t* red, uint8_t* green, uint8_t* blue, uint3
 /* HSB: three floats per colour (hue in degrees, saturation and brightness 0 to 100). */
 void HSBToRGB(const float* hsb, uint8_t* rgb, int32_t count);
 void RGBToHSB(const uint8_t* rgb, float* hsb, int32_t count);
+
+/* Two CMYK ink layers (codes 2 to 9: their layout pair, negative: B, G, R) printed on top of each
+ * other, shown on the display through the Lab -> RGB state prepared by LABTORGB. */
+int32_t DuotoneDisConvert(int32_t code, const uint8_t* layerA, const uint8_t* layerB,
+                          uint8_t* destination, uint32_t sourceRowBytes, uint32_t destRowBytes,
+                          uint32_t width, uint32_t height);
 
 /* Loads "otd.cvt" and "dto.cvt" of the folder itself into the grids of the layout exports:
  * 1 when both loaded. */

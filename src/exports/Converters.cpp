@@ -15,7 +15,9 @@ constexpr std::uint16_t kStatusNotAccepted = 0;
 constexpr std::uint16_t kStatusNotLoaded = 0xFFFF;
 constexpr int kNotEnoughMemory = 135;
 
-KernelLayout LayoutOf(int code) { return static_cast<KernelLayout>(code - 2); }
+KernelLayout LayoutOf(int code) {
+  return static_cast<KernelLayout>(code - 2);
+}
 
 }  // namespace
 
@@ -54,11 +56,9 @@ std::uint16_t TableConverter::Prepare(int useShared) {
 }
 
 void TableConverter::Run(tables::Kernel kernel) {
-  const tables::KernelArgs args{request->source,         request->destination,
-                                grid_,                   offsets_,
-                                request->sourceRowBytes, request->destRowBytes,
-                                request->width,          request->height,
-                                Shared().gammaCurves};
+  const tables::KernelArgs args{request->source, request->destination,    grid_,
+                                offsets_,        request->sourceRowBytes, request->destRowBytes,
+                                request->width,  request->height,         Shared().gammaCurves};
   kernel(*this, args);
 }
 

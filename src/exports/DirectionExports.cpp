@@ -1,7 +1,8 @@
-// The table-driven direction exports: each builds its converter for the one call.
+// The direction exports: each builds its converter for the one call.
 
 #include "exports/Converters.h"
 #include "exports/ExceptionFrame.h"
+#include "exports/LabToRgbConverter.h"
 #include "pravex.h"
 
 namespace {
@@ -39,6 +40,10 @@ int32_t RGBTORGB(int16_t code, ConversionRequest* request, uint16_t* status) {
 
 int32_t RGBTOLAB(int16_t code, ConversionRequest* request, uint16_t* status) {
   return ConvertWith<exports::RgbToLabConverter>(code, request, status);
+}
+
+int32_t LABTORGB(int16_t code, ConversionRequest* request, uint16_t* status) {
+  return ConvertWith<exports::LabToRgbConverter>(code, request, status);
 }
 
 int32_t CMYKTOLAB(int16_t code, ConversionRequest* request, uint16_t* status) {

@@ -43,7 +43,8 @@ int32_t LoadGammaTable(const char* hostFolder) {
     // Every load starts again from "gma.dat", so the additional curve is applied once.
     if (!ReadCurveFile(hostFolder, "gma.dat", shared.gammaCurves, 768)) return 0;
     if (!ReadCurveFile(hostFolder, "addi.dat", shared.additionalCurve, 256)) return 0;
-    for (int i = 0; i < 768; ++i) shared.gammaCurves[i] = shared.additionalCurve[shared.gammaCurves[i]];
+    for (int i = 0; i < 768; ++i)
+      shared.gammaCurves[i] = shared.additionalCurve[shared.gammaCurves[i]];
     return 1;
   });
 }
@@ -58,8 +59,7 @@ uint8_t* GetGammaTablePointer(void) {
   return pointer;
 }
 
-int32_t GammaCalibrateByPixel(uint8_t* pixels, uint32_t rowBytes, uint32_t width,
-                              uint32_t height) {
+int32_t GammaCalibrateByPixel(uint8_t* pixels, uint32_t rowBytes, uint32_t width, uint32_t height) {
   return exports::ExceptionFrame(0, [&] {
     const std::uint8_t* gamma = exports::Shared().gammaCurves;
     if (gamma == nullptr) return 1;

@@ -62,9 +62,9 @@ int32_t RgbToCmykPlane2Pix(const uint8_t* red, const uint8_t* green, const uint8
                      {{destination}, destRowBytes, false}, width, height, 0, 0);
 }
 
-int32_t RgbToCmykPix2Plane(const uint8_t* source, uint8_t* cyan, uint8_t* magenta,
-                           uint8_t* yellow, uint8_t* black, uint32_t sourceRowBytes,
-                           uint32_t destRowBytes, uint32_t width, uint32_t height) {
+int32_t RgbToCmykPix2Plane(const uint8_t* source, uint8_t* cyan, uint8_t* magenta, uint8_t* yellow,
+                           uint8_t* black, uint32_t sourceRowBytes, uint32_t destRowBytes,
+                           uint32_t width, uint32_t height) {
   return Interpolate(KernelFamily::kRgbToCmyk, exports::Shared().rgbToCmyk,
                      {{source}, sourceRowBytes, false},
                      {{cyan, magenta, yellow, black}, destRowBytes, true}, width, height, 0, 0);

@@ -20,8 +20,9 @@ void SharedTables::Allocate() {
     tables::TableKind kind;
   };
   const Direction directions[] = {
-      {&cmykToRgb, tables::TableKind::kOtd}, {&rgbToCmyk, tables::TableKind::kDto}, {&rgbToRgb, tables::TableKind::kItd},
-      {&labToCmyk, tables::TableKind::kLtc}, {&rgbToLab, tables::TableKind::kRtl},  {&cmykToLab, tables::TableKind::kCtl},
+      {&cmykToRgb, tables::TableKind::kOtd}, {&rgbToCmyk, tables::TableKind::kDto},
+      {&rgbToRgb, tables::TableKind::kItd},  {&labToCmyk, tables::TableKind::kLtc},
+      {&rgbToLab, tables::TableKind::kRtl},  {&cmykToLab, tables::TableKind::kCtl},
   };
   for (const Direction& d : directions) {
     d.shared->grid = static_cast<std::uint8_t*>(allocate(tables::Geometry(d.kind).gridBytes));

@@ -16,12 +16,12 @@ struct SharedGrid {
 };
 
 struct SharedTables {
-  SharedGrid cmykToRgb;  // 17^4 x 3
-  SharedGrid rgbToCmyk;  // 33^3 x 4
-  SharedGrid rgbToRgb;   // 17^3 x 3
-  SharedGrid labToCmyk;  // 33^3 x 4
-  SharedGrid rgbToLab;   // 33^3 x 3
-  SharedGrid cmykToLab;  // 17^4 x 3
+  SharedGrid cmykToRgb;                     // 17^4 x 3
+  SharedGrid rgbToCmyk;                     // 33^3 x 4
+  SharedGrid rgbToRgb;                      // 17^3 x 3
+  SharedGrid labToCmyk;                     // 33^3 x 4
+  SharedGrid rgbToLab;                      // 33^3 x 3
+  SharedGrid cmykToLab;                     // 17^4 x 3
   std::uint8_t* gammaCurves = nullptr;      // 3 x 256
   std::uint8_t* additionalCurve = nullptr;  // 256
   std::uint16_t* labToRgbCurves = nullptr;  // 3 x 256
