@@ -71,13 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Source nodes of four values, the result grid of three, over the tiny grid.
     std::vector<std::uint16_t> source(4 * kTinyGrid.Nodes()), result(3 * kTinyGrid.Nodes());
-    for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint16_t>(i * 37 % 256);
-    for (std::size_t i = 0; i < result.size(); ++i) result[i] = static_cast<std::uint16_t>(i * 4099 % 65536);
+    for (std::size_t i = 0; i < source.size(); ++i)
+      source[i] = static_cast<std::uint16_t>(i * 37 % 256);
+    for (std::size_t i = 0; i < result.size(); ++i)
+      result[i] = static_cast<std::uint16_t>(i * 4099 % 65536);
     colour_system::EvaluationHooks hooks;
     int sunk = 0;
     hooks.lab = [&](std::span<const std::uint16_t> lab) { sunk += static_cast<int>(lab.size()); };
     hooks.mainResult = [&](const colour_system::ResultShape&, int,
-                           std::span<const std::uint8_t> bytes) { sunk += static_cast<int>(bytes.size()); };
+                           std::span<const std::uint8_t> bytes) {
+      sunk += static_cast<int>(bytes.size());
+    };
     hooks.secondResult = hooks.mainResult;
     if (direction == Direction::kForward) {
       if ((mode == 0 || mode == 1) && model.kind == ModelKind::kMatrixCurves) {

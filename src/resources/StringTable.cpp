@@ -53,13 +53,19 @@ constexpr StringEntry kStrings[] = {
     {2193, "Unsupproted image file, load image failed."},
     // input and output profile creation
     {2194, "Creating input device ICC Profile error."},
+    // descriptions and notices of created display and input profiles
+    {2195, "Tintara display device profile"},
+    {2196, "Copyright (c) Tintara. Display device profile created by Tintara."},
     {2197, "Creating output device ICC Profile error."},
     {2198, "Tintara output device profile"},
+    {2199, "Tintara input device profile"},
     // printer measurement files
     {2200, "Invalid color sample data file. Please select again."},
     // profile colour model
     {2201, "Read profile error."},
     {2202, "Invalid profile."},
+    // notice of created input profiles
+    {2203, "Copyright (c) Tintara. Input device profile created by Tintara."},
     // progress windows of profile creation
     {2204, "Creating ICC Profile. Please waiting..."},
     {2205, "Loading Reference Data..."},

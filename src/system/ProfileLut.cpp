@@ -34,7 +34,9 @@ double DecodeLabChroma(std::uint16_t value) {
   return high >= 0 ? high + fraction : high - fraction;
 }
 
-double CieF(double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 0.13793103; }
+double CieF(double t) {
+  return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 0.13793103;
+}
 
 std::uint16_t ChromaByte(double v) {
   const double rounded = v >= 0.0 ? v + 0.5 : v - 0.5;
@@ -45,8 +47,7 @@ std::uint16_t ChromaByte(double v) {
 void EmitRows(const std::uint16_t* values, GridShape grid, int samples, const RowSink& sink) {
   if (!sink) return;
   const ResultShape shape{grid.nodesPerRow, grid.rows, samples};
-  const int width = grid.nodesPerRow;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * samples);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(grid.nodesPerRow) * samples);
   for (int y = 0; y < shape.height; ++y) {
     const std::uint16_t* const from = values + static_cast<std::size_t>(y) * row.size();
     for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(from[i]);
@@ -319,7 +320,8 @@ void ProfileModel::InterpolateClut(const std::uint16_t* in, int nodes, int input
     }
     std::uint16_t* const result = out + static_cast<std::size_t>(n) * outputs;
     for (int o = 0; o < outputs; ++o) {
-      result[o] = static_cast<std::uint16_t>(std::clamp(clut_[base + o] + (sums[o] + 128) / 256, 0, 65535));
+      result[o] =
+          static_cast<std::uint16_t>(std::clamp(clut_[base + o] + (sums[o] + 128) / 256, 0, 65535));
     }
   }
 }
@@ -332,7 +334,8 @@ void ProfileModel::ForwardLut(std::span<std::uint16_t> source, std::span<std::ui
   PassThroughTables(source.data(), nodes, inputs, inputTables_, false);
   InterpolateClut(source.data(), nodes, inputs, result.data(), 3);
   PassThroughTables(result.data(), nodes, 3, outputTables_, false);
-  if (mode == 2 && fourInputs && hooks.lab) hooks.lab(result.first(3 * static_cast<std::size_t>(nodes)));
+  if (mode == 2 && fourInputs && hooks.lab)
+    hooks.lab(result.first(3 * static_cast<std::size_t>(nodes)));
   if (mode == 3) return;
   // Lab bytes to XYZ words, without the linear segment near black.
   for (int n = 0; n < nodes; ++n) {
@@ -358,8 +361,8 @@ void ProfileModel::InverseLutPass(std::uint16_t* lab, int nodes, std::uint16_t* 
       const double v[3] = {static_cast<double>(node[0]), static_cast<double>(node[1]),
                            static_cast<double>(node[2])};
       for (int i = 0; i < 3; ++i) {
-        const double sum = lutMatrix[3 * i] * v[0] + lutMatrix[3 * i + 1] * v[1] +
-                           lutMatrix[3 * i + 2] * v[2];
+        const double sum =
+            lutMatrix[3 * i] * v[0] + lutMatrix[3 * i + 1] * v[1] + lutMatrix[3 * i + 2] * v[2];
         // The value indexes a table next: it is kept to 0 ... 255.
         node[i] = static_cast<std::uint16_t>(TruncateLimited(sum, 0, 255));
       }
@@ -376,8 +379,7 @@ int ProfileModel::InverseLut(std::span<std::uint16_t> sourceGrid,
   const bool rgb = parameters.colourSpace == kRgbSpace;
   const int outputs = rgb ? 3 : 4;
   const int nodes = shape.Nodes();
-  platform::MemoryBlock block =
-      platform::MemoryBlock::Allocate(std::size_t{2} * outputs * nodes);
+  platform::MemoryBlock block = platform::MemoryBlock::Allocate(std::size_t{2} * outputs * nodes);
   auto* const values = static_cast<std::uint16_t*>(block.Lock());
   if (values == nullptr) {
     ShowNoMemory();

@@ -13,7 +13,9 @@ namespace colour_system {
 
 namespace {
 
-void ShowStop(int id) { platform::ShowMessage(id, platform::Icon::kStop, platform::Buttons::kOk); }
+void ShowStop(int id) {
+  platform::ShowMessage(id, platform::Icon::kStop, platform::Buttons::kOk);
+}
 
 }  // namespace
 
@@ -34,7 +36,9 @@ GridShape ShapeOfMode(int mode) {
   }
 }
 
-int SourceChannelsOfMode(int mode) { return mode >= 2 ? 4 : 3; }
+int SourceChannelsOfMode(int mode) {
+  return mode >= 2 ? 4 : 3;
+}
 
 int ProfileModel::Evaluate(int evaluationMode, std::span<std::uint16_t> sourceGrid,
                            std::span<std::uint16_t> resultGrid, Direction evaluationDirection,
@@ -113,8 +117,7 @@ int ProfileModel::LoadProfile() {
     ShowStop(kInvalidProfile);
     return 0;
   }
-  const int loaded =
-      kind == ModelKind::kLut ? LoadLut(profile) : LoadMatrixCurves(profile);
+  const int loaded = kind == ModelKind::kLut ? LoadLut(profile) : LoadMatrixCurves(profile);
   if (loaded != 0) {
     ShowStop(kReadProfileError);
     return 0;
@@ -162,8 +165,8 @@ void ProfileModel::ReleaseCurves() {
   }
 }
 
-void ProfileModel::Forward(std::span<std::uint16_t> sourceGrid,
-                           std::span<std::uint16_t> resultGrid, const EvaluationHooks& hooks) {
+void ProfileModel::Forward(std::span<std::uint16_t> sourceGrid, std::span<std::uint16_t> resultGrid,
+                           const EvaluationHooks& hooks) {
   if ((mode == 0 || mode == 1) && kind == ModelKind::kMatrixCurves) {
     ForwardMatrix(sourceGrid, resultGrid, ShapeOfMode(mode).Nodes(), hooks);
   } else {
@@ -171,8 +174,8 @@ void ProfileModel::Forward(std::span<std::uint16_t> sourceGrid,
   }
 }
 
-int ProfileModel::Inverse(std::span<std::uint16_t> sourceGrid,
-                          std::span<std::uint16_t> resultGrid, const EvaluationHooks& hooks) {
+int ProfileModel::Inverse(std::span<std::uint16_t> sourceGrid, std::span<std::uint16_t> resultGrid,
+                          const EvaluationHooks& hooks) {
   switch (mode) {
     case 0:
       return InverseMatrix(289, 17, resultGrid, nullptr, true, hooks);
@@ -199,9 +202,10 @@ void ProfileModel::AdaptToWhite() {
 
 float ProfileModel::PrimariesDeterminant() const {
   const float* const m = parameters.primaries;
-  const double d = static_cast<double>(m[0]) * m[4] * m[8] + static_cast<double>(m[2]) * m[3] * m[7] +
-                   static_cast<double>(m[1]) * m[5] * m[6] - static_cast<double>(m[2]) * m[4] * m[6] -
-                   static_cast<double>(m[1]) * m[3] * m[8] - static_cast<double>(m[0]) * m[5] * m[7];
+  const double d =
+      static_cast<double>(m[0]) * m[4] * m[8] + static_cast<double>(m[2]) * m[3] * m[7] +
+      static_cast<double>(m[1]) * m[5] * m[6] - static_cast<double>(m[2]) * m[4] * m[6] -
+      static_cast<double>(m[1]) * m[3] * m[8] - static_cast<double>(m[0]) * m[5] * m[7];
   return NarrowToFloat(d);
 }
 
@@ -245,7 +249,9 @@ void ProfileModel::ForwardMatrix(std::span<const std::uint16_t> source,
 void ProfileModel::InvertCurve(std::span<const std::uint16_t, kCurveEntries> curve,
                                std::span<std::uint16_t, kCurveEntries> inverse) {
   // trunc(c / 65535 x 255), exactly, in integers.
-  const auto level = [](std::uint16_t c) { return static_cast<int>(std::uint32_t{c} * 255 / 65535); };
+  const auto level = [](std::uint16_t c) {
+    return static_cast<int>(std::uint32_t{c} * 255 / 65535);
+  };
   std::fill(inverse.begin(), inverse.end(), kNoCurveValue);
   for (int k = 0; k <= level(curve[0]); ++k) inverse[k] = 0;
   for (int i = 1; i < 255; ++i) inverse[level(curve[i])] = static_cast<std::uint16_t>(i);
@@ -304,8 +310,7 @@ int ProfileModel::InverseMatrix(int width, int height, std::span<const std::uint
   return 1;
 }
 
-int ProfileModel::ReadDisplayProfile(platform::File& profileFile,
-                                     std::span<std::uint16_t, 256> red,
+int ProfileModel::ReadDisplayProfile(platform::File& profileFile, std::span<std::uint16_t, 256> red,
                                      std::span<std::uint16_t, 256> green,
                                      std::span<std::uint16_t, 256> blue,
                                      std::span<std::uint8_t, kDisplayParametersSize> block,

@@ -82,7 +82,7 @@ struct DisplayParameters {
   std::uint32_t renderingIntent = 0;
   float illuminant[3] = {};
   float whitePoint[3] = {};
-  float primaries[9] = {};  // rXYZ X, Y, Z, then gXYZ, then bXYZ
+  float primaries[9] = {};          // rXYZ X, Y, Z, then gXYZ, then bXYZ
   std::uint32_t lutCounts[5] = {};  // inputChannels, inputEntries, outputChannels,
                                     // outputEntries, gridPoints
 };
@@ -128,8 +128,8 @@ class ProfileModel {
   // The grid a table evaluation of the loaded mode, direction and colour space walks.
   GridShape LutShape() const;
   // Through the lookup table, `shape` nodes: Lab bytes, then (except in mode 3) XYZ words.
-  void ForwardLut(std::span<std::uint16_t> source, std::span<std::uint16_t> result,
-                  GridShape shape, const EvaluationHooks& hooks);
+  void ForwardLut(std::span<std::uint16_t> source, std::span<std::uint16_t> result, GridShape shape,
+                  const EvaluationHooks& hooks);
   // XYZ words to display RGB bytes, width x height nodes: rows to `destination` (width x 3
   // bytes each) when given, else to the main result sink. 1, or 0 for a singular matrix.
   int InverseMatrix(int width, int height, std::span<const std::uint16_t> xyz,

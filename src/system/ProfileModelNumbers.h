@@ -16,7 +16,9 @@ inline int TruncateLimited(double value, int lower, int upper) {
 }
 
 // An index into a 256-entry table computed from profile data.
-inline int LimitIndex(int value) { return value < 0 ? 0 : (value > 255 ? 255 : value); }
+inline int LimitIndex(int value) {
+  return value < 0 ? 0 : (value > 255 ? 255 : value);
+}
 
 // XYZ word trunc(32767 x v), limited to the 16-bit range.
 inline std::uint16_t XyzWord(double v) {

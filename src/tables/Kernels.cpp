@@ -14,13 +14,13 @@
 // the base node from the axis offset table, the axes ordered by fraction (largest first, equal
 // fractions keep the lower axis first), then per output
 //   b + ((sum over the steps of (next node - previous node) x fraction) + U/2) >> log2 U
-// with U = 16 (17 nodes) or 8 (33 nodes). The group computes exactly that, rearranged so that it
+// with U = 16 (17 nodes) or 8 (33 nodes). The body computes exactly that, rearranged so that it
 // needs no branch per pixel:
 //
 // - Order. Bubble passes that swap only on a strictly larger fraction are a stable sort: they put
 //   the axes in the order of the key (fraction descending, axis ascending). Each lane packs that
 //   key with the axis stride below it; the keys of a pixel are distinct, so a min/max sorting
-//   network yields the same order, and the path visits the same nodes.
+//   network yields the same order, and the walk visits the same nodes.
 // - Weights. With path nodes g0 (base) ... gn and ordered fractions f1 >= ... >= fn,
 //   b U + sum (gk - gk-1) fk = g0 (U - f1) + sum gk (fk - fk+1) + gn fn is an integer identity,
 //   and b + floor((s + U/2) / U) = floor((b U + s + U/2) / U) because b is an integer. The
@@ -29,7 +29,7 @@
 // - Every step is taken. A step with fraction 0 adds nothing, so only its reads matter. Where 255
 //   is an ordinary input, a cell index is at most N - 2 and the far corner of the cell is inside
 //   the grid. Where 255 stands for 256 (RGB -> CMYK), the input sits on the last node with
-//   fraction 0; the group starts one node lower on that axis with the full fraction U instead.
+//   fraction 0; the body starts one node lower on that axis with the full fraction U instead.
 //   That step comes first in the walk (U beats every other fraction; among several, the lower
 //   axis first, as the stable order wants), it arrives on the original base node, and its term
 //   (g - g') U is a whole multiple of U: the output is the same and no read leaves the grid.
@@ -41,13 +41,15 @@ namespace {
 // vector crosses a call and the compilers' note on the AVX calling convention does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// A group is sixteen pixels in two vectors of eight 32-bit lanes (the width of AVX2): the two
-// halves are independent, which keeps two chains of loads in flight.
-constexpr int kHalfLanes = 8;
-constexpr int kLanes = 2 * kHalfLanes;
-typedef std::int32_t Vec __attribute__((vector_size(4 * kHalfLanes)));
-typedef std::uint32_t UVec __attribute__((vector_size(4 * kHalfLanes)));
-typedef std::uint8_t VecBytes __attribute__((vector_size(4 * kHalfLanes)));  // four bytes a lane
+// A vector holds eight 32-bit lanes (the width of AVX2). A group is two vectors worked step by
+// step side by side: their table look-ups are independent, so both chains of loads are in flight
+// at once (this is most of the speed).
+constexpr int kVectorLanes = 8;
+constexpr int kWays = 2;
+constexpr int kGroupPixels = kWays * kVectorLanes;
+typedef std::int32_t I32 __attribute__((vector_size(4 * kVectorLanes)));
+typedef std::uint32_t U32 __attribute__((vector_size(4 * kVectorLanes)));
+typedef std::uint8_t Bytes __attribute__((vector_size(4 * kVectorLanes)));  // four a lane
 typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
 typedef std::uint64_t Quads __attribute__((vector_size(16)));
 
@@ -112,64 +114,16 @@ struct Tables {
   const std::uint8_t* grid;
   const std::uint32_t* axisOffsets;
   const std::uint8_t* gammaCurves;
-  // Sums of the offset entries of axes 0 and 1 (and of 2 and 3) for each pair of cell indices,
-  // built once per call: one look-up for two axes.
+  // Sums of the offset entries of axes 0 and 1 (and of axes 2 and 3) for each pair of cell
+  // indices, built once per call: one look-up serves two axes.
   const std::uint32_t* pairs[2];
 };
 
-// The sixteen lanes of a group, with the operators the body uses; a scalar stands for all lanes.
-struct I32 {
-  I32() = default;
-  I32(std::int32_t s) : low(Vec{} + s), high(Vec{} + s) {}  // NOLINT: scalars broadcast
-  I32(const Vec& l, const Vec& h) : low(l), high(h) {}
-  Vec low;
-  Vec high;
-};
-[[gnu::always_inline]] inline I32 operator+(const I32& a, const I32& b) {
-  return {a.low + b.low, a.high + b.high};
-}
-[[gnu::always_inline]] inline I32 operator-(const I32& a, const I32& b) {
-  return {a.low - b.low, a.high - b.high};
-}
-[[gnu::always_inline]] inline I32 operator*(const I32& a, const I32& b) {
-  return {a.low * b.low, a.high * b.high};
-}
-[[gnu::always_inline]] inline I32 operator&(const I32& a, const I32& b) {
-  return {a.low & b.low, a.high & b.high};
-}
-[[gnu::always_inline]] inline I32 operator|(const I32& a, const I32& b) {
-  return {a.low | b.low, a.high | b.high};
-}
-[[gnu::always_inline]] inline I32 operator~(const I32& a) {
-  return {~a.low, ~a.high};
-}
-[[gnu::always_inline]] inline I32 operator>>(const I32& a, int n) {
-  return {a.low >> n, a.high >> n};
-}
-[[gnu::always_inline]] inline I32 operator<<(const I32& a, int n) {
-  return {a.low << n, a.high << n};
-}
-// Comparisons give -1 in the lanes where they hold, else 0.
-[[gnu::always_inline]] inline I32 operator==(const I32& a, const I32& b) {
-  return {a.low == b.low, a.high == b.high};
-}
-[[gnu::always_inline]] inline I32& operator+=(I32& a, const I32& b) {
-  return a = a + b;
-}
-[[gnu::always_inline]] inline I32& operator-=(I32& a, const I32& b) {
-  return a = a - b;
-}
-[[gnu::always_inline]] inline I32& operator&=(I32& a, const I32& b) {
-  return a = a & b;
-}
-[[gnu::always_inline]] inline I32& operator|=(I32& a, const I32& b) {
-  return a = a | b;
-}
 [[gnu::always_inline]] inline I32 Max(const I32& a, const I32& b) {
-  return {a.low > b.low ? a.low : b.low, a.high > b.high ? a.high : b.high};
+  return a > b ? a : b;
 }
 [[gnu::always_inline]] inline I32 Min(const I32& a, const I32& b) {
-  return {a.low < b.low ? a.low : b.low, a.high < b.high ? a.high : b.high};
+  return a < b ? a : b;
 }
 
 template <class T>
@@ -179,55 +133,19 @@ template <class T>
   return v;
 }
 
-// The four bytes at base + offset of each lane, little-endian.
+// The four bytes at base + offset (in elements of T) of each lane, little-endian.
 template <class T, std::size_t... I>
-[[gnu::always_inline]] inline Vec Gather(const T* base, const Vec& offset,
+[[gnu::always_inline]] inline I32 Gather(const T* base, const I32& offset,
                                          std::index_sequence<I...>) {
-  const UVec at = (UVec)offset;
-  return Vec{Load32(base + at[I])...};
+  const U32 at = (U32)offset;
+  return I32{Load32(base + at[I])...};
 }
 template <class T>
 [[gnu::always_inline]] inline I32 Gather(const T* base, const I32& offset) {
-  constexpr auto kEach = std::make_index_sequence<kHalfLanes>();
-  return {Gather(base, offset.low, kEach), Gather(base, offset.high, kEach)};
+  return Gather(base, offset, std::make_index_sequence<kVectorLanes>());
 }
 
-// A shuffle whose output element i is input element Map::Index(i) of (a, b).
-template <class Out, class Map, class In, std::size_t... I>
-[[gnu::always_inline]] inline Out Shuffle(const In& a, const In& b, std::index_sequence<I...>) {
-  return __builtin_shufflevector(a, b, Map::Index(I)...);
-}
-template <class Out, class Map, class In>
-[[gnu::always_inline]] inline Out Shuffle(const In& a, const In& b) {
-  return Shuffle<Out, Map>(a, b, std::make_index_sequence<sizeof(Out)>());
-}
-
-// Eight pixels of three bytes (bytes 0..15, then 16..23) to four bytes a lane.
-struct SpreadPixels {
-  static constexpr int Index(std::size_t i) {
-    return static_cast<int>(i / 4 * 3 + (i % 4 < 3 ? i % 4 : 2));
-  }
-};
-// Eight plane bytes (then zeros from 16 on) to the low byte of each lane.
-struct SpreadPlane {
-  static constexpr int Index(std::size_t i) { return i % 4 == 0 ? static_cast<int>(i / 4) : 16; }
-};
-// Byte j of every lane, in the first eight bytes.
-template <int j>
-struct PickChannel {
-  static constexpr int Index(std::size_t i) {
-    return i < kHalfLanes ? static_cast<int>(4 * i + j) : 0;
-  }
-};
-// Bytes 0, 1, 2 (or 2, 1, 0) of every lane, packed, from packed byte `first` on; 24 bytes in all.
-template <bool kReverse, int first>
-struct PackPixels {
-  static constexpr int Index(std::size_t i) {
-    const std::size_t o = i + first;
-    return o < 3 * kHalfLanes ? static_cast<int>(o / 3 * 4 + (kReverse ? 2 - o % 3 : o % 3)) : 0;
-  }
-};
-
+// Eight bytes into the low half of a vector, and back.
 [[gnu::always_inline]] inline Bytes16 Load8(const std::uint8_t* p) {
   std::uint64_t eight;
   std::memcpy(&eight, p, sizeof eight);
@@ -246,81 +164,101 @@ struct Pipeline {
   static constexpr int kDestPlanes = kDestPlanar ? F::kOutputs : 1;
   static constexpr std::int32_t kUnit = 1 << F::kShift;
 
-  // The inputs of the group, one channel a vector.
+  // The inputs of eight pixels, one channel a vector.
   [[gnu::always_inline]] static void Load(const std::uint8_t* const* source, I32* v) {
-    for (int half = 0; half < 2; ++half) {
-      const int at = half * kHalfLanes * kSourceStep;
-      if constexpr (kSourcePlanar) {
-        for (int a = 0; a < F::kInputs; ++a) {
-          v[a].h[half] = (Vec)Shuffle<VecBytes, SpreadPlane>(Load8(source[a] + at), Bytes16{});
-        }
-      } else {
-        VecBytes lanes;
-        if constexpr (F::kInputs == 3) {
-          Bytes16 low;
-          std::memcpy(&low, source[0] + at, sizeof low);
-          lanes = Shuffle<VecBytes, SpreadPixels>(low, Load8(source[0] + at + sizeof low));
-        } else {
-          std::memcpy(&lanes, source[0] + at, sizeof lanes);
-        }
-        for (int a = 0; a < F::kInputs; ++a) v[a].h[half] = ((Vec)lanes >> (8 * a)) & 255;
+    if constexpr (kSourcePlanar) {
+      for (int a = 0; a < F::kInputs; ++a) {
+        v[a] = (I32)__builtin_shufflevector(Load8(source[a]), Bytes16{}, 0, 16, 16, 16, 1, 16, 16,
+                                            16, 2, 16, 16, 16, 3, 16, 16, 16, 4, 16, 16, 16, 5, 16,
+                                            16, 16, 6, 16, 16, 16, 7, 16, 16, 16);
       }
+    } else {
+      Bytes lanes;
+      if constexpr (F::kInputs == 3) {
+        // 24 bytes, read as 16 + 8, spread to four bytes a pixel.
+        Bytes16 low;
+        std::memcpy(&low, source[0], sizeof low);
+        lanes = __builtin_shufflevector(low, Load8(source[0] + sizeof low), 0, 1, 2, 2, 3, 4, 5, 5,
+                                        6, 7, 8, 8, 9, 10, 11, 11, 12, 13, 14, 14, 15, 16, 17, 17,
+                                        18, 19, 20, 20, 21, 22, 23, 23);
+      } else {
+        std::memcpy(&lanes, source[0], sizeof lanes);
+      }
+      for (int a = 0; a < F::kInputs; ++a) v[a] = ((I32)lanes >> (8 * a)) & 255;
     }
   }
 
-  // The outputs of the group, output j in byte j of each lane.
-  [[gnu::always_inline]] static I32 Evaluate(const I32* v, const Tables& t) {
-    I32 index[F::kInputs], fraction[F::kInputs], full[F::kInputs];
-    for (int a = 0; a < F::kInputs; ++a) {
-      index[a] = v[a] >> F::kShift;
-      fraction[a] = v[a] & (kUnit - 1);
-      if constexpr (F::kFullOnLastNode) {
-        full[a] = v[a] == 255;  // -1 where the input is 255, which stands for 256:
-        index[a] -= full[a];    // cell 32, fraction 0
-        fraction[a] &= ~full[a];
+  // The outputs of the group's vectors, output j in byte j of each lane. Each step is done for
+  // every vector before the next step.
+  [[gnu::always_inline]] static void Evaluate(const I32 (&v)[kWays][F::kInputs], const Tables& t,
+                                              I32 (&out)[kWays]) {
+    I32 index[kWays][F::kInputs], fraction[kWays][F::kInputs], full[kWays][F::kInputs];
+    for (int w = 0; w < kWays; ++w) {
+      for (int a = 0; a < F::kInputs; ++a) {
+        index[w][a] = v[w][a] >> F::kShift;
+        fraction[w][a] = v[w][a] & (kUnit - 1);
+        if constexpr (F::kFullOnLastNode) {
+          full[w][a] = v[w][a] == 255;  // -1 where the input is 255, which stands for 256:
+          index[w][a] -= full[w][a];    // cell 32, fraction 0
+          fraction[w][a] &= ~full[w][a];
+        }
       }
     }
-    I32 base = Gather(t.pairs[0], index[0] + index[1] * F::kCells);
-    if constexpr (F::kInputs == 4) {
-      base += Gather(t.pairs[1], index[2] + index[3] * F::kCells);
-    } else {
-      base += Gather(t.axisOffsets + 2 * F::kAxisEntries, index[2]);
+    I32 base[kWays];
+    for (int w = 0; w < kWays; ++w) {
+      base[w] = Gather(t.pairs[0], index[w][0] + index[w][1] * F::kCells);
     }
-    I32 key[F::kInputs];
-    for (int a = 0; a < F::kInputs; ++a) {
-      if constexpr (F::kFullOnLastNode) {
-        // One node lower with the full fraction (see the top of the file).
-        base -= full[a] & F::kStrides[a];
-        fraction[a] |= full[a] & kUnit;
+    for (int w = 0; w < kWays; ++w) {
+      if constexpr (F::kInputs == 4) {
+        base[w] += Gather(t.pairs[1], index[w][2] + index[w][3] * F::kCells);
+      } else {
+        base[w] += Gather(t.axisOffsets + 2 * F::kAxisEntries, index[w][2]);
       }
-      key[a] = fraction[a] << 24 | (3 - a) << 22 | F::kStrides[a];
     }
-    const I32 baseNode = Gather(t.grid, base);
+    I32 key[kWays][F::kInputs];
+    for (int w = 0; w < kWays; ++w) {
+      for (int a = 0; a < F::kInputs; ++a) {
+        if constexpr (F::kFullOnLastNode) {
+          // One node lower with the full fraction (see the top of the file).
+          base[w] -= full[w][a] & F::kStrides[a];
+          fraction[w][a] |= full[w][a] & kUnit;
+        }
+        key[w][a] = fraction[w][a] << 24 | (3 - a) << 22 | F::kStrides[a];
+      }
+    }
+    I32 baseNode[kWays];
+    for (int w = 0; w < kWays; ++w) baseNode[w] = Gather(t.grid, base[w]);
     if constexpr (!F::kInterpolates) {
-      return baseNode;
+      for (int w = 0; w < kWays; ++w) out[w] = baseNode[w];
     } else {
-      SortDescending(key);
+      for (int w = 0; w < kWays; ++w) SortDescending(key[w]);
       // Outputs 0 and 2 accumulate in the 16-bit halves of `low`, 1 and 3 in `high`; a sum is at
       // most 255 U + U/2, so the halves never carry into each other.
       constexpr std::int32_t kFields = 0x00FF00FF;
-      I32 fraction = key[0] >> 24;
-      I32 weight = kUnit - fraction;
-      I32 low = (baseNode & kFields) * weight;
-      I32 high = ((baseNode >> 8) & kFields) * weight;
-      I32 node = base;
+      I32 previous[kWays], low[kWays], high[kWays], node[kWays];
+      for (int w = 0; w < kWays; ++w) {
+        previous[w] = key[w][0] >> 24;
+        const I32 weight = kUnit - previous[w];
+        low[w] = (baseNode[w] & kFields) * weight;
+        high[w] = ((baseNode[w] >> 8) & kFields) * weight;
+        node[w] = base[w];
+      }
       for (int k = 0; k < F::kInputs; ++k) {
-        node += key[k] & 0x3FFFFF;
-        const I32 next = k + 1 < F::kInputs ? key[k + 1] >> 24 : I32(0);
-        weight = fraction - next;
-        fraction = next;
-        const I32 g = StepNode(t.grid, node);
-        low += (g & kFields) * weight;
-        high += ((g >> 8) & kFields) * weight;
+        for (int w = 0; w < kWays; ++w) {
+          node[w] += key[w][k] & 0x3FFFFF;
+          const I32 next = k + 1 < F::kInputs ? key[w][k + 1] >> 24 : I32{};
+          const I32 weight = previous[w] - next;
+          previous[w] = next;
+          const I32 g = StepNode(t.grid, node[w]);
+          low[w] += (g & kFields) * weight;
+          high[w] += ((g >> 8) & kFields) * weight;
+        }
       }
       constexpr std::int32_t kHalf = kUnit / 2 * 0x00010001;
-      low = ((low + kHalf) >> F::kShift) & kFields;
-      high = ((high + kHalf) >> F::kShift) & kFields;
-      return low | high << 8;
+      for (int w = 0; w < kWays; ++w) {
+        out[w] = (((low[w] + kHalf) >> F::kShift) & kFields) |
+                 (((high[w] + kHalf) >> F::kShift) & kFields) << 8;
+      }
     }
   }
 
@@ -341,7 +279,7 @@ struct Pipeline {
   }
 
   // Leaves key[0] > key[1] > ...
-  [[gnu::always_inline]] static void SortDescending(I32* key) {
+  [[gnu::always_inline]] static void SortDescending(I32 (&key)[F::kInputs]) {
     if constexpr (F::kInputs == 3) {
       Exchange(key[0], key[1]);
       Exchange(key[1], key[2]);
@@ -355,51 +293,72 @@ struct Pipeline {
     }
   }
 
+  // Byte j of every lane to a plane.
+  template <int j>
+  [[gnu::always_inline]] static void StorePlane(const Bytes& b, std::uint8_t* plane) {
+    Store8(plane, __builtin_shufflevector(b, b, j, 4 + j, 8 + j, 12 + j, 16 + j, 20 + j, 24 + j,
+                                          28 + j, 0, 0, 0, 0, 0, 0, 0, 0));
+  }
+
+  // The outputs of eight pixels.
   [[gnu::always_inline]] static void Store(const I32& out, std::uint8_t* const* destination,
                                            const Tables& t) {
-    for (int half = 0; half < 2; ++half) {
-      VecBytes b = (VecBytes)out.h[half];
-      if constexpr (kGamma) {
-        std::uint8_t bytes[sizeof b];
-        std::memcpy(bytes, &b, sizeof b);
-        for (int i = 0; i < kHalfLanes; ++i) {
-          for (int j = 0; j < F::kOutputs; ++j) {
-            bytes[4 * i + j] = t.gammaCurves[256 * j + bytes[4 * i + j]];
-          }
+    Bytes b = (Bytes)out;
+    if constexpr (kGamma) {
+      std::uint8_t bytes[sizeof b];
+      std::memcpy(bytes, &b, sizeof b);
+      for (int i = 0; i < kVectorLanes; ++i) {
+        for (int j = 0; j < F::kOutputs; ++j) {
+          bytes[4 * i + j] = t.gammaCurves[256 * j + bytes[4 * i + j]];
         }
-        std::memcpy(&b, bytes, sizeof b);
       }
-      const int at = half * kHalfLanes * kDestStep;
-      if constexpr (kDestPlanar) {
-        Store8(destination[0] + at, Shuffle<Bytes16, PickChannel<0>>(b, b));
-        Store8(destination[1] + at, Shuffle<Bytes16, PickChannel<1>>(b, b));
-        Store8(destination[2] + at, Shuffle<Bytes16, PickChannel<2>>(b, b));
-        if constexpr (F::kOutputs == 4) {
-          Store8(destination[3] + at, Shuffle<Bytes16, PickChannel<3>>(b, b));
-        }
-      } else if constexpr (F::kOutputs == 4) {
-        std::memcpy(destination[0] + at, &b, sizeof b);
-      } else {
-        const Bytes16 low = Shuffle<Bytes16, PackPixels<kReverse, 0>>(b, b);
-        std::memcpy(destination[0] + at, &low, sizeof low);
-        Store8(destination[0] + at + sizeof low, Shuffle<Bytes16, PackPixels<kReverse, 16>>(b, b));
-      }
+      std::memcpy(&b, bytes, sizeof b);
+    }
+    if constexpr (kDestPlanar) {
+      StorePlane<0>(b, destination[0]);
+      StorePlane<1>(b, destination[1]);
+      StorePlane<2>(b, destination[2]);
+      if constexpr (F::kOutputs == 4) StorePlane<3>(b, destination[3]);
+    } else if constexpr (F::kOutputs == 4) {
+      std::memcpy(destination[0], &b, sizeof b);
+    } else if constexpr (kReverse) {
+      const Bytes16 low =
+          __builtin_shufflevector(b, b, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 18, 17, 16, 22);
+      std::memcpy(destination[0], &low, sizeof low);
+      Store8(destination[0] + sizeof low,
+             __builtin_shufflevector(b, b, 21, 20, 26, 25, 24, 30, 29, 28, 0, 0, 0, 0, 0, 0, 0, 0));
+    } else {
+      const Bytes16 low =
+          __builtin_shufflevector(b, b, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20);
+      std::memcpy(destination[0], &low, sizeof low);
+      Store8(destination[0] + sizeof low,
+             __builtin_shufflevector(b, b, 21, 22, 24, 25, 26, 28, 29, 30, 0, 0, 0, 0, 0, 0, 0, 0));
     }
   }
 
   [[gnu::always_inline]] static void Group(const std::uint8_t* const* source,
                                            std::uint8_t* const* destination, const Tables& t) {
-    I32 v[F::kInputs];
-    Load(source, v);
-    Store(Evaluate(v, t), destination, t);
+    I32 v[kWays][F::kInputs];
+    for (int w = 0; w < kWays; ++w) {
+      const std::uint8_t* at[4] = {};
+      for (int k = 0; k < kSourcePlanes; ++k) at[k] = source[k] + w * kVectorLanes * kSourceStep;
+      Load(at, v[w]);
+    }
+    I32 out[kWays];
+    Evaluate(v, t, out);
+    for (int w = 0; w < kWays; ++w) {
+      std::uint8_t* at[4] = {};
+      for (int k = 0; k < kDestPlanes; ++k) at[k] = destination[k] + w * kVectorLanes * kDestStep;
+      Store(out[w], at, t);
+    }
   }
 
   // The last pixels of a row, fewer than a group, go through a group of local buffers, so that
   // only their own bytes are read and written.
   static void Tail(const std::uint8_t* const* source, std::uint8_t* const* destination,
                    std::uint32_t count, const Tables& t) {
-    std::uint8_t in[4][4 * kLanes] = {};
-    std::uint8_t out[4][4 * kLanes];
+    std::uint8_t in[4][4 * kGroupPixels] = {};
+    std::uint8_t out[4][4 * kGroupPixels];
     const std::uint8_t* inPlanes[4] = {in[0], in[1], in[2], in[3]};
     std::uint8_t* outPlanes[4] = {out[0], out[1], out[2], out[3]};
     for (int k = 0; k < kSourcePlanes; ++k) std::memcpy(in[k], source[k], count * kSourceStep);
@@ -419,7 +378,7 @@ struct Pipeline {
       }
       t.pairs[p] = pairs[p];
     }
-    const std::uint32_t groups = width / kLanes * kLanes;
+    const std::uint32_t whole = width / kGroupPixels * kGroupPixels;
     for (std::uint32_t y = 0; y < height; ++y) {
       const std::uint8_t* source[4] = {};
       std::uint8_t* destination[4] = {};
@@ -429,12 +388,12 @@ struct Pipeline {
       for (int k = 0; k < kDestPlanes; ++k) {
         destination[k] = sides.destination[k] + y * sides.destRowBytes;
       }
-      for (std::uint32_t x = 0; x < groups; x += kLanes) {
+      for (std::uint32_t x = 0; x < whole; x += kGroupPixels) {
         Group(source, destination, t);
-        for (int k = 0; k < kSourcePlanes; ++k) source[k] += kLanes * kSourceStep;
-        for (int k = 0; k < kDestPlanes; ++k) destination[k] += kLanes * kDestStep;
+        for (int k = 0; k < kSourcePlanes; ++k) source[k] += kGroupPixels * kSourceStep;
+        for (int k = 0; k < kDestPlanes; ++k) destination[k] += kGroupPixels * kDestStep;
       }
-      if (groups < width) Tail(source, destination, width - groups, t);
+      if (whole < width) Tail(source, destination, width - whole, t);
     }
   }
 };
@@ -467,25 +426,26 @@ void RunBest(const Sides& sides, const Tables& t, std::uint32_t width, std::uint
   RunBaseline<P>(sides, t, width, height);
 }
 
-// Picks the instantiation for the flags; the families that ignore them have one, and plane
-// destinations are never reversed.
+// Picks the instantiation for the flags. Families that ignore them have one; plane destinations
+// are never reversed, so they have no reversed instantiation.
 template <class F, bool kSourcePlanar, bool kDestPlanar>
 void Interpolate(const Sides& sides, const std::uint8_t* grid, const std::uint32_t* axisOffsets,
                  std::uint32_t width, std::uint32_t height, bool reverseOutput,
                  const std::uint8_t* gammaCurves) {
   const Tables t{grid, axisOffsets, gammaCurves, {}};
   if constexpr (F::kSteered) {
-    const bool reverse = reverseOutput && !kDestPlanar;
+    constexpr bool kCanReverse = !kDestPlanar;
+    const bool reverse = reverseOutput && kCanReverse;
     if (gammaCurves != nullptr) {
       if (reverse) {
-        return RunBest<Pipeline<F, kSourcePlanar, kDestPlanar, true, !kDestPlanar>>(sides, t, width,
-                                                                                    height);
+        return RunBest<Pipeline<F, kSourcePlanar, kDestPlanar, true, kCanReverse>>(sides, t, width,
+                                                                                   height);
       }
       return RunBest<Pipeline<F, kSourcePlanar, kDestPlanar, true, false>>(sides, t, width, height);
     }
     if (reverse) {
-      return RunBest<Pipeline<F, kSourcePlanar, kDestPlanar, false, !kDestPlanar>>(sides, t, width,
-                                                                                   height);
+      return RunBest<Pipeline<F, kSourcePlanar, kDestPlanar, false, kCanReverse>>(sides, t, width,
+                                                                                  height);
     }
   }
   RunBest<Pipeline<F, kSourcePlanar, kDestPlanar, false, false>>(sides, t, width, height);

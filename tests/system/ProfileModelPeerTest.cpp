@@ -107,15 +107,20 @@ std::string ScannerData() {
          std::to_string(n) + "\nBEGIN_DATA\n" + rows.str() + "END_DATA\n";
 }
 
-std::string ScannerProfile() { return ColprofProfile(ScannerData(), "-qm -v0 -al"); }
+std::string ScannerProfile() {
+  return ColprofProfile(ScannerData(), "-qm -v0 -al");
+}
 
-// A copy of the profile with the header rendering intent (bytes 64 to 67) set to `intent`.
+// A copy of the profile with the header rendering intent (bytes 64 to 67) set to `intent`,
+// written whole under a name of its own, then renamed: tests run in parallel.
 std::string WithIntent(const std::string& path, std::uint8_t intent) {
   std::string bytes = ReadText(path);
   bytes[64] = bytes[65] = bytes[66] = 0;
   bytes[67] = static_cast<char>(intent);
   const std::string copy = path + ".intent" + std::to_string(intent);
-  std::ofstream(copy, std::ios::binary) << bytes;
+  const std::string part = copy + "." + std::to_string(::getpid());
+  std::ofstream(part, std::ios::binary) << bytes;
+  fs::rename(part, copy);
   return copy;
 }
 
@@ -138,7 +143,8 @@ std::vector<std::uint16_t> SampleGrid(int axes, int nodesPerAxis) {
 }
 
 struct LcmsProfile {
-  explicit LcmsProfile(const std::string& path) : handle(cmsOpenProfileFromFile(path.c_str(), "r")) {}
+  explicit LcmsProfile(const std::string& path)
+      : handle(cmsOpenProfileFromFile(path.c_str(), "r")) {}
   ~LcmsProfile() {
     if (handle) cmsCloseProfile(handle);
   }
@@ -190,9 +196,9 @@ std::vector<double> SamplePoints(cmsHPROFILE profile, const std::vector<std::uin
   return points;
 }
 
-const char* const kDisplayProfiles[] = {"sRGB.icm",          "Rec709.icm",      "ProPhoto.icm",
-                                        "ClayRGB1998.icm",   "EBU3213_PAL.icm", "DisplayP3.icm",
-                                        "SMPTE_RP145_NTSC.icm"};
+const char* const kDisplayProfiles[] = {
+    "sRGB.icm",        "Rec709.icm",    "ProPhoto.icm",        "ClayRGB1998.icm",
+    "EBU3213_PAL.icm", "DisplayP3.icm", "SMPTE_RP145_NTSC.icm"};
 
 // Mode 0 to XYZ words. Little CMS is asked at the device value each table entry stands for, so
 // that the only differences left are its own: it evaluates a 16-bit sampled curve by rounding
@@ -213,8 +219,8 @@ TEST_F(ProfileModelPeerTest, MatrixCurvesToXyzWordsAgreeWithLittleCms) {
     LcmsProfile profile(path);
     cmsHPROFILE xyz = cmsCreateXYZProfile();
     const std::vector<double> expected =
-        LcmsTransform(profile.handle, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL,
-                      INTENT_RELATIVE_COLORIMETRIC, SamplePoints(profile.handle, grid), 4913, 3);
+        LcmsTransform(profile.handle, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                      SamplePoints(profile.handle, grid), 4913, 3);
     cmsCloseProfile(xyz);
     int worst = 0;
     for (std::size_t i = 0; i < result.size(); ++i) {
@@ -231,7 +237,9 @@ struct LabBytes {
   int l, a, b;
 };
 LabBytes EncodeLab(double l, double a, double b) {
-  const auto chroma = [](double v) { return static_cast<int>(std::clamp(std::trunc(v), -128.0, 127.0)) + 128; };
+  const auto chroma = [](double v) {
+    return static_cast<int>(std::clamp(std::trunc(v), -128.0, 127.0)) + 128;
+  };
   const double t = std::min(l + 16.0, 116.0);
   return {t >= 16.0 ? static_cast<int>(std::trunc(t - 16.0)) * 255 / 100 : 0, chroma(a), chroma(b)};
 }
@@ -248,7 +256,9 @@ TEST_F(ProfileModelPeerTest, MatrixCurvesToLabBytesAgreeWithLittleCms) {
     ASSERT_TRUE(file.Open(path, platform::File::Mode::kRead)) << path;
     std::vector<std::uint16_t> source = grid, result(grid.size(), 0), lab;
     EvaluationHooks hooks;
-    hooks.lab = [&](std::span<const std::uint16_t> bytes) { lab.assign(bytes.begin(), bytes.end()); };
+    hooks.lab = [&](std::span<const std::uint16_t> bytes) {
+      lab.assign(bytes.begin(), bytes.end());
+    };
     ProfileModel model;
     model.file = &file;
     ASSERT_EQ(model.Evaluate(1, source, result, Direction::kForward, hooks), 1) << name;
@@ -258,12 +268,12 @@ TEST_F(ProfileModelPeerTest, MatrixCurvesToLabBytesAgreeWithLittleCms) {
     const std::vector<double> points = SamplePoints(profile.handle, grid);
     cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
     cmsHPROFILE labProfile = cmsCreateLab2Profile(cmsD50_xyY());
-    const std::vector<double> xyz = LcmsTransform(profile.handle, TYPE_RGB_DBL, xyzProfile,
-                                                  TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                                                  points, 35937, 3);
-    const std::vector<double> peer = LcmsTransform(profile.handle, TYPE_RGB_DBL, labProfile,
-                                                   TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                                                   points, 35937, 3);
+    const std::vector<double> xyz =
+        LcmsTransform(profile.handle, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL,
+                      INTENT_RELATIVE_COLORIMETRIC, points, 35937, 3);
+    const std::vector<double> peer =
+        LcmsTransform(profile.handle, TYPE_RGB_DBL, labProfile, TYPE_Lab_DBL,
+                      INTENT_RELATIVE_COLORIMETRIC, points, 35937, 3);
     cmsCloseProfile(xyzProfile);
     cmsCloseProfile(labProfile);
     int compared = 0, mismatches = 0;
@@ -324,8 +334,8 @@ struct Spread {
 // Lab bytes (L* x 2.55, a* + 128, b* + 128, rounded) of colours the device can make: Little
 // CMS's forward evaluation of `device` (values 0 ... 1, or 0 ... 100 for CMYK).
 std::vector<std::uint16_t> InGamutLabBytes(cmsHPROFILE profile, cmsUInt32Number format,
-                                           cmsUInt32Number intent, const std::vector<double>& device,
-                                           int nodes) {
+                                           cmsUInt32Number intent,
+                                           const std::vector<double>& device, int nodes) {
   cmsHPROFILE labProfile = cmsCreateLab2Profile(cmsD50_xyY());
   const std::vector<double> lab =
       LcmsTransform(profile, format, labProfile, TYPE_Lab_DBL, intent, device, nodes, 3);
@@ -389,9 +399,9 @@ TEST_F(ProfileModelPeerTest, PrinterTableForwardAgreesWithLittleCms) {
   for (std::size_t i = 0; i < grid.size(); ++i) in[i] = grid[i] * 100.0 / 255.0;
   LcmsProfile profile(path);
   cmsHPROFILE labProfile = cmsCreateLab2Profile(cmsD50_xyY());
-  const std::vector<double> peer = LcmsTransform(profile.handle, TYPE_CMYK_DBL, labProfile,
-                                                 TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, in,
-                                                 83521, 3);
+  const std::vector<double> peer =
+      LcmsTransform(profile.handle, TYPE_CMYK_DBL, labProfile, TYPE_Lab_DBL,
+                    INTENT_RELATIVE_COLORIMETRIC, in, 83521, 3);
   cmsCloseProfile(labProfile);
   Spread spread[3];
   for (int n = 0; n < 83521; ++n) {
@@ -440,8 +450,8 @@ TEST_F(ProfileModelPeerTest, PrinterTableInverseAgreesWithLittleCms) {
   ASSERT_EQ(main.size(), 35937u * 4);
   EXPECT_EQ(second, main);  // both grids held the same Lab bytes
 
-  const std::vector<double> peer = LcmsFromLabBytes(profile.handle, TYPE_CMYK_DBL,
-                                                    INTENT_RELATIVE_COLORIMETRIC, lab, 4);
+  const std::vector<double> peer =
+      LcmsFromLabBytes(profile.handle, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, lab, 4);
   Spread spread[4];
   for (int n = 0; n < 35937; ++n) {
     for (int c = 0; c < 4; ++c) {
@@ -531,7 +541,9 @@ TEST_F(ProfileModelPeerTest, ScannerTableInverseAgreesWithLittleCms) {
     EXPECT_EQ(shape.samplesPerNode, 3);
     ours.insert(ours.end(), bytes.begin(), bytes.end());
   };
-  hooks.secondResult = [&](const ResultShape&, int, std::span<const std::uint8_t>) { ++secondRows; };
+  hooks.secondResult = [&](const ResultShape&, int, std::span<const std::uint8_t>) {
+    ++secondRows;
+  };
   ProfileModel model;
   model.file = &file;
   ASSERT_EQ(model.Evaluate(1, source, result, Direction::kInverse, hooks), 1);

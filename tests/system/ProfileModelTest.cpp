@@ -142,18 +142,20 @@ TEST_F(ProfileModelTest, ForwardMatrixGivesLabBytesToTheHook) {
 }
 
 // Header illuminant X 0.95 lies 0.0142 from D50: every primary's X is scaled by
-// whitePoint X / illuminant X = 0.899994 / 0.949997 (their s15Fixed16 values) = 0.947365,
-// so red 255 gives X trunc(32767 x 0.947365) = 31042. X 0.955 lies inside the band: 32767.
+// whitePoint X / illuminant X = 0.899994 / 0.949997 (their s15Fixed16 values) = 0.947365.
+// Primaries' X 1, 0.5 and 0.25 at (255, 255, 255), blue curve 60000 / 65535 = 0.915541:
+// X = (1 + 0.5 + 0.25 x 0.915541) x 0.947365 = 1.637886 -> 53668. X 0.955 lies inside the
+// band: 1.728885 -> 56650. Y and Z are not scaled: Y 32767.
 TEST_F(ProfileModelTest, AdaptToWhiteOnlyOutsideTheBand) {
   struct Case {
     float illuminantX;
     std::uint16_t expectedX;
   };
-  for (const Case c : {Case{0.95f, 31042}, Case{0.955f, 32767}}) {
+  for (const Case c : {Case{0.95f, 53668}, Case{0.955f, 56650}}) {
     icc::IccProfile profile;
     profile.InitHeader(2);
     profile.SetHeaderIlluminant(c.illuminantX, 1.0f, 0.8249f);
-    AddMatrixCurves(profile, kIdentity, {0.9f, 1.0f, 0.8249f});
+    AddMatrixCurves(profile, {1, 0, 0, 0.5f, 1, 0, 0.25f, 0, 1}, {0.9f, 1.0f, 0.8249f});
     ProfileFile pf(profile, "adapt.icm");
     std::vector<std::uint16_t> source(4913 * 3, 255), result(4913 * 3, 0);
     ProfileModel model;
@@ -398,7 +400,8 @@ TEST(ExpandLut16Table, StepOfOneTakesTheValues) {
 // 'XYZ ': the D50 white (31595, 32768, 27030) / 32768 x 100 -> L* 100, a* b* near 0.
 TEST(ClutNodeToLabBytes, LabXyzAndOtherSpaces) {
   std::uint16_t lab[3];
-  ASSERT_TRUE(colour_system::ClutNodeToLabBytes(MakeSignature("Lab "), {32768, 0x7F80, 0x8180}, lab));
+  ASSERT_TRUE(
+      colour_system::ClutNodeToLabBytes(MakeSignature("Lab "), {32768, 0x7F80, 0x8180}, lab));
   EXPECT_EQ((std::array<std::uint16_t, 3>{lab[0], lab[1], lab[2]}),
             (std::array<std::uint16_t, 3>{128, 126, 130}));
   ASSERT_TRUE(colour_system::ClutNodeToLabBytes(MakeSignature("Lab "), {65535, 0, 0xFFFF}, lab));
@@ -470,6 +473,37 @@ TEST_F(ProfileModelTest, ForwardLutOfAPrinterProfile) {
             (std::vector<std::uint16_t>{255, 128, 128, 2, 128, 128}));
 }
 
+// Mode 0 from a scanner profile with an 8-bit 'A2B0' (which makes it a table source): the
+// bytes are the values. Input tables 255 - i turn (255, 255, 255) into node 0 of the grid,
+// (200, 100, 150); identity output tables. L* = 200 x 100 / 255 = 78, a* -28, b* 22:
+// Y = (94 / 116)^3 = 0.532120, f = 0.810345, X = (f - 0.056)^3 x 0.9642 = 0.413882,
+// Z = (f - 0.11)^3 x 0.8249 = 0.283359; words 13561, 17435, 9284.
+TEST_F(ProfileModelTest, EightBitTableBytesAreTheValues) {
+  icc::IccProfile profile;
+  profile.InitHeader(1);
+  AddMatrixCurves(profile, kIdentity);  // present, but the table decides
+  const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::vector<std::uint8_t> input(3 * 256), output(3 * 256), clut(8 * 3, 0);
+  for (int i = 0; i < 3 * 256; ++i) {
+    input[i] = static_cast<std::uint8_t>(255 - i % 256);
+    output[i] = static_cast<std::uint8_t>(i % 256);
+  }
+  clut[0] = 200;
+  clut[1] = 100;
+  clut[2] = 150;
+  ASSERT_EQ(profile.AddTable(MakeSignature("A2B0"), true, identity, 3, 256, 3, 256, 2, input.data(),
+                             output.data(), clut.data()),
+            0);
+  ProfileFile pf(profile, "scanner8.icm");
+  std::vector<std::uint16_t> source(4913 * 3, 255), result(4913 * 3, 0);
+  ProfileModel model;
+  model.file = &pf.file;
+  ASSERT_EQ(model.Evaluate(0, source, result, Direction::kForward, {}), 1);
+  EXPECT_EQ(model.kind, colour_system::ModelKind::kLut);
+  EXPECT_EQ(std::vector<std::uint16_t>(result.begin(), result.begin() + 3),
+            (std::vector<std::uint16_t>{13561, 17435, 9284}));
+}
+
 // A 'B2A1' table (rendering intent 1) from Lab to CMYK with a two-point grid: the CMYK of
 // each node / 257, black lowered by 3. Node 0 holds (65535, 0, 32896, 25700) -> (255, 0, 128,
 // 100 - 3 = 97); every other node 0 (black stays 0). The main pass runs on the forward result,
@@ -538,7 +572,9 @@ struct FailureCase {
 };
 
 void NoTags(icc::IccProfile&) {}
-void MatrixOnly(icc::IccProfile& p) { AddMatrixCurves(p, kIdentity); }
+void MatrixOnly(icc::IccProfile& p) {
+  AddMatrixCurves(p, kIdentity);
+}
 void WrongLutType(icc::IccProfile& p) {
   MatrixOnly(p);
   EXPECT_EQ(p.AddXyz(MakeSignature("A2B0"), 1, 1, 1), 0);
@@ -643,8 +679,8 @@ TEST_F(ProfileModelTest, NoMemory) {
   separation.InitHeader(3);
   const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const std::vector<std::uint16_t> input(6, 0), output(8, 0), clut(32, 0);
-  ASSERT_EQ(separation.AddTable(MakeSignature("B2A0"), false, identity, 3, 2, 4, 2, 2,
-                                input.data(), output.data(), clut.data()),
+  ASSERT_EQ(separation.AddTable(MakeSignature("B2A0"), false, identity, 3, 2, 4, 2, 2, input.data(),
+                                output.data(), clut.data()),
             0);
   ProfileModel inverse;
   inverse.mode = 1;

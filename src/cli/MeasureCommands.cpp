@@ -1,0 +1,69 @@
+// tintara compare and tintara merge: the check of the two measurements of the printed chart
+// and their merge into one IT8.7/3 measurement file. Both name the patches through the index
+// file "iso873.idx" of the colour folder, or the one given with --index.
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "cli/Command.h"
+#include "image/Measurements.h"
+#include "platform/FrontEnd.h"
+
+namespace cli {
+namespace {
+
+// Exit status of a comparison that could not be made (1 means that some patches differ).
+constexpr int kCompareFailed = 2;
+constexpr int kInvalidSampleFile = 2200;
+
+std::string IndexPath(const Context& context, const Options& options) {
+  return options.Value("index").value_or(image::SampleIndexPath(context.colourFolder));
+}
+
+int Compare(const Context& context, const Options& options) {
+  if (options.Positional().size() != 2) throw UsageError("compare takes FIRST SECOND");
+  const std::string resultPath = image::ComparisonResultPath(context.colourFolder);
+  const int result = image::CompareMeasurements(
+      IndexPath(context, options), options.Positional()[0], options.Positional()[1], resultPath);
+  if (result < 0) {
+    platform::ShowMessage(kInvalidSampleFile, platform::Icon::kStop, platform::Buttons::kOk);
+    return kCompareFailed;
+  }
+  for (const std::string& line : image::ReadCheckList(resultPath)) {
+    std::printf("%s\n", line.c_str());
+  }
+  return result == 1 ? 0 : 1;
+}
+
+int Merge(const Context& context, const Options& options) {
+  if (options.Positional().size() != 3) throw UsageError("merge takes FIRST SECOND OUT");
+  const std::string& output = options.Positional()[2];
+  if (!image::MergeMeasurements(IndexPath(context, options), options.Positional()[0],
+                                options.Positional()[1], output)) {
+    throw std::runtime_error("nothing merged into " + output +
+                             ": the index or a measured file is missing or malformed, or the "
+                             "file cannot be created");
+  }
+  return 0;
+}
+
+const OptionSpec kIndexOption{"index", true,
+                              "FILE  the patch index (default: COLOUR-FOLDER/iso873.idx)"};
+
+const CommandRegistration kCompare(
+    {"compare",
+     "list the patches whose two measurements differ by 2.0 or more (exit status 0: none, "
+     "1: some, 2: unusable files); the list is kept in COLOUR-FOLDER/Measure.txt",
+     "FIRST SECOND [--index FILE]",
+     {kIndexOption},
+     Compare});
+
+const CommandRegistration kMerge({"merge",
+                                  "average two measurements of the chart into an IT8.7/3 file",
+                                  "FIRST SECOND OUT [--index FILE]",
+                                  {kIndexOption},
+                                  Merge});
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,51 @@
+#include "shell/WizardState.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Path.h"
+
+namespace shell {
+
+WizardState& TheWizardState() {
+  static WizardState state;
+  return state;
+}
+
+void InitialiseWelcomeState(WizardState& state, std::string_view hostFolder,
+                            std::string_view tableFolder, char* hostInputProfile,
+                            char* hostDisplayProfile, char* hostOutputProfile) {
+  state.colourFolder = hostFolder;
+  state.tableFolder = tableFolder;
+  state.hostInputProfile = hostInputProfile;
+  state.hostDisplayProfile = hostDisplayProfile;
+  state.hostOutputProfile = hostOutputProfile;
+
+  state.startChoice = 2;
+  state.manageChoice = 2;
+  state.deviceKind = 1;
+  state.inputChoice = 1;
+  state.outputChoice = 1;
+
+  state.colourFolder = platform::ColourFolder(state.colourFolder);
+  state.defaultInputProfile = platform::JoinPath(state.colourFolder, "HPSJTW.ICM");
+  state.defaultDisplayProfile = platform::JoinPath(state.colourFolder, "Gendisp7.icm");
+  state.defaultOutputProfile = platform::JoinPath(state.colourFolder, "Jpnl34m7.icm");
+  StoreHostPath(state.hostInputProfile, state.defaultInputProfile);
+  StoreHostPath(state.hostDisplayProfile, state.defaultDisplayProfile);
+  StoreHostPath(state.hostOutputProfile, state.defaultOutputProfile);
+
+  state.profilesChanged = 0;
+  state.lastProfileName = "*";
+  state.separationSettings = output::SeparationSettings{};
+  state.sampleChoice = 1;
+}
+
+void StoreHostPath(char* buffer, std::string_view path) {
+  if (buffer == nullptr) return;
+  const std::size_t length = std::min(path.size(), platform::kMaxPath - 1);
+  std::memcpy(buffer, path.data(), length);
+  buffer[length] = '\0';
+}
+
+}  // namespace shell

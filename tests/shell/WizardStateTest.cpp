@@ -1,0 +1,99 @@
+// The welcome page's initial values: every field it sets, whatever the previous run left, and
+// the host's buffers.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "shell/WizardState.h"
+
+namespace shell {
+namespace {
+
+// A state as a previous run may have left it.
+void Scribble(WizardState& state) {
+  state.colourFolder = state.tableFolder = "old";
+  state.profilesChanged = 1;
+  state.startChoice = state.manageChoice = state.deviceKind = 7;
+  state.inputChoice = state.outputChoice = 2;
+  state.lastProfileName = "/tmp/measured.txt";
+  state.separationSettings.maximalBlack = 90;
+  state.separationSettings.blackFloor = 5;
+  state.separationSettings.startPoint = 40;
+  state.separationSettings.linearLimit = 70;
+  state.separationSettings.levelK = 7.0f;
+  state.separationSettings.ucrStart = {10, 20, 30};
+  state.separationSettings.ucrAmount = {1, 2, 3};
+  state.sampleChoice = 0;
+  state.useAlternateTablePath = true;
+  state.alternateTablePath = "/tmp/table.cvt";
+}
+
+TEST(WizardStateTest, WelcomePageSetsEveryInitialValue) {
+  WizardState state;
+  Scribble(state);
+  auto profile = std::make_unique<icc::IccProfile>();
+  const icc::IccProfile* kept = profile.get();
+  state.profileUnderCreation = std::move(profile);
+  std::array<char, 256> input{}, display{}, output{};
+  InitialiseWelcomeState(state, "/opt/host/bin", "/opt/host/tables", input.data(), display.data(),
+                         output.data());
+
+  EXPECT_EQ(state.colourFolder, "/opt/host/bin/../color");
+  EXPECT_EQ(state.tableFolder, "/opt/host/tables");
+  EXPECT_EQ(state.defaultInputProfile, "/opt/host/bin/../color/HPSJTW.ICM");
+  EXPECT_EQ(state.defaultDisplayProfile, "/opt/host/bin/../color/Gendisp7.icm");
+  EXPECT_EQ(state.defaultOutputProfile, "/opt/host/bin/../color/Jpnl34m7.icm");
+  EXPECT_STREQ(input.data(), "/opt/host/bin/../color/HPSJTW.ICM");
+  EXPECT_STREQ(display.data(), "/opt/host/bin/../color/Gendisp7.icm");
+  EXPECT_STREQ(output.data(), "/opt/host/bin/../color/Jpnl34m7.icm");
+  EXPECT_EQ(state.hostInputProfile, input.data());
+  EXPECT_EQ(state.hostDisplayProfile, display.data());
+  EXPECT_EQ(state.hostOutputProfile, output.data());
+
+  EXPECT_EQ(state.profilesChanged, 0);
+  EXPECT_EQ(state.startChoice, 2);
+  EXPECT_EQ(state.manageChoice, 2);
+  EXPECT_EQ(state.deviceKind, 1);
+  EXPECT_EQ(state.inputChoice, 1);
+  EXPECT_EQ(state.outputChoice, 1);
+  EXPECT_EQ(state.lastProfileName, "*");
+  EXPECT_EQ(state.sampleChoice, 1);
+  const output::SeparationSettings& s = state.separationSettings;
+  EXPECT_EQ(s.maximalBlack, 65);
+  EXPECT_EQ(s.blackFloor, 0);
+  EXPECT_EQ(s.startPoint, 0);
+  EXPECT_EQ(s.linearLimit, 100);
+  EXPECT_EQ(s.levelK, 2.0f);
+  EXPECT_EQ(s.ucrStart, (std::array<std::int32_t, 3>{0, 0, 0}));
+  EXPECT_EQ(s.ucrAmount, (std::array<std::int32_t, 3>{8, 8, 8}));
+
+  // The entry, not the welcome page, clears the alternate table path; the profile under
+  // creation belongs to the creation pages.
+  EXPECT_TRUE(state.useAlternateTablePath);
+  EXPECT_EQ(state.alternateTablePath, "/tmp/table.cvt");
+  EXPECT_EQ(state.profileUnderCreation.get(), kept);
+}
+
+TEST(WizardStateTest, HostBuffersGetAtMost255Characters) {
+  // A host folder that makes the default paths longer than the host's buffers.
+  const std::string host = "/" + std::string(250, 'h');
+  std::array<char, 300> input, display{}, output{};
+  input.fill('x');
+  WizardState state;
+  InitialiseWelcomeState(state, host, "", input.data(), display.data(), output.data());
+  EXPECT_EQ(state.defaultInputProfile, host + "/../color/HPSJTW.ICM");
+  EXPECT_EQ(std::string(input.data()), state.defaultInputProfile.substr(0, 255));
+  EXPECT_EQ(input[255], '\0');
+  EXPECT_EQ(input[256], 'x');
+  EXPECT_EQ(std::string(output.data()), state.defaultOutputProfile.substr(0, 255));
+
+  // Without a host there are no buffers to fill.
+  InitialiseWelcomeState(state, "/opt/host/bin", "", nullptr, nullptr, nullptr);
+  EXPECT_EQ(state.hostInputProfile, nullptr);
+  EXPECT_EQ(state.defaultOutputProfile, "/opt/host/bin/../color/Jpnl34m7.icm");
+}
+
+}  // namespace
+}  // namespace shell
