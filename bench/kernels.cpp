@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -192,6 +193,7 @@ void LittleCms(benchmark::State& state, const Direction& d, const Layout& l) {
 // Keeps the Mpix/s of every run for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
+  SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const auto it = run.counters.find("Mpix/s");

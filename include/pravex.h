@@ -107,6 +107,17 @@ int32_t DuotoneDisConvert(int32_t code, const uint8_t* layerA, const uint8_t* la
  * 1 when both loaded. */
 int32_t LoadTableByPath(const char* folder);
 
+/* A device profile's data colour space (0 RGB, 1 CMYK, -1 other) and connection space (0 Lab,
+ * 1 XYZ, -1 other): 1 when written from an input, display or output profile with a readable
+ * description, else 0 with -1 in both. */
+int32_t GetProfileColorSpace(const char* profilePath, int32_t* dataColourSpace,
+                             int32_t* connectionSpace);
+/* One conversion table between two profiles, chosen by their device classes, evaluated on the
+ * sample grids of sourceFolder and written to tablePath: 1 when built (or nothing to build),
+ * 0 on failure (after its message). */
+int32_t ICM_ColorTransfer(const char* sourceFolder, const char* firstProfile,
+                          const char* secondProfile, const char* tablePath);
+
 #ifdef __cplusplus
 }
 #endif

@@ -51,10 +51,11 @@ int Merge(const Context& context, const Options& options) {
 const OptionSpec kIndexOption{"index", true,
                               "FILE  the patch index (default: COLOUR-FOLDER/iso873.idx)"};
 
+// Exit status 0: no patch differs, 1: some do (listed, and kept in COLOUR-FOLDER/Measure.txt),
+// 2: the files cannot be compared.
 const CommandRegistration kCompare(
     {"compare",
-     "list the patches whose two measurements differ by 2.0 or more (exit status 0: none, "
-     "1: some, 2: unusable files); the list is kept in COLOUR-FOLDER/Measure.txt",
+     "list the patches whose two measurements differ by 2.0 or more (exit status 1 if any)",
      "FIRST SECOND [--index FILE]",
      {kIndexOption},
      Compare});

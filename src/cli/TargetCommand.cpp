@@ -1,5 +1,7 @@
 // tintara target extract: the averaged patch colours of a scanned IT8.7 target.
+// tintara target paint: a synthetic scan of a target through the stated scanner model.
 
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -7,13 +9,27 @@
 #include "cli/Command.h"
 #include "image/TargetScanImage.h"
 #include "platform/Exception.h"
+#include "targets/ScanPainter.h"
 
 namespace cli {
 namespace {
 
+int Paint(const Options& options, const std::string& out) {
+  const unsigned long dpi = options.Has("dpi") ? options.Number("dpi") : 200;
+  if (dpi < 1 || dpi > 4800) throw UsageError("--dpi must lie within 1..4800");
+  const targets::TargetKind kind = options.Has("transparency") ? targets::TargetKind::kTransparency
+                                                               : targets::TargetKind::kReflective;
+  if (!targets::WriteTargetScan(kind, static_cast<std::uint32_t>(dpi), out)) {
+    throw std::runtime_error("cannot write " + out);
+  }
+  return 0;
+}
+
 int Target(const Context&, const Options& options) {
   const auto& args = options.Positional();
-  if (args.size() != 2 || args[0] != "extract") throw UsageError("target takes extract SCAN.tif");
+  if (args.size() == 2 && args[0] == "paint") return Paint(options, args[1]);
+  if (args.size() != 2 || args[0] != "extract")
+    throw UsageError("target takes extract SCAN.tif or paint OUT.tif");
   image::CTargetScanImage scan(!options.Has("transparency"));
   int loaded = 0;
   try {
@@ -38,8 +54,9 @@ int Target(const Context&, const Options& options) {
 const CommandRegistration kTarget(
     {"target",
      "average the 288 patches of a scanned IT8.7/2 (or, with --transparency, IT8.7/1) target",
-     "extract SCAN.tif [--transparency]",
-     {{"transparency", false, "the scan is of a transparency (IT8.7/1) target"}},
+     "extract SCAN.tif [--transparency] | paint OUT.tif [--transparency] [--dpi N]",
+     {{"transparency", false, "the scan is of a transparency (IT8.7/1) target"},
+      {"dpi", true, "N  resolution of a painted scan (default 200)"}},
      Target});
 
 }  // namespace

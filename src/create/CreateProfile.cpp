@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "platform/Exception.h"
 #include "platform/File.h"
@@ -85,6 +86,20 @@ std::string ProfileFileName(std::string_view name) {
   return fileName;
 }
 
+void SaveName::Change(std::string text) {
+  text_ = std::move(text);
+  if (!text_.empty()) finishEnabled_ = true;
+}
+
+void SaveName::Browse() {
+  platform::FileChoice choice;
+  choice.open = false;
+  choice.filter = "ICC Profiles(*.icp)|*.icp|ICC Profiles(*.icm)|*.icm|All File(*.*)|*.*||";
+  choice.defaultExtension = "icp";
+  const std::optional<std::string> path = platform::ChooseFile(choice);
+  if (path && path->size() >= 5 && path->size() <= 254) Change(*path);
+}
+
 FinishStatus RegisterProfile(icc::IccProfile& profile, const std::string& path,
                              const std::string& colourFolder) {
   std::unique_ptr<colour_system::SystemProfileConfig> config;
@@ -158,13 +173,13 @@ FinishResult SaveProfile(icc::IccProfile& profile, const FinishRequest& request)
     return result;
   }
 
-  result.status = FinishStatus::kRegistered;
+  result.status = FinishStatus::kWritten;
   return result;
 }
 
 FinishResult Finish(icc::IccProfile& profile, const FinishRequest& request) {
   FinishResult result = SaveProfile(profile, request);
-  if (result.status == FinishStatus::kRegistered) {
+  if (result.status == FinishStatus::kWritten) {
     result.status = RegisterProfile(profile, result.path, request.colourFolder);
   }
   return result;

@@ -69,6 +69,22 @@ void ApplyHeaderInfo(const HeaderInfo& info, int deviceKind, icc::IccProfile& pr
 // ".icm" anywhere (case-sensitive).
 std::string ProfileFileName(std::string_view name);
 
+// The save page's name field: Finish is enabled by the first change to a non-empty name and
+// stays enabled.
+class SaveName {
+ public:
+  void Change(std::string text);
+  // Browse: the file-save chooser for profiles; a chosen path of 5 to 254 characters becomes
+  // the name, others are ignored.
+  void Browse();
+  const std::string& Text() const { return text_; }
+  bool FinishEnabled() const { return finishEnabled_; }
+
+ private:
+  std::string text_;
+  bool finishEnabled_ = false;
+};
+
 // The printer model's profile computation: (measurement file path, profile) -> 1 on success.
 using OutputProfileBuilder = std::function<int(const std::string&, icc::IccProfile&)>;
 
@@ -82,6 +98,7 @@ struct FinishRequest {
 
 enum class FinishStatus {
   kRegistered,
+  kWritten,           // SaveProfile: written, not registered
   kNoName,            // nothing entered; nothing done
   kCannotCreate,      // the file could not be created (message by kind)
   kOutputFailed,      // the printer model failed; the file stays, empty
@@ -103,7 +120,7 @@ struct FinishResult {
 // configuration asks 2172 before replacing an entry of the same path).
 FinishResult Finish(icc::IccProfile& profile, const FinishRequest& request);
 
-// Finish without the registration: kRegistered here means written.
+// Finish without the registration: kWritten on success.
 FinishResult SaveProfile(icc::IccProfile& profile, const FinishRequest& request);
 
 // Registers a written profile in the configuration of the colour folder.

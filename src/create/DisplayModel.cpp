@@ -22,6 +22,13 @@ std::uint16_t ReferenceWord(float value) {
 
 }  // namespace
 
+PreviewCell PreviewCellOf(int patch) {
+  constexpr int kPatchesPerRow = kPreviewColumns - 2;
+  constexpr int kFramedPatches = kPatchesPerRow * (kPreviewRows - 1);
+  if (patch < kFramedPatches) return {1 + patch % kPatchesPerRow, patch / kPatchesPerRow};
+  return {patch - kFramedPatches, kPreviewRows - 1};
+}
+
 bool DisplayModel::Create() {
   return model_.CreateCurves(colour_system::kCurveEntries, colour_system::kCurveEntries,
                              colour_system::kCurveEntries) == 0;
@@ -36,8 +43,8 @@ void DisplayModel::LoadReference(std::string_view colourFolder) {
     return;
   }
   const std::optional<measure::ReferencePatches> patches = measure::ReadReferenceData(
-      platform::JoinPath(colourFolder, measure::ReferenceFileName(
-                                           measure::ReferenceKind::kDisplayPreview)),
+      platform::JoinPath(colourFolder,
+                         measure::ReferenceFileName(measure::ReferenceKind::kDisplayPreview)),
       measure::ReferenceKind::kDisplayPreview);
   if (!patches) return;
   for (int p = 0; p < kPreviewPatchCount; ++p) {
@@ -71,8 +78,8 @@ void DisplayModel::ReadSettings(const DisplaySettings& settings) {
     z[c] = 1.0f - x[c] - y[c];
     if (!(y[c] != 0.0f)) return;
   }
-  const float matrix[9] = {x[0] / y[0], x[1] / y[1], x[2] / y[2], 1.0f, 1.0f, 1.0f,
-                           z[0] / y[0], z[1] / y[1], z[2] / y[2]};
+  const float matrix[9] = {x[0] / y[0], x[1] / y[1], x[2] / y[2], 1.0f,       1.0f,
+                           1.0f,        z[0] / y[0], z[1] / y[1], z[2] / y[2]};
   float scale[3];
   if (tables::LinearSolver3().Solve3x3(matrix, p.whitePoint, scale) == 0) return;
   for (int c = 0; c < 3; ++c) {

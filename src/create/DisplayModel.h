@@ -27,6 +27,16 @@ struct PreviewColour {
   std::uint8_t blue = 0;
 };
 
+// The preview's grid of 24 columns and 13 rows: rows 0 to 11 show 22 patches each between an
+// empty first and last cell, row 12 the last 24 patches.
+inline constexpr int kPreviewColumns = 24;
+inline constexpr int kPreviewRows = 13;
+struct PreviewCell {
+  int column = 0;
+  int row = 0;
+};
+PreviewCell PreviewCellOf(int patch);
+
 class DisplayModel {
  public:
   // Creates the model's three 256-entry curves; false after the model's no-memory message.
@@ -52,7 +62,7 @@ class DisplayModel {
 
  private:
   colour_system::ProfileModel model_;
-  std::array<ToneCurve, 3> curves_{};
+  std::array<ToneCurve, 3> curves_ = DisplaySettings().ToneCurves();
   platform::MemoryBlock patchBlock_;
   int patchCount_ = 0;
 };

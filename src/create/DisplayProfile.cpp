@@ -39,12 +39,11 @@ bool AddDisplayTags(icc::IccProfile& profile, DisplayModel& model,
   }
   const char* const curves[3] = {"rTRC", "gTRC", "bTRC"};
   for (int c = 0; c < 3; ++c) {
-    const int result =
-        settings.curveMode == kPointMode
-            ? profile.AddCurve(icc::MakeSignature(curves[c]), kPointMode, 0.0f,
-                               settings.points[c].data())
-            : profile.AddCurve(icc::MakeSignature(curves[c]), kGammaMode, settings.gamma[c],
-                               nullptr);
+    const int result = settings.curveMode == kPointMode
+                           ? profile.AddCurve(icc::MakeSignature(curves[c]), kPointMode, 0.0f,
+                                              settings.points[c].data())
+                           : profile.AddCurve(icc::MakeSignature(curves[c]), kGammaMode,
+                                              settings.gamma[c], nullptr);
     if (result != icc::kOk) return Fail();
   }
   const float* const white = model.WhitePoint();

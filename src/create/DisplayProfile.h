@@ -11,7 +11,6 @@ namespace create {
 // Reads the settings into the model and writes the tags into the profile, whose header is
 // initialised for a display. True on success; a failing step shows 2190 (a notice tag that
 // cannot be added is not reported).
-bool AddDisplayTags(icc::IccProfile& profile, DisplayModel& model,
-                    const DisplaySettings& settings);
+bool AddDisplayTags(icc::IccProfile& profile, DisplayModel& model, const DisplaySettings& settings);
 
 }  // namespace create

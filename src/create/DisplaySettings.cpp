@@ -12,7 +12,9 @@ std::uint16_t TruncateTo(double value, double limit) {
   return static_cast<std::uint16_t>(std::min(value, limit));
 }
 
-bool InUnitRange(float value) { return value >= 0.0f && value <= 1.0f; }
+bool InUnitRange(float value) {
+  return value >= 0.0f && value <= 1.0f;
+}
 
 bool ValidChromaticity(const Chromaticity& c) {
   return InUnitRange(c.x) && InUnitRange(c.y) && c.y > 0.0f;
@@ -54,8 +56,8 @@ ToneCurve GammaCurve(float gamma) {
   ToneCurve curve{};
   for (int i = 0; i < 256; ++i) {
     const double v = i * 257;
-    curve[i] = TruncateTo(std::pow(v / 65535.0, static_cast<double>(gamma)) * 65535.0 + 0.5,
-                          65535.0);
+    curve[i] =
+        TruncateTo(std::pow(v / 65535.0, static_cast<double>(gamma)) * 65535.0 + 0.5, 65535.0);
   }
   return curve;
 }
@@ -86,6 +88,16 @@ ControlValues ControlValuesOf(const ToneCurve& curve) {
     values[k] = curve[kControlPositions[k]];
   }
   return values;
+}
+
+int HandleHeight(std::uint16_t value, int side) {
+  return static_cast<int>(value * static_cast<double>(side) / 65535.0 + 0.5);
+}
+
+std::uint16_t DraggedControlValue(int height, int side) {
+  if (side <= 0) return 0;
+  const int limited = std::clamp(height, 0, side - 1);
+  return static_cast<std::uint16_t>(static_cast<long long>(limited) * 65535 / side);
 }
 
 void DisplaySettings::SetPhosphors(const PhosphorPreset& preset) {

@@ -81,6 +81,12 @@ ToneCurve PointCurve(const ControlValues& values);
 // The curve's values at the control positions.
 ControlValues ControlValuesOf(const ToneCurve& curve);
 
+// The square curve graph of point mode, with `side` its width in pixels plus one: the height
+// of a control value's handle above the bottom, value x side / 65535 + 0.5, and the control
+// value of a handle dragged to a height, (height limited to 0 ... side - 1) x 65535 / side.
+int HandleHeight(std::uint16_t value, int side);
+std::uint16_t DraggedControlValue(int height, int side);
+
 struct DisplaySettings {
   Chromaticity red = kPhosphorPresets[kDefaultPhosphors].red;
   Chromaticity green = kPhosphorPresets[kDefaultPhosphors].green;

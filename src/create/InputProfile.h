@@ -42,6 +42,11 @@ class CCreateInputProf : public CCreateProfile {
   // The seven features of a colour (channels 0 to 255).
   static void Features(float r, float g, float b, float (&features)[kFeatures]);
 
+  // The determinant of a 7 x 7 matrix by elimination on it: the pivot of each column is the
+  // row at or below the diagonal with the greatest value (the upper row on ties), and a zero
+  // pivot gives 0.
+  static double Determinant(double (&m)[kFeatures][kFeatures]);
+
   // Loads and averages the scan; the kind follows bit 0 (transparency) of the profile's
   // device attributes. Message 2193 and false when it cannot be read.
   bool ReadScan(std::string_view targetPath, const icc::IccProfile& profile);
@@ -54,15 +59,16 @@ class CCreateInputProf : public CCreateProfile {
   int ChooseRow(float f3) const;
   // Lab of an RGB colour through the fitted model, relative to whitePoint.
   void Evaluate(float r, float g, float b, float (&lab)[3]) const;
-  // Sets the D50 white, fits and samples the grid; false when no row has a solution or the
-  // grid cannot be allocated.
+  // Sets the D50 white, fits and samples the grid. False with message 2194 when no row has a
+  // solution (rather than a profile of zeros), false without a message when the grid cannot be
+  // allocated.
   bool BuildGrid();
   // Description, header illuminant, 'wtpt', 'bkpt', 'A2B0', 'B2A0' and 'cprt'. Message 2194
   // and false when one of them (but 'cprt') cannot be set.
   bool AddTags(icc::IccProfile& profile);
 
-  platform::MemoryBlock forwardGrid;                  // kGridBytes, RGB to Lab
-  platform::MemoryBlock* reverseGrid = nullptr;       // the forward grid itself
+  platform::MemoryBlock forwardGrid;             // kGridBytes, RGB to Lab
+  platform::MemoryBlock* reverseGrid = nullptr;  // the forward grid itself
   std::uint8_t forwardInputCurves[3][256] = {};
   std::uint8_t forwardOutputCurves[3][256] = {};
   std::uint8_t reverseInputCurves[3][256] = {};
@@ -80,11 +86,11 @@ class CCreateInputProf : public CCreateProfile {
 };
 
 enum class InputProfileStatus {
-  kReady,          // the tags are set; the save page comes next
-  kScanFailed,     // message 2193; the scanned-target page stays open
-  kNoReference,    // the reference file could not be read (its reader's messages)
-  kNoGrid,         // no memory for the grid (no message), or no row had a solution (2194)
-  kTagsFailed,     // message 2194
+  kReady,        // the tags are set; the save page comes next
+  kScanFailed,   // message 2193; the scanned-target page stays open
+  kNoReference,  // the reference file could not be read (its reader's messages)
+  kNoGrid,       // no memory for the grid (no message), or no row had a solution (2194)
+  kTagsFailed,   // message 2194
 };
 
 // Next on the scanned-target page: the scan, the reference data, the fit, the grid and the tags

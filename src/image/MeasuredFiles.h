@@ -1,8 +1,9 @@
 #pragma once
 // The text files of the measurement check and merge: the patch index "iso873.idx", the
 // measured files (one "number X Y Z" line per patch, as the measuring software writes them)
-// and the comparison result "Measure.txt". The readers take lines of any length; a line that
-// does not hold exactly the expected fields makes the file unusable (nothing is returned).
+// and the comparison result "Measure.txt". The readers take lines of any length; in the index
+// and the measured files a line that does not hold exactly the expected fields makes the file
+// unusable (nothing is returned).
 
 #include <cstddef>
 #include <optional>

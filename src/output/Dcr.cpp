@@ -12,7 +12,9 @@ constexpr float kCubeRoot = 0.33333334f;
 constexpr float kPi = 3.1415927f;
 
 // f(t) of the Lab formulas: the cube root above the threshold, the linear segment below it.
-float LabF(float t) { return t > kLinearLimit ? std::pow(t, kCubeRoot) : kLinearSlope * t + kLinearOffset; }
+float LabF(float t) {
+  return t > kLinearLimit ? std::pow(t, kCubeRoot) : kLinearSlope * t + kLinearOffset;
+}
 
 // The inverse of LabF times the white component.
 float LabFInverse(float f, float white) {
@@ -24,9 +26,13 @@ float LabFInverse(float f, float white) {
 
 CDCR::~CDCR() = default;
 
-int CDCR::CreateProfile(std::string_view, icc::IccProfile&) { return 1; }
+int CDCR::CreateProfile(std::string_view, icc::IccProfile&) {
+  return 1;
+}
 
-int CDCR::CmykToLab(const CmykColor&, LabColor&) const { return 1; }
+int CDCR::CmykToLab(const CmykColor&, LabColor&) const {
+  return 1;
+}
 
 int CDCR::LabToXyz(const LabColor& lab, XyzColor& xyz) const {
   const float fy = (lab.l + 16.0f) / 116.0f;

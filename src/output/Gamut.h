@@ -27,7 +27,9 @@ struct GamutInfo {
   std::uint8_t* chroma = nullptr;
 };
 
-// The companion of a cache file: the cache path with this suffix.
+// The companion of a cache file: the cache path with this suffix. It holds one line,
+// "tintara-gamut 1 " followed by GamutDigest of the measurements and a line feed; it is
+// emptied before the cache is written and filled after it.
 inline constexpr const char* kGamutDigestSuffix = ".id";
 
 // Fills printer.gamutInfo's chroma table (the lightness range set, the samples prepared): from

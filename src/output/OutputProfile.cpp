@@ -44,8 +44,10 @@ std::uint8_t InkByte(float percent) {
   return Byte(static_cast<double>(percent) * 2.55 + 0.5);
 }
 
+// Within [lowest, highest]; NaN gives lowest.
 float Limit(float value, float lowest, float highest) {
-  return std::max(std::min(value, highest), lowest);
+  if (!(value > lowest)) return lowest;
+  return std::min(value, highest);
 }
 
 // The device level of a grid index: 0, 8, ..., 248, then 255 for the last node.

@@ -34,16 +34,16 @@ class CPrintDCR final : public CDCR {
   // C, M, Y, K as 0..255 to Lab; requires PrepareSamples. Returns 1.
   int CmykToLab(const CmykColor& device, LabColor& lab) const override;
 
-  // Reads an IT8.7/3 file of 928 sets with XYZ_X, XYZ_Y and XYZ_Z into the sample table and
-  // sets whitePoint to (96.43, 100, 82.51). 1, or 0 (the reader shows its own messages; no
-  // memory shows 2212). On failure the sample table is left as it was.
+  // Reads an IT8.7/3 file of 928 sets with XYZ_X, XYZ_Y and XYZ_Z into the sample table; once
+  // the file has passed these checks whitePoint becomes (96.43, 100, 82.51). 1, or 0 (the
+  // reader shows its own messages; no memory shows 2212). On failure the table stays as it was.
   int LoadMeasurements(std::string_view path);
   // Gamma-compresses the sample table: X^(1/2.7), Y^(1/2.65), Z^(1/2.5).
   void PrepareSamples();
 
   // C, M and Y in percent (0..100) that print `lab` with black device.k percent; device.k is
-  // returned as the black of the interpolation rows. The in-values of C, M, Y stand only when
-  // no iteration improves on them. Returns 1.
+  // returned as the black of the interpolation rows. The search starts from the caller's C, M
+  // and Y, which stand only when no iteration improves on them. Returns 1.
   int LabToCmy(const LabColor& lab, CmykColor& device) const;
   // The same search from gamma-compressed XYZ, without the final clipping: the percentages
   // may fall below 0 or above 100.

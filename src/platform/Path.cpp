@@ -60,13 +60,12 @@ std::string NormalizePath(std::string_view path) {
     }
   }
   flush();
-  std::string result = absolute ? "/" : "";
+  std::string result(absolute ? "/" : "");
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) result += '/';
-    result += parts[i];
+    if (i > 0) result.push_back('/');
+    result.append(parts[i]);
   }
-  if (result.empty()) result = ".";
-  return result;
+  return result.empty() ? std::string(".") : result;
 }
 
 std::string ResolvePath(std::string_view path) {

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 // One body evaluates every kernel, sixteen pixels at a time in vector lanes. It is written with
 // the compilers' generic vector types, so the same source is compiled for the baseline
@@ -43,7 +42,7 @@ namespace {
 
 // A vector holds eight 32-bit lanes (the width of AVX2). A group is two vectors worked step by
 // step side by side: their table look-ups are independent, so both chains of loads are in flight
-// at once (this is most of the speed).
+// at once (with g++ about a fifth faster than one vector at a time).
 constexpr int kVectorLanes = 8;
 constexpr int kWays = 2;
 constexpr int kGroupPixels = kWays * kVectorLanes;
@@ -134,15 +133,12 @@ template <class T>
 }
 
 // The four bytes at base + offset (in elements of T) of each lane, little-endian.
-template <class T, std::size_t... I>
-[[gnu::always_inline]] inline I32 Gather(const T* base, const I32& offset,
-                                         std::index_sequence<I...>) {
-  const U32 at = (U32)offset;
-  return I32{Load32(base + at[I])...};
-}
 template <class T>
 [[gnu::always_inline]] inline I32 Gather(const T* base, const I32& offset) {
-  return Gather(base, offset, std::make_index_sequence<kVectorLanes>());
+  const U32 at = (U32)offset;
+  I32 r;
+  for (int i = 0; i < kVectorLanes; ++i) r[i] = Load32(base + at[i]);
+  return r;
 }
 
 // Eight bytes into the low half of a vector, and back.

@@ -108,6 +108,35 @@ TEST(CreateProfileTest, IcpIsAppendedUnlessTheNameHoldsALowerCaseExtension) {
   for (const auto& [name, expected] : cases) EXPECT_EQ(create::ProfileFileName(name), expected);
 }
 
+TEST(CreateProfileTest, FinishIsEnabledByTheFirstNameAndBrowseTakesSensibleLengths) {
+  platform::RecordingFrontEnd frontEnd;
+  platform::ScopedFrontEnd scope(frontEnd);
+  create::SaveName name;
+  EXPECT_FALSE(name.FinishEnabled());
+  name.Change("");
+  EXPECT_FALSE(name.FinishEnabled());
+
+  frontEnd.chosenFiles = {std::string("a.ic"), std::string(255, 'p'), std::nullopt};
+  for (int i = 0; i < 3; ++i) name.Browse();
+  EXPECT_FALSE(name.FinishEnabled());
+  EXPECT_EQ(name.Text(), "");
+  ASSERT_EQ(frontEnd.fileChoices.size(), 3u);
+  EXPECT_FALSE(frontEnd.fileChoices[0].open);
+  EXPECT_EQ(frontEnd.fileChoices[0].filter,
+            "ICC Profiles(*.icp)|*.icp|ICC Profiles(*.icm)|*.icm|All File(*.*)|*.*||");
+  EXPECT_EQ(frontEnd.fileChoices[0].defaultExtension, "icp");
+
+  frontEnd.chosenFiles = {std::string("a.icp"), std::string(254, 'q')};
+  name.Browse();
+  EXPECT_EQ(name.Text(), "a.icp");
+  EXPECT_TRUE(name.FinishEnabled());
+  name.Browse();
+  EXPECT_EQ(name.Text(), std::string(254, 'q'));
+  name.Change("");
+  EXPECT_TRUE(name.FinishEnabled());  // never disabled again
+  EXPECT_EQ(frontEnd.unexpected, 0);
+}
+
 class FinishTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -52,18 +52,20 @@ bool DestPlanar(KernelLayout l) {
 }
 
 // Bytes that end exactly where an inaccessible page begins, so that a read or write one byte
-// past the end faults in every build.
+// past the end faults in every build; the bytes before them hold a pattern that shows a write
+// before the start.
 class GuardedBytes {
  public:
   explicit GuardedBytes(std::size_t size) : size_(size) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t dataPages = (size + page - 1) / page;
+    const std::size_t dataPages = (size + page - 1) / page + 1;
     mapped_ = (dataPages + 1) * page;
     void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     base_ = static_cast<std::uint8_t*>(p);
     mprotect(base_ + dataPages * page, page, PROT_NONE);
     data_ = base_ + dataPages * page - size;
+    std::memset(base_, kFront, data_ - base_);
   }
   GuardedBytes(const GuardedBytes&) = delete;
   GuardedBytes& operator=(const GuardedBytes&) = delete;
@@ -72,8 +74,12 @@ class GuardedBytes {
   std::uint8_t* data() const { return data_; }
   std::size_t size() const { return size_; }
   std::vector<std::uint8_t> Copy() const { return {data_, data_ + size_}; }
+  bool FrontIntact() const {
+    return std::all_of(base_, data_, [](std::uint8_t b) { return b == kFront; });
+  }
 
  private:
+  static constexpr std::uint8_t kFront = 0xE7;
   std::size_t size_;
   std::size_t mapped_;
   std::uint8_t* base_;
@@ -97,8 +103,8 @@ std::size_t NodeAddress(const Family& f, const std::array<int, 4>& index) {
   return node * f.outputs;
 }
 
-// The table walk as the text states it: node addresses by multiplication, an explicit bubble
-// sort, a walk that ends at the first zero fraction, rounding by floor division and clipping.
+// The table walk written plainly: node addresses by multiplication, an explicit bubble sort, a
+// walk that ends at the first zero fraction, rounding by floor division, clipping.
 std::array<int, 4> Reference(const Family& f, const std::uint8_t* grid, const int* v,
                              bool interpolate = true) {
   const int unit = f.nodes == 17 ? 16 : 8;
@@ -154,10 +160,12 @@ struct Grid {
   std::vector<std::uint32_t> offsets;
 };
 
-// Gamma curves whose entries differ from their index on every channel.
+// Gamma curves whose entries differ from their index, and from curve to curve:
+// byte 256 j + x = (7 x + 3 + 85 j) mod 256.
 std::vector<std::uint8_t> TestGamma() {
   std::vector<std::uint8_t> gamma(768);
-  for (int i = 0; i < 768; ++i) gamma[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  for (int i = 0; i < 768; ++i)
+    gamma[i] = static_cast<std::uint8_t>(7 * (i % 256) + 3 + 85 * (i / 256));
   return gamma;
 }
 
@@ -271,8 +279,9 @@ TEST(KernelsTest, FlagsOfTheCmykToRgbFamilyAndTheNearestNode) {
   // Inputs (200, 17, 255, 31) lie in cell (12, 1, 15, 1).
   grid.Set({12, 1, 15, 1}, {1, 2, 3});
   const std::vector<std::uint8_t> gamma = TestGamma();
-  // Gamma byte 256 j + value: 0 -> 3, 256 + 128 -> 2691 mod 256 = 131, 767 -> 5372 mod 256 = 252.
-  const std::array<int, 4> gammaOfNode0 = {3, 131, 252, 0};
+  // Gamma bytes 0 -> 3, 256 + 128 -> (896 + 3 + 85) mod 256 = 216, and the 255 of channel 2:
+  // byte 767 -> (1785 + 3 + 170) mod 256 = 166.
+  const std::array<int, 4> gammaOfNode0 = {3, 216, 166, 0};
   using L = KernelLayout;
   EXPECT_EQ(RunPixel(grid, L::kPix2Pix, {0, 0, 0, 0}, 1), (std::array<int, 4>{255, 128, 0}));
   EXPECT_EQ(RunPixel(grid, L::kPlane2Pix, {0, 0, 0, 0}, 1), (std::array<int, 4>{255, 128, 0}));
@@ -283,7 +292,7 @@ TEST(KernelsTest, FlagsOfTheCmykToRgbFamilyAndTheNearestNode) {
     EXPECT_EQ(RunPixel(grid, layout, {0, 0, 0, 0}, 0, gamma.data()), gammaOfNode0);
   }
   EXPECT_EQ(RunPixel(grid, L::kPix2Pix, {0, 0, 0, 0}, 1, gamma.data()),
-            (std::array<int, 4>{252, 131, 3}));
+            (std::array<int, 4>{166, 216, 3}));
   // applyGamma without curves changes nothing.
   {
     std::uint8_t source[4] = {}, destination[3] = {};
@@ -298,9 +307,9 @@ TEST(KernelsTest, FlagsOfTheCmykToRgbFamilyAndTheNearestNode) {
             (std::array<int, 4>{1, 2, 3}));
   EXPECT_EQ(RunPixel(grid, L::kPlane2Pix, {200, 17, 255, 31}, 1, nullptr, true),
             (std::array<int, 4>{3, 2, 1}));
-  // 1 -> 10, 256 + 2 -> 1809 mod 256 = 17, 512 + 3 -> 3608 mod 256 = 24; reversed.
+  // 1 -> 10, 256 + 2 -> 14 + 3 + 85 = 102, 512 + 3 -> 21 + 3 + 170 = 194; reversed.
   EXPECT_EQ(RunPixel(grid, L::kPlane2Pix, {200, 17, 255, 31}, 1, gamma.data(), true),
-            (std::array<int, 4>{24, 17, 10}));
+            (std::array<int, 4>{194, 102, 10}));
 }
 
 TEST(KernelsTest, FamiliesWithoutFlagsIgnoreThem) {
@@ -338,7 +347,8 @@ struct Image {
   int channels;
   bool planar;
   std::size_t Address(std::uint32_t x, std::uint32_t y, int k) const {
-    if (planar) return static_cast<std::size_t>(k) * rowBytes * height + std::size_t{y} * rowBytes + x;
+    if (planar)
+      return static_cast<std::size_t>(k) * rowBytes * height + std::size_t{y} * rowBytes + x;
     return std::size_t{y} * rowBytes + std::size_t{x} * channels + k;
   }
   // Up to the last byte addressed, so that the buffer ends right after it.
@@ -403,6 +413,7 @@ void CheckImage(const Family& f, KernelLayout layout, Flags flags, bool nearest,
                         gamma.data()};
   (nearest ? NearestNodeCmykPlaneToPix : SelectKernel(f.id, layout))(table, args);
   EXPECT_EQ(destination.Copy(), expected);
+  EXPECT_TRUE(destination.FrontIntact());
   EXPECT_EQ(source.Copy(), sourceBefore);
 }
 
@@ -524,6 +535,7 @@ TEST(KernelsTest, SidesWithAPointerPerPlane) {
                          flags.reverse != 0, flags.gamma ? gamma.data() : nullptr);
         for (std::size_t k = 0; k < outPlanes.size(); ++k) {
           EXPECT_EQ(outPlanes[k]->Copy(), expected[k]) << "plane " << k;
+          EXPECT_TRUE(outPlanes[k]->FrontIntact()) << "plane " << k;
         }
       }
     }

@@ -86,21 +86,16 @@ std::array<std::uint8_t, 3> ScanColour(double x, double y, double z) {
   return rgb;
 }
 
-PaintedScan PaintTargetScan(TargetKind kind, double dpi) {
+PaintedScan PaintPatches(TargetKind kind, double dpi, const PatchColours& colours) {
   const Geometry g = GeometryOf(kind);
   const double widthInches = kTargetColumns * g.patch + 2 * g.side;
   const double greyTop = g.top + kTargetRows * g.patch + g.patch;
-  const double heightInches = greyTop - g.patch + g.bottomBand;
+  const double heightInches = greyTop + g.bottomBand;
   PaintedScan scan;
   scan.width = static_cast<int>(std::lround(widthInches * dpi));
   scan.height = static_cast<int>(std::lround(heightInches * dpi));
   scan.rgb.assign(std::size_t(scan.width) * scan.height * 3, kSurround);
 
-  const TargetPatches patches = DescribeTarget(kind);
-  std::array<std::array<std::uint8_t, 3>, kTargetPatches> colours{};
-  for (int s = 0; s < kTargetPatches; ++s) {
-    colours[s] = ScanColour(patches[s].x, patches[s].y, patches[s].z);
-  }
   for (int py = 0; py < scan.height; ++py) {
     const double yi = (py + 0.5) / dpi;
     for (int px = 0; px < scan.width; ++px) {
@@ -118,6 +113,15 @@ PaintedScan PaintTargetScan(TargetKind kind, double dpi) {
     }
   }
   return scan;
+}
+
+PaintedScan PaintTargetScan(TargetKind kind, double dpi) {
+  const TargetPatches patches = DescribeTarget(kind);
+  PatchColours colours{};
+  for (int s = 0; s < kTargetPatches; ++s) {
+    colours[s] = ScanColour(patches[s].x, patches[s].y, patches[s].z);
+  }
+  return PaintPatches(kind, dpi, colours);
 }
 
 bool WriteTiff(std::string_view path, int width, int height, int samples,
@@ -164,6 +168,23 @@ bool WriteTiff(std::string_view path, int width, int height, int samples,
   file.write(reinterpret_cast<const char*>(pixels.data()),
              static_cast<std::streamsize>(pixels.size()));
   return static_cast<bool>(file);
+}
+
+bool WritePatchPairs(std::string_view path, TargetKind kind, const PatchColours& rgb) {
+  const TargetPatches patches = DescribeTarget(kind);
+  std::ofstream out{std::string(path)};
+  out << "CTI3\nDESCRIPTOR \"scanner patches\"\nORIGINATOR \"Tintara\"\n"
+         "DEVICE_CLASS \"INPUT\"\nCOLOR_REP \"XYZ_RGB\"\nNUMBER_OF_FIELDS 10\n"
+         "BEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B\n"
+         "END_DATA_FORMAT\nNUMBER_OF_SETS "
+      << kTargetPatches << "\nBEGIN_DATA\n";
+  for (int s = 0; s < kTargetPatches; ++s) {
+    const TargetPatch& p = patches[s];
+    out << s + 1 << ' ' << rgb[s][0] / 2.55 << ' ' << rgb[s][1] / 2.55 << ' ' << rgb[s][2] / 2.55
+        << ' ' << p.x << ' ' << p.y << ' ' << p.z << ' ' << p.l << ' ' << p.a << ' ' << p.b << '\n';
+  }
+  out << "END_DATA\n";
+  return static_cast<bool>(out);
 }
 
 bool WriteTargetScan(TargetKind kind, std::uint32_t dpi, std::string_view path) {

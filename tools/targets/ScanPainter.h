@@ -5,10 +5,10 @@
 // The scanner model, from XYZ (white Y near 100) to 8-bit RGB:
 // 1. linear RGB of the scanner's own primaries, red (0.655, 0.335), green (0.270, 0.680),
 //    blue (0.148, 0.060), balanced so that the D50 white (96.42, 100, 82.49) gives 1, 1, 1;
-// 2. channel crosstalk: each channel takes 4 % and 2 % of its two neighbours (red 0.94 R +
+// 2. channel crosstalk: each channel takes a few per cent of the other two (red 0.94 R +
 //    0.04 G + 0.02 B, green 0.03 R + 0.93 G + 0.04 B, blue 0.02 R + 0.05 G + 0.93 B);
-// 3. tone curves with a little flare: v = 0.012 + 0.988 * c^(1 / gamma), gamma 1.9 for red,
-//    2.1 for green and 2.3 for blue, c limited to 0..1 first;
+// 3. one tone curve for all three channels, with a little flare: v = 0.012 + 0.988 * c^(1 / 2.2),
+//    c limited to 0..1 first (a common curve keeps the greys neutral);
 // 4. 255 v rounded to the nearest byte.
 //
 // Geometry (inches; reflective / transparency): patches 0.2533 / 0.1771 square; the 22 x 12
@@ -37,7 +37,12 @@ struct PaintedScan {
   std::vector<std::uint8_t> rgb;  // rows top to bottom, red, green, blue per pixel
 };
 
-// The scan of the target at `dpi` pixels per inch.
+using PatchColours = std::array<std::array<std::uint8_t, 3>, kTargetPatches>;
+
+// The target's geometry at `dpi` pixels per inch with the given device colour of every patch,
+// in set order.
+PaintedScan PaintPatches(TargetKind kind, double dpi, const PatchColours& colours);
+// The scan of the target through the scanner model.
 PaintedScan PaintTargetScan(TargetKind kind, double dpi);
 
 // An uncompressed little-endian single-strip TIFF of 8-bit samples: 3 samples are RGB
@@ -45,6 +50,10 @@ PaintedScan PaintTargetScan(TargetKind kind, double dpi);
 // dpi / 1 per inch. False when the file cannot be written.
 bool WriteTiff(std::string_view path, int width, int height, int samples,
                const std::vector<std::uint8_t>& pixels, std::uint32_t dpi);
+
+// The patch pairs of a scan as an ArgyllCMS .ti3 file for an input device: each set's device
+// RGB (0 to 100) with the target's reference XYZ and Lab. False when it cannot be written.
+bool WritePatchPairs(std::string_view path, TargetKind kind, const PatchColours& rgb);
 
 // Paints the target at `dpi` and writes it with that resolution.
 bool WriteTargetScan(TargetKind kind, std::uint32_t dpi, std::string_view path);

@@ -38,6 +38,10 @@ Lightness LightnessOf(TargetKind kind) {
 }
 
 // The chroma of the six hue patches: small near white and black, largest in the mid-tones.
+double ColumnChroma(double l) {
+  return 12.0 + 0.6 * std::min(l, 100.0 - l);
+}
+
 double KeyChroma(double l) {
   return 8.0 + 0.4 * std::min(l, 100.0 - l);
 }
@@ -81,7 +85,7 @@ TargetPatches DescribeTarget(TargetKind kind) {
         lightness.firstRow + (lightness.lastRow - lightness.firstRow) * row / (kTargetRows - 1);
     TargetPatch* rowPatches = &patches[row * kTargetColumns];
     for (int column = 0; column < 12; ++column) {
-      rowPatches[column] = Patch(l, 1.5 * KeyChroma(l), 30.0 * column + 15.0 * (row % 2));
+      rowPatches[column] = Patch(l, ColumnChroma(l), 30.0 * column + 15.0 * (row % 2));
     }
     rowPatches[kGreyColumn] = Patch(l, 0.0, 0.0);
     for (const HueColumn& hue : kHueColumns) {
@@ -107,6 +111,7 @@ bool WriteReferenceFile(TargetKind kind, std::string_view type, std::string_view
   set.descriptor = kind == TargetKind::kReflective ? "\"Reflective target reference data\""
                                                    : "\"Transparency target reference data\"";
   set.created = "\"2026:12\"";
+  set.serial = "\"1\"";
   set.manufacturer = "\"Tintara\"";
   for (int field = 0; field < 6; ++field) set.SetFieldName(field, kFields[field]);
   for (int s = 0; s < kTargetPatches; ++s) {

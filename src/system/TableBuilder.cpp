@@ -1,0 +1,264 @@
+#include "system/TableBuilder.h"
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "image/SeparatedHeader.h"
+#include "platform/File.h"
+#include "platform/FrontEnd.h"
+#include "platform/Path.h"
+#include "system/ProfileModel.h"
+
+namespace colour_system {
+namespace {
+
+constexpr std::size_t kCopyChunk = 250;
+
+void ShowStop(int id, std::string text) {
+  platform::ShowMessage(id, std::move(text), platform::Icon::kStop, platform::Buttons::kOk);
+}
+
+std::size_t SourceValues(int mode) {
+  return static_cast<std::size_t>(ShapeOfMode(mode).Nodes()) * SourceChannelsOfMode(mode);
+}
+
+std::size_t ResultValues(int mode) {
+  return static_cast<std::size_t>(ShapeOfMode(mode).Nodes()) * 3;
+}
+
+// A zero-filled block of `bytes`, locked; one more try after a compaction when the first
+// block cannot be had. Nothing moves here, so compaction always "frees" the size asked.
+std::uint16_t* AllocateLocked(platform::MemoryBlock& block, std::size_t bytes) {
+  block = platform::MemoryBlock::Allocate(bytes);
+  if (void* locked = block.Lock(); locked != nullptr) return static_cast<std::uint16_t*>(locked);
+  block.Free();
+  platform::MemoryBlock::Compact();
+  block = platform::MemoryBlock::Allocate(bytes);
+  if (void* locked = block.Lock(); locked != nullptr) return static_cast<std::uint16_t*>(locked);
+  block.Free();
+  return nullptr;
+}
+
+// One table file written row by row: created with its header at the first row. A file that
+// cannot be created is reported once and its rows are dropped.
+class TableFile {
+ public:
+  explicit TableFile(std::string path) : path_(std::move(path)) {}
+
+  void WriteRow(const ResultShape& shape, int row, std::span<const std::uint8_t> bytes) {
+    if (row == 0) {
+      failed_ = !Create(shape.width, shape.height, shape.samplesPerNode);
+    }
+    if (failed_ || !file_.IsOpen()) return;
+    file_.Write(bytes.data(), bytes.size());
+    if (row == shape.height - 1) file_.Close();
+  }
+
+  // The whole table at once from 16-bit values: the low byte of each.
+  void WriteAll(int width, int height, int samples, std::span<const std::uint16_t> values) {
+    if (!Create(width, height, samples)) return;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * samples);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(values[i]);
+    file_.Write(bytes.data(), bytes.size());
+    file_.Close();
+  }
+
+  // A byte copy of `from`, in chunks of kCopyChunk, until a read comes back short.
+  void CopyOf(platform::File& from) {
+    if (!Open()) return;
+    from.Seek(0);
+    std::uint8_t chunk[kCopyChunk];
+    std::size_t read = 0;
+    do {
+      read = from.Read(chunk, sizeof chunk);
+      file_.Write(chunk, read);
+    } while (read == sizeof chunk);
+    file_.Close();
+  }
+
+  RowSink Sink() {
+    return [this](const ResultShape& shape, int row, std::span<const std::uint8_t> bytes) {
+      WriteRow(shape, row, bytes);
+    };
+  }
+
+ private:
+  bool Open() {
+    if (file_.Open(path_, platform::File::Mode::kCreate)) return true;
+    tables::ShowOpenError(path_);
+    return false;
+  }
+
+  bool Create(int width, int height, int samples) {
+    if (!Open()) return false;
+    std::uint8_t header[image::kSeparatedHeaderSize];
+    image::WriteSeparatedHeader(header, static_cast<std::uint32_t>(width),
+                                static_cast<std::uint32_t>(height),
+                                static_cast<std::uint16_t>(samples));
+    file_.Write(header, sizeof header);
+    return true;
+  }
+
+  std::string path_;
+  platform::File file_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+TableBuilder::TableBuilder(const shell::WizardState& state) : state_(state) {}
+
+std::span<std::uint16_t> TableBuilder::SourceGrid() const {
+  return {sourceGrid, SourceValues(mode)};
+}
+
+std::span<std::uint16_t> TableBuilder::ResultGrid() const {
+  return {resultGrid, ResultValues(mode)};
+}
+
+int TableBuilder::BuildTables(std::string_view inputProfile, std::string_view displayProfile,
+                              std::string_view outputProfile) {
+  inputProfilePath = inputProfile;
+  displayProfilePath = displayProfile;
+  outputProfilePath = outputProfile;
+  for (int tableMode = 0; tableMode <= 2; ++tableMode) {
+    mode = static_cast<std::uint16_t>(tableMode);
+    if (AllocateBuffers() != 1) {
+      platform::ShowMessage(kNoMemoryMessage, platform::Icon::kStop, platform::Buttons::kOk);
+      return -1;
+    }
+    const bool built = ReadSampleGrid() == 1 && ConvertAndWrite() == 1;
+    ReleaseBuffers();
+    if (!built) return -1;
+  }
+  return 1;
+}
+
+int TableBuilder::AllocateBuffers() {
+  ReleaseBuffers();
+  sourceGrid = AllocateLocked(sourceGridBlock, 2 * SourceValues(mode));
+  resultGrid = AllocateLocked(resultGridBlock, 2 * ResultValues(mode));
+  if (sourceGrid != nullptr && resultGrid != nullptr) return 1;
+  ReleaseBuffers();
+  return -1;
+}
+
+void TableBuilder::ReleaseBuffers() {
+  sourceGridBlock.Unlock();
+  resultGridBlock.Unlock();
+  sourceGridBlock.Free();
+  resultGridBlock.Free();
+  sourceGrid = nullptr;
+  resultGrid = nullptr;
+}
+
+int TableBuilder::ReadSampleGrid() {
+  const char* const name = mode == 0 ? "itd.org" : mode == 1 ? "dto.org" : "otd.org";
+  const std::string path = platform::JoinPath(state_.colourFolder, name);
+  platform::File file;
+  if (!file.Open(path, platform::File::Mode::kRead)) {
+    ShowStop(kCannotOpenFileMessage, platform::LoadText(kCannotOpenFileMessage) + ":" + path);
+    return -1;
+  }
+  tables::ConversionTable reader;
+  const int usable = reader.ReadHeader(file);
+  gridHeader = reader.header;
+  const std::size_t channels = SourceChannelsOfMode(mode);
+  const std::size_t rowBytes = std::size_t{gridHeader.width} * channels;
+  const bool fits = rowBytes * gridHeader.height <= SourceValues(mode);
+  // Only three- and four-sample grids must be contiguous; the mode decides the node size.
+  const bool nodeSamples = gridHeader.samplesPerPixel == 3 || gridHeader.samplesPerPixel == 4;
+  if (usable == 0 || gridHeader.bitsPerSample != 8 || (nodeSamples && !gridHeader.contiguous) ||
+      !fits) {
+    ShowStop(kFileTypeErrorMessage, platform::LoadText(kFileTypeErrorMessage));
+    return -1;
+  }
+  file.Seek(gridHeader.dataOffset);
+  std::vector<std::uint8_t> row(rowBytes);
+  std::uint16_t* to = sourceGrid;
+  for (int y = 0; y < gridHeader.height; ++y) {
+    // A short file leaves the rest of the grid at 0.
+    const std::size_t read = file.Read(row.data(), row.size());
+    for (std::size_t i = 0; i < read; ++i) to[i] = row[i];
+    to += rowBytes;
+  }
+  return 1;
+}
+
+int TableBuilder::ConvertAndWrite() {
+  const bool alternate = state_.useAlternateTablePath;
+  const auto tablePath = [this](const char* name) {
+    return platform::JoinPath(state_.tableFolder, name);
+  };
+  const auto open = [](platform::File& file, const std::string& path) {
+    if (file.Open(path, platform::File::Mode::kRead)) return true;
+    ShowStop(kCannotOpenFileMessage, platform::LoadText(kCannotOpenFileMessage) + " " + path + "!");
+    return false;
+  };
+
+  const std::string& sourcePath = mode == 0   ? inputProfilePath
+                                  : mode == 1 ? displayProfilePath
+                                              : outputProfilePath;
+  platform::File sourceFile;
+  if (!open(sourceFile, sourcePath)) return -1;
+  EvaluationHooks forwardHooks;
+  if (!alternate) {
+    forwardHooks.lab = [this, &tablePath](std::span<const std::uint16_t> labBytes) {
+      const GridShape shape = ShapeOfMode(mode);
+      if (mode == 1) {
+        TableFile(tablePath("rtl.cvt")).WriteAll(shape.nodesPerRow, shape.rows, 3, labBytes);
+      } else if (mode == 2) {
+        TableFile(tablePath("ctl.cvt")).WriteAll(shape.nodesPerRow, shape.rows, 3, labBytes);
+      }
+    };
+  }
+  ProfileModel source;
+  source.file = &sourceFile;
+  const int forward =
+      source.Evaluate(mode, SourceGrid(), ResultGrid(), Direction::kForward, forwardHooks);
+  sourceFile.Close();
+  if (forward == 0) return -1;
+
+  const std::string& destinationPath = mode == 1 ? outputProfilePath : displayProfilePath;
+  platform::File destinationFile;
+  if (!open(destinationFile, destinationPath)) return -1;
+  ProfileModel destination;
+  destination.file = &destinationFile;
+  // The main result's file depends on the destination's colour space (known once the model
+  // has read the profile), so the sink picks its name at the first row.
+  std::unique_ptr<TableFile> mainFile;
+  EvaluationHooks inverseHooks;
+  inverseHooks.mainResult = [&](const ResultShape& shape, int row,
+                                std::span<const std::uint8_t> bytes) {
+    if (row == 0) {
+      std::string path;
+      if (alternate) {
+        path = state_.alternateTablePath;
+      } else if (mode == 0) {
+        path = tablePath("itd.cvt");
+      } else if (mode == 1) {
+        path = tablePath(shape.samplesPerNode == 3 ? "rtr.tif" : "dto.cvt");
+      } else {
+        path = tablePath("otd.cvt");
+      }
+      mainFile = std::make_unique<TableFile>(path);
+    }
+    if (mainFile) mainFile->WriteRow(shape, row, bytes);
+  };
+  TableFile secondFile(tablePath("ltc.cvt"));
+  if (!alternate) {
+    inverseHooks.secondResult = secondFile.Sink();
+    inverseHooks.copyProfile = [&] { TableFile(tablePath("ltr.cvt")).CopyOf(destinationFile); };
+  }
+  const int inverse =
+      destination.Evaluate(mode, SourceGrid(), ResultGrid(), Direction::kInverse, inverseHooks);
+  destinationFile.Close();
+  return inverse == 0 ? -1 : 1;
+}
+
+}  // namespace colour_system

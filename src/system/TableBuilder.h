@@ -1,0 +1,62 @@
+#pragma once
+// Turns the system's profiles into the conversion tables the direction exports load. For each
+// table mode it reads a sample grid (the device values of every node) from the colour folder,
+// evaluates the source profile forward and the destination profile inverse over it, and
+// writes the results as ".cvt" files into the table folder, or the one main result to the
+// alternate table path of the run.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/MemoryBlock.h"
+#include "shell/WizardState.h"
+#include "tables/ConversionTable.h"
+
+namespace colour_system {
+
+// Messages of the builder (stop icon).
+inline constexpr int kCannotOpenFileMessage = 2225;  // "Can't open file"
+inline constexpr int kFileTypeErrorMessage = 2218;   // "File Type Error!"
+inline constexpr int kNoMemoryMessage = 2212;        // "No enough memory£¡"
+
+class TableBuilder {
+ public:
+  // The builder reads colourFolder, tableFolder, useAlternateTablePath and alternateTablePath
+  // of `state` when it runs.
+  explicit TableBuilder(const shell::WizardState& state = shell::TheWizardState());
+  TableBuilder(const TableBuilder&) = delete;
+  TableBuilder& operator=(const TableBuilder&) = delete;
+  virtual ~TableBuilder() = default;
+
+  // Modes 0, 1 and 2 in turn; a failing mode ends the build (earlier tables stay). 1 or -1.
+  int BuildTables(std::string_view inputProfile, std::string_view displayProfile,
+                  std::string_view outputProfile);
+
+  // The two grid buffers of `mode`, locked. 1, or -1 without memory (nothing shown).
+  int AllocateBuffers();
+  // The sample grid of `mode` into sourceGrid. 1, or -1 after its message.
+  int ReadSampleGrid();
+  // Evaluates the source and destination profiles of `mode` and writes the tables. 1 or -1.
+  int ConvertAndWrite();
+  void ReleaseBuffers();
+
+  platform::MemoryBlock sourceGridBlock;
+  platform::MemoryBlock resultGridBlock;
+  std::uint16_t* resultGrid = nullptr;
+  std::uint16_t* sourceGrid = nullptr;
+  std::string inputProfilePath;
+  std::string displayProfilePath;
+  std::string outputProfilePath;
+  std::uint16_t mode = 0;
+  tables::TableHeader gridHeader;
+
+ private:
+  std::span<std::uint16_t> SourceGrid() const;
+  std::span<std::uint16_t> ResultGrid() const;
+
+  const shell::WizardState& state_;
+};
+
+}  // namespace colour_system

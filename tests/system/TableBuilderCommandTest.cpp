@@ -1,0 +1,102 @@
+// tintara build-tables, transfer and colorspace run as a user runs them, in a process of
+// their own, on a colour folder of the test.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "system/SampleGrids.h"
+#include "system/TableBuilderProfiles.h"
+
+namespace {
+
+using namespace table_builder_test;
+
+struct Result {
+  int exit = -1;
+  std::string out, err;
+};
+
+class TableBuilderCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("tintara-tables-cli-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "color");
+    fs::create_directories(root_ / "tables");
+    for (const auto grid : {colour_system::SampleGrid::kItd, colour_system::SampleGrid::kDto,
+                            colour_system::SampleGrid::kOtd}) {
+      ASSERT_TRUE(colour_system::WriteSampleGrid(
+          grid, (root_ / "color" / colour_system::SampleGridFileName(grid)).string()));
+    }
+    scanner_ = ScannerProfile(root_);
+    printer_ = PrinterProfile();
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // tintara ARGS with no terminal to answer questions.
+  Result Run(const std::string& args) {
+    const std::string out = (root_ / "stdout").string(), err = (root_ / "stderr").string();
+    const std::string command = std::string(TINTARA_BIN_DIR "/tintara ") + args +
+                                " --colour-folder '" + Colour() + "' </dev/null >'" + out +
+                                "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+  }
+  std::string Colour() const { return (root_ / "color").string(); }
+  std::string Table(const char* name) const { return (root_ / "tables" / name).string(); }
+
+  fs::path root_;
+  std::string scanner_, printer_;
+};
+
+TEST_F(TableBuilderCommandTest, BuildTablesUsesTheRegisteredDefaults) {
+  const Result none = Run("build-tables --table-folder '" + (root_ / "tables").string() + "'");
+  EXPECT_EQ(none.exit, 1);
+  EXPECT_NE(none.err.find("no input profile registered"), std::string::npos) << none.err;
+
+  ASSERT_EQ(Run("config add '" + scanner_ + "' --kind input").exit, 0);
+  ASSERT_EQ(Run("config add '" + kDisplayProfile + "' --kind display").exit, 0);
+  ASSERT_EQ(Run("config add '" + printer_ + "' --kind output").exit, 0);
+  const Result built = Run("build-tables --table-folder '" + (root_ / "tables").string() + "'");
+  ASSERT_EQ(built.exit, 0) << built.err;
+  for (const char* name : {"itd.cvt", "rtl.cvt", "dto.cvt", "ltc.cvt", "ctl.cvt", "otd.cvt"}) {
+    EXPECT_TRUE(fs::is_regular_file(Table(name))) << name;
+  }
+  EXPECT_EQ(ReadText(Table("ltr.cvt")), ReadText(kDisplayProfile));
+
+  // An option replaces its default: the scanner as the display of the rebuild.
+  ASSERT_EQ(Run("build-tables --display '" + scanner_ + "' --table-folder '" +
+                (root_ / "tables").string() + "'")
+                .exit,
+            0);
+  EXPECT_EQ(ReadText(Table("ltr.cvt")), ReadText(scanner_));
+}
+
+TEST_F(TableBuilderCommandTest, TransferAndColorSpace) {
+  const std::string out = (root_ / "one.cvt").string();
+  const Result built =
+      Run("transfer '" + Colour() + "' '" + kDisplayProfile + "' '" + printer_ + "' '" + out + "'");
+  EXPECT_EQ(built.exit, 0) << built.err;
+  EXPECT_EQ(fs::file_size(out), 212u + 1089 * 33 * 4);
+
+  const Result refused =
+      Run("transfer '" + Colour() + "' '" + kDisplayProfile + "' '" + scanner_ + "' '" + out + "'");
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_EQ(refused.err, "tintara: 第二个PROFILE文件类型不能为扫描仪，转换失败！\n");
+
+  const Result space = Run("colorspace '" + printer_ + "'");
+  EXPECT_EQ(space.exit, 0);
+  EXPECT_EQ(space.out, "data colour space\t1\tCMYK\nconnection space\t0\tLab\n");
+  const Result missing = Run("colorspace '" + (root_ / "none.icm").string() + "'");
+  EXPECT_EQ(missing.exit, 1);
+  EXPECT_EQ(missing.out, "data colour space\t-1\tother\nconnection space\t-1\tother\n");
+}
+
+}  // namespace
