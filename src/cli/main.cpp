@@ -38,11 +38,12 @@ std::string ProgramFolder() {
 std::string MainHelp() {
   std::string text =
       "Usage: tintara [OPTIONS] COMMAND [ARGS]\n"
-      "Tintara converts images between RGB, CMYK and Lab through its conversion tables.\n\n"
+      "Tintara converts images between RGB, CMYK, Lab and HSB through its conversion tables,\n"
+      "creates ICC profiles for scanners, displays and printers, and rebuilds its tables.\n\n"
       "Commands:\n";
   for (const Command& c : Commands()) {
     std::string name = "  " + c.name;
-    name.resize(std::max<std::size_t>(name.size() + 1, 18), ' ');
+    name.resize(std::max<std::size_t>(name.size() + 2, 20), ' ');
     text += name + c.summary + "\n";
   }
   text += "\nOptions:\n" + OptionHelp(kGlobalOptions);

@@ -171,8 +171,9 @@ TEST_F(InputReadTest, ReferenceFilesDescribeTheTargetTheFitNeeds) {
       cmsXYZ2Lab(cmsD50_XYZ(), &fromXyz, &xyz);
       const cmsCIELab lab{cmsIT8GetDataRowColDbl(it8, s, 4), cmsIT8GetDataRowColDbl(it8, s, 5),
                           cmsIT8GetDataRowColDbl(it8, s, 6)};
-      // XYZ are stored to hundredths: near black that moves Lab by up to about 0.1.
-      EXPECT_LT(cmsDeltaE(&fromXyz, &lab), 0.2) << c.type << " set " << s + 1;
+      // XYZ are stored to hundredths: near black, where f(t) has the slope 7.787, 0.005 of X
+      // moves a by 0.2, and a grey of L 8 comes back about 0.35 away.
+      EXPECT_LT(cmsDeltaE(&fromXyz, &lab), 0.4) << c.type << " set " << s + 1;
       labs.push_back(lab);
     }
     EXPECT_EQ(cmsIT8FindDataFormat(it8, "XYZ_X"), 1);

@@ -3,6 +3,7 @@
 // and tintara compare / merge on real FOGRA data.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -75,7 +76,9 @@ image::SamplePatches Patches() {
 
 std::string IndexText() {
   platform::File file;
-  const std::string path = std::filesystem::temp_directory_path() / "tintara-measure-index.idx";
+  // One file per process: ctest runs the tests of this program side by side.
+  const std::string path = std::filesystem::temp_directory_path() /
+                           ("tintara-measure-index-" + std::to_string(::getpid()) + ".idx");
   EXPECT_TRUE(file.Open(path, platform::File::Mode::kCreate));
   image::WriteSamplePatchIndex(file, Patches());
   file.Close();

@@ -37,13 +37,15 @@ Lightness LightnessOf(TargetKind kind) {
                                          : Lightness{94.0, 9.0, 98.0, 4.0};
 }
 
-// The chroma of the six hue patches: small near white and black, largest in the mid-tones.
+// Chroma is small near white and black and largest in the mid-tones; in the darkest rows it
+// is held to a fraction of L so that every patch stays a real colour (positive XYZ).
+// The hue circle of columns 0 to 11:
 double ColumnChroma(double l) {
-  return 12.0 + 0.6 * std::min(l, 100.0 - l);
+  return std::min(12.0 + 0.6 * std::min(l, 100.0 - l), 0.8 * l);
 }
-
+// The six hue patches the fit reads:
 double KeyChroma(double l) {
-  return 8.0 + 0.4 * std::min(l, 100.0 - l);
+  return std::min(8.0 + 0.4 * std::min(l, 100.0 - l), 1.2 * l);
 }
 
 double Hundredths(double v) {
