@@ -88,7 +88,8 @@ int Run(std::vector<std::string> args) {
     std::fputs(CommandHelp(*command).c_str(), stdout);
     return 0;
   }
-  if (options.Has("yes") && options.Has("no")) throw UsageError("--yes and --no exclude each other");
+  if (options.Has("yes") && options.Has("no"))
+    throw UsageError("--yes and --no exclude each other");
   platform::ConsoleFrontEnd frontEnd(options.Has("yes")  ? platform::ConsoleFrontEnd::Policy::kYes
                                      : options.Has("no") ? platform::ConsoleFrontEnd::Policy::kNo
                                                          : platform::ConsoleFrontEnd::Policy::kAsk);

@@ -26,32 +26,6 @@ bool IsTransparency(const icc::IccProfile& profile) {
   return (profile.GetDeviceAttributes() & 1u) != 0;
 }
 
-}  // namespace
-
-double CCreateInputProf::Determinant(double (&m)[kN][kN]) {
-  double sign = 1.0;
-  for (int col = 0; col < kN; ++col) {
-    int pivot = col;
-    for (int row = col + 1; row < kN; ++row) {
-      if (m[row][col] > m[pivot][col]) pivot = row;
-    }
-    if (m[pivot][col] == 0.0) return 0.0;
-    if (pivot != col) {
-      std::swap(m[pivot], m[col]);
-      sign = -sign;
-    }
-    for (int row = col + 1; row < kN; ++row) {
-      const double factor = m[row][col] / m[col][col];
-      for (int k = col; k < kN; ++k) m[row][k] -= factor * m[col][k];
-    }
-  }
-  double det = sign;
-  for (int i = 0; i < kN; ++i) det *= m[i][i];
-  return det;
-}
-
-namespace {
-
 // NaN goes to the lower limit, so that every value has a defined byte.
 float Limit(float v, float low, float high) {
   if (!(v >= low)) return low;
@@ -76,6 +50,28 @@ class Progress {
 };
 
 }  // namespace
+
+double CCreateInputProf::Determinant(double (&m)[kN][kN]) {
+  double sign = 1.0;
+  for (int col = 0; col < kN; ++col) {
+    int pivot = col;
+    for (int row = col + 1; row < kN; ++row) {
+      if (m[row][col] > m[pivot][col]) pivot = row;
+    }
+    if (m[pivot][col] == 0.0) return 0.0;
+    if (pivot != col) {
+      std::swap(m[pivot], m[col]);
+      sign = -sign;
+    }
+    for (int row = col + 1; row < kN; ++row) {
+      const double factor = m[row][col] / m[col][col];
+      for (int k = col; k < kN; ++k) m[row][k] -= factor * m[col][k];
+    }
+  }
+  double det = sign;
+  for (int i = 0; i < kN; ++i) det *= m[i][i];
+  return det;
+}
 
 void CCreateInputProf::Features(float r, float g, float b, float (&f)[kFeatures]) {
   f[0] = std::max(r - std::max(g, b), 0.0f);

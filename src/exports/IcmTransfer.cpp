@@ -12,6 +12,7 @@
 #include "platform/FrontEnd.h"
 #include "pravex.h"
 #include "shell/WizardState.h"
+#include "system/ProfileModel.h"
 #include "system/TableBuilder.h"
 
 namespace {

@@ -23,7 +23,7 @@ constexpr icc::Signature kXyzSpace = icc::MakeSignature("XYZ ");
 constexpr int kLutEntries = 256;
 
 void ShowNoMemory() {
-  platform::ShowMessage(kNoMemory, platform::Icon::kStop, platform::Buttons::kOk);
+  platform::ShowMessage(kNoMemoryMessage, platform::Icon::kStop, platform::Buttons::kOk);
 }
 
 // a* or b* of a 16-bit Lab value: the high byte less 128, and the low byte as a fraction

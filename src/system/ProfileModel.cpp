@@ -151,7 +151,7 @@ int ProfileModel::CreateCurves(std::uint32_t redCount, std::uint32_t greenCount,
     curves_[c] = static_cast<std::uint16_t*>(curveBlocks_[c].Lock());
     if (curves_[c] == nullptr) {
       ReleaseCurves();
-      ShowStop(kNoMemory);
+      ShowStop(kNoMemoryMessage);
       return -1;
     }
   }

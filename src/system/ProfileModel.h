@@ -24,7 +24,7 @@ namespace colour_system {
 // String resources of the model's messages (all shown with a stop icon).
 inline constexpr int kReadProfileError = 2201;
 inline constexpr int kInvalidProfile = 2202;
-inline constexpr int kNoMemory = 2212;
+inline constexpr int kNoMemoryMessage = 2212;
 inline constexpr int kProfileDataError = 2217;
 
 inline constexpr int kCurveEntries = 256;

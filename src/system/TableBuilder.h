@@ -19,7 +19,6 @@ namespace colour_system {
 // Messages of the builder (stop icon).
 inline constexpr int kCannotOpenFileMessage = 2225;  // "Can't open file"
 inline constexpr int kFileTypeErrorMessage = 2218;   // "File Type Error!"
-inline constexpr int kNoMemoryMessage = 2212;        // "No enough memory£¡"
 
 class TableBuilder {
  public:

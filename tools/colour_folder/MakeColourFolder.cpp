@@ -1,6 +1,9 @@
 // Writes the files of the default colour folder, one group per step, so that the build redoes
 // only the step whose inputs changed:
 //   make_colour_folder basic FOLDER     sample grids, identity gamma curves, "iso873.idx"
+//   make_colour_folder display FOLDER   the default display profile, from the display defaults
+//   make_colour_folder printer FOLDER   the default printer profile, from the FOGRA39 chart data
+//   make_colour_folder scanner FOLDER   the default scanner profile, from a painted target scan
 //   make_colour_folder system FOLDER    "ColorSys.ccs" with the three default profiles
 //   make_colour_folder tables FOLDER    the conversion tables built from the three defaults
 
@@ -8,8 +11,16 @@
 #include <cstring>
 #include <string>
 
+#include "colour_folder/FograChartFile.h"
+#include "create/CreateProfile.h"
+#include "create/DisplayModel.h"
+#include "create/DisplayProfile.h"
+#include "create/DisplaySettings.h"
+#include "create/InputProfile.h"
+#include "icc/IccProfile.h"
 #include "image/SamplePatchIndex.h"
 #include "image/SamplePatches.h"
+#include "output/PrintDCR.h"
 #include "platform/ConsoleFrontEnd.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
@@ -18,6 +29,7 @@
 #include "system/SampleGrids.h"
 #include "system/SystemProfileConfig.h"
 #include "system/TableBuilder.h"
+#include "targets/ScanPainter.h"
 
 namespace {
 
@@ -60,6 +72,61 @@ bool MakeBasicFiles(const std::string& folder) {
   return true;
 }
 
+bool WriteProfile(icc::IccProfile& profile, const std::string& path) {
+  File file;
+  if (!file.Open(path, File::Mode::kCreate) || profile.Write(file) != icc::kOk) {
+    return Fail("cannot write " + path);
+  }
+  return true;
+}
+
+// A reflective, glossy device with the perceptual intent, as the header page starts.
+void InitialiseHeader(int deviceKind, icc::IccProfile& profile) {
+  create::ApplyHeaderInfo(create::HeaderInfo{}, deviceKind, profile);
+}
+
+bool MakeDisplayProfile(const std::string& folder) {
+  icc::IccProfile profile;
+  InitialiseHeader(create::kDisplayDevice, profile);
+  create::DisplayModel model;
+  if (!model.Create() || !create::AddDisplayTags(profile, model, create::DisplaySettings{})) {
+    return Fail("the display profile cannot be made");
+  }
+  return WriteProfile(profile, JoinPath(folder, kDefaultDisplay));
+}
+
+// The printer model reads the chart's measurements from an IT8.7/3 file; it and the gamut
+// cache are kept beside the colour folder, where the next build finds them.
+bool MakePrinterProfile(const std::string& folder) {
+  const std::string work = JoinPath(JoinPath(folder, ".."), "color-work");
+  const std::string measured = JoinPath(work, "FOGRA39-chart.txt");
+  if (!colour_folder::WriteFograChartFile(colour_folder::kFogra39, measured)) {
+    return Fail("cannot write " + measured);
+  }
+  icc::IccProfile profile;
+  InitialiseHeader(create::kOutputDevice, profile);
+  output::CPrintDCR printer;
+  printer.gamutCache = JoinPath(work, "gamut4.dat");
+  if (printer.CreateProfile(measured, profile) == 0)
+    return Fail("the printer profile cannot be made");
+  return WriteProfile(profile, JoinPath(folder, kDefaultOutput));
+}
+
+// The scan of the reflective target through the painter's stated scanner model, at 300 dpi,
+// read with the reference file of the colour folder.
+bool MakeScannerProfile(const std::string& folder) {
+  const std::string scan = JoinPath(JoinPath(JoinPath(folder, ".."), "color-work"), "scan.tif");
+  if (!targets::WriteTargetScan(targets::TargetKind::kReflective, 300, scan)) {
+    return Fail("cannot write " + scan);
+  }
+  icc::IccProfile profile;
+  InitialiseHeader(create::kInputDevice, profile);
+  if (create::CreateInputProfile(scan, folder, profile) != create::InputProfileStatus::kReady) {
+    return Fail("the scanner profile cannot be made");
+  }
+  return WriteProfile(profile, JoinPath(folder, kDefaultInput));
+}
+
 // The configuration lists the defaults with the paths the library finds them at: the host
 // folder (bin/, beside the colour folder) followed by "/../color".
 bool MakeSystemFile(const std::string& folder) {
@@ -90,7 +157,8 @@ bool MakeTables(const std::string& folder) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_colour_folder basic|system|tables FOLDER\n");
+    std::fprintf(stderr,
+                 "usage: make_colour_folder basic|display|printer|scanner|system|tables FOLDER\n");
     return 2;
   }
   // Messages of the engine go to stderr; a question fails the step instead of waiting.
@@ -100,10 +168,20 @@ int main(int argc, char** argv) {
   const std::string folder = platform::NormalizePath(argv[2]);
   try {
     bool done = false;
-    if (step == "basic") done = MakeBasicFiles(folder);
-    else if (step == "system") done = MakeSystemFile(folder);
-    else if (step == "tables") done = MakeTables(folder);
-    else return Fail("unknown step " + step), 2;
+    if (step == "basic")
+      done = MakeBasicFiles(folder);
+    else if (step == "display")
+      done = MakeDisplayProfile(folder);
+    else if (step == "printer")
+      done = MakePrinterProfile(folder);
+    else if (step == "scanner")
+      done = MakeScannerProfile(folder);
+    else if (step == "system")
+      done = MakeSystemFile(folder);
+    else if (step == "tables")
+      done = MakeTables(folder);
+    else
+      return Fail("unknown step " + step), 2;
     return done ? 0 : 1;
   } catch (const platform::Exception& error) {
     Fail(error.What());
