@@ -256,3 +256,46 @@ TEST_F(CliTest, AnInputOfTheWrongSizeFailsWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliTest, HsbRoundTripsThroughRawFloats) {
+  // (255, 255, 0) is hue 60 and (0, 255, 255) hue 180, both at saturation and brightness 100.
+  Write(root_ + "/in.rgb", {255, 255, 0, 0, 255, 255});
+  ASSERT_EQ(
+      Run({"convert", "--from", "rgb", "--to", "hsb", root_ + "/in.rgb", root_ + "/out.hsb"}).exit,
+      0);
+  const Bytes raw = Read(root_ + "/out.hsb");
+  ASSERT_EQ(raw.size(), 6 * sizeof(float));
+  float hsb[6];
+  std::memcpy(hsb, raw.data(), sizeof hsb);
+  const float expected[6] = {60, 100, 100, 180, 100, 100};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(hsb[i], expected[i], 1e-3) << i;
+  ASSERT_EQ(
+      Run({"convert", "--from", "hsb", "--to", "rgb", root_ + "/out.hsb", root_ + "/back.rgb"})
+          .exit,
+      0);
+  EXPECT_EQ(Read(root_ + "/back.rgb"), (Bytes{255, 255, 0, 0, 255, 255}));
+}
+
+// Through the default colour folder beside the program: paper without ink in both layers is the
+// Lab white (255, 128, 128), so the duotone preview shows what Lab -> RGB makes of it.
+TEST_F(CliTest, DuotonePaperIsTheLabWhite) {
+  Write(root_ + "/paper.cmyk", Bytes(8, 0));
+  Write(root_ + "/white.lab", {255, 128, 128, 255, 128, 128});
+  const Result lab = Run({"convert", "--from", "lab", "--to", "rgb", "--width", "2", "--height",
+                          "1", root_ + "/white.lab", root_ + "/lab.rgb"});
+  ASSERT_EQ(lab.exit, 0) << lab.err;
+  const Result duotone =
+      Run({"convert", "--from", "cmyk", "--to", "rgb", "--width", "2", "--height", "1", "--duotone",
+           root_ + "/paper.cmyk", root_ + "/paper.cmyk", root_ + "/duotone.rgb"});
+  ASSERT_EQ(duotone.exit, 0) << duotone.err;
+  EXPECT_EQ(Read(root_ + "/lab.rgb").size(), 6u);
+  EXPECT_EQ(Read(root_ + "/duotone.rgb"), Read(root_ + "/lab.rgb"));
+  EXPECT_NE(Run({"convert", "--from", "rgb", "--to", "cmyk", "--width", "2", "--height", "1",
+                 "--duotone", root_ + "/paper.cmyk", root_ + "/white.lab", root_ + "/x"})
+                .exit,
+            0);
+}
+
+}  // namespace
