@@ -1,15 +1,18 @@
 // tintara printer-profile: creates an output device profile from an IT8.7/3 file of 928
 // measured chart patches. The header is set up as the header information page does, the
 // separation from the options (the separation page's fields), then the printer model builds
-// the tables with its progress on stderr and the profile is written.
+// the tables with its progress on stderr, and the profile is saved and registered as the
+// creation frame's Finish does.
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "cli/Command.h"
+#include "create/CreateProfile.h"
 #include "icc/IccProfile.h"
 #include "icc/IccResult.h"
 #include "output/PrintDCR.h"
@@ -59,7 +62,7 @@ output::SeparationSettings Separation(const Options& options) {
   return settings;
 }
 
-int PrinterProfile(const Context&, const Options& options) {
+int PrinterProfile(const Context& context, const Options& options) {
   if (options.Positional().size() != 2) {
     throw UsageError("printer-profile takes MEASURED.txt OUT.icc");
   }
@@ -79,23 +82,33 @@ int PrinterProfile(const Context&, const Options& options) {
   printer.separationSettings = Separation(options);
   if (const auto cache = options.Value("gamut-cache")) printer.gamutCache = *cache;
 
-  // Created before the long computation, so that a file that cannot be written is known at once.
-  platform::File file;
-  if (!file.Open(out, platform::File::Mode::kCreate)) {
-    throw std::runtime_error("cannot create " + out);
+  // Saved and registered as Finish does; the model and the reader show their own messages.
+  create::FinishRequest request;
+  request.fileName = out;
+  request.deviceKind = create::kOutputDevice;
+  request.colourFolder = context.colourFolder;
+  request.measurementPath = measured;
+  request.createOutputProfile = [&printer](const std::string& path, icc::IccProfile& created) {
+    return printer.CreateProfile(path, created);
+  };
+  const bool registering = !options.Has("no-register");
+  const create::FinishResult result =
+      registering ? create::Finish(profile, request) : create::SaveProfile(profile, request);
+  switch (result.status) {
+    case create::FinishStatus::kRegistered:
+    case create::FinishStatus::kWritten:
+      std::printf("%s\n", result.path.c_str());
+      return 0;
+    case create::FinishStatus::kOutputFailed:
+      // Nothing was computed: the file Finish created stays empty, so it goes.
+      std::filesystem::remove(result.path);
+      return 1;
+    case create::FinishStatus::kCannotCreate:
+    case create::FinishStatus::kWriteFailed:
+      throw std::runtime_error("no profile written");
+    default:
+      throw std::runtime_error(result.path + " was written but not registered");
   }
-  // The model and the reader show their own messages.
-  if (printer.CreateProfile(measured, profile) == 0) {
-    file.Close();
-    std::filesystem::remove(file.Path());
-    return 1;
-  }
-  try {
-    if (profile.Write(file) != icc::kOk) throw std::runtime_error("cannot write " + out);
-  } catch (const platform::FileException& e) {
-    throw std::runtime_error("cannot write " + e.What());
-  }
-  return 0;
 }
 
 const CommandRegistration kPrinterProfile(
@@ -115,6 +128,7 @@ const CommandRegistration kPrinterProfile(
          {"manufacturer", true, "XXXX  device manufacturer of the header"},
          {"model", true, "XXXX  device model of the header"},
          {"gamut-cache", true, "FILE  the gamut cache (default gamut4.dat in the current folder)"},
+         {"no-register", false, "write the profile without registering it in ColorSys.ccs"},
      },
      PrinterProfile});
 

@@ -178,11 +178,14 @@ bool MakeProfile(const std::string& path, const std::string& measurements,
                  const std::string& options) {
   const std::string log = path + ".log";
   const int status =
-      RunCommand(std::string(TINTARA_BIN_DIR) + "/tintara printer-profile " + measurements + " " +
-                     path + " --gamut-cache " + GamutCache() + " " + options,
+      RunCommand(std::string(TINTARA_BIN_DIR) + "/tintara printer-profile --no-register " +
+                     measurements + " " + path + " --gamut-cache " + GamutCache() + " " + options,
                  log);
   EXPECT_EQ(status, 0) << ReadText(log);
-  return status == 0;
+  // Saved as Finish names it: ".icp" appended to a name without ".icp" or ".icm".
+  std::error_code error;
+  fs::rename(path + ".icp", path, error);
+  return status == 0 && !error;
 }
 
 bool MakeColprofProfile(const std::string& path, const std::string& ti3) {

@@ -336,13 +336,15 @@ TEST(PrinterProfileCommand, RefusesAndLeavesNoFile) {
   };
   for (const Case& c : cases) {
     const std::string log = (folder / "log").string();
-    EXPECT_EQ(
-        RunCommand(std::string(TINTARA_BIN_DIR) + "/tintara printer-profile " + c.arguments, log),
-        c.status)
+    EXPECT_EQ(RunCommand(std::string(TINTARA_BIN_DIR) + "/tintara printer-profile --no-register " +
+                             c.arguments,
+                         log),
+              c.status)
         << c.arguments;
     EXPECT_NE(ReadText(log).find(c.says), std::string::npos)
         << c.arguments << ": " << ReadText(log);
     EXPECT_FALSE(fs::exists(out)) << c.arguments;
+    EXPECT_FALSE(fs::exists(out + ".icp")) << c.arguments;
   }
   fs::remove_all(folder);
 }
