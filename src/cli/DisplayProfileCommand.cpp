@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/HeaderOptions.h"
 #include "create/CreateProfile.h"
 #include "create/DisplayModel.h"
 #include "create/DisplayProfile.h"
@@ -115,40 +116,6 @@ void ReadPoints(const std::string& text, create::DisplaySettings& settings) {
   settings.curveMode = create::kPointMode;
 }
 
-void ReadIntent(const std::string& text, create::HeaderInfo& info) {
-  info.perceptual = text == "perceptual";
-  info.relative = text == "relative";
-  info.saturation = text == "saturation";
-  info.absolute = text == "absolute";
-  if (!info.perceptual && !info.relative && !info.saturation && !info.absolute) {
-    throw UsageError("--intent is perceptual, relative, saturation or absolute");
-  }
-}
-
-std::string FourCharacters(const Options& options, const std::string& name) {
-  const std::string text = options.Value(name).value_or("");
-  if (text.size() > 4) throw UsageError("--" + name + " takes at most 4 characters");
-  return text;
-}
-
-const char* FailureText(create::FinishStatus status) {
-  switch (status) {
-    case create::FinishStatus::kCannotCreate:
-      return "the profile file cannot be created";
-    case create::FinishStatus::kWriteFailed:
-      return "the profile cannot be written";
-    case create::FinishStatus::kConfigNoMemory:
-    case create::FinishStatus::kConfigLoadFailed:
-      return "ColorSys.ccs cannot be read";
-    case create::FinishStatus::kNotAdded:
-      return "the profile cannot be registered";
-    case create::FinishStatus::kSaveFailed:
-      return "ColorSys.ccs cannot be saved";
-    default:
-      return "the profile cannot be registered";
-  }
-}
-
 int DisplayProfile(const Context& context, const Options& options) {
   if (options.Positional().size() != 1 || options.Positional()[0].empty()) {
     throw UsageError("display-profile takes one OUT path");
@@ -166,17 +133,8 @@ int DisplayProfile(const Context& context, const Options& options) {
     throw UsageError("chromaticities lie within 0 to 1 (y above 0), gammas within 0 to 10");
   }
 
-  create::HeaderInfo info;
-  info.cmmType = FourCharacters(options, "cmm");
-  info.primaryPlatform = FourCharacters(options, "platform");
-  info.deviceManufacturer = FourCharacters(options, "manufacturer");
-  info.deviceModel = FourCharacters(options, "model");
-  if (const auto v = options.Value("intent")) ReadIntent(*v, info);
-  info.reflective = !options.Has("transparency");
-  info.glossy = !options.Has("matte");
-
   icc::IccProfile profile;
-  create::ApplyHeaderInfo(info, create::kDisplayDevice, profile);
+  create::ApplyHeaderInfo(ReadHeaderOptions(options), create::kDisplayDevice, profile);
   create::DisplayModel model;
   if (!model.Create()) throw std::runtime_error("no memory for the display model");
   if (!create::AddDisplayTags(profile, model, settings)) {
@@ -187,36 +145,20 @@ int DisplayProfile(const Context& context, const Options& options) {
   request.fileName = options.Positional()[0];
   request.deviceKind = create::kDisplayDevice;
   request.colourFolder = context.colourFolder;
-  const bool registering = !options.Has("no-register");
-  const create::FinishResult result =
-      registering ? create::Finish(profile, request) : create::SaveProfile(profile, request);
-  const create::FinishStatus done =
-      registering ? create::FinishStatus::kRegistered : create::FinishStatus::kWritten;
-  if (result.status != done) throw std::runtime_error(FailureText(result.status));
-  std::printf("%s\n", result.path.c_str());
-  return 0;
+  return FinishFromOptions(profile, request, options);
 }
 
 const CommandRegistration kDisplayProfile(
-    {"display-profile",
-     "create a display profile and register it in ColorSys.ccs",
+    {"display-profile", "create a display profile and register it in ColorSys.ccs",
      "OUT [--phosphors NAME|rx,ry,gx,gy,bx,by] [--white NAME|x,y] "
      "[--ambient low|medium|high|N] [--gamma G|R,G,B] [--points R0,...,R4[,G0,...,B4]]",
-     {
+     WithHeaderOptions({
          {"phosphors", true, "NAME|rx,ry,gx,gy,bx,by  phosphor preset or chromaticities"},
          {"white", true, "NAME|x,y  white point preset or chromaticity"},
          {"ambient", true, "low|medium|high|N  ambient light (N from 0 to 20000)"},
          {"gamma", true, "G|R,G,B  gamma curves (default 2.0)"},
          {"points", true, "V0,...,V4  five-point curves, for all channels or for each"},
-         {"intent", true, "INTENT  perceptual (default), relative, saturation or absolute"},
-         {"cmm", true, "XXXX  CMM type"},
-         {"platform", true, "XXXX  primary platform"},
-         {"manufacturer", true, "XXXX  device manufacturer"},
-         {"model", true, "XXXX  device model"},
-         {"transparency", false, "transparent media (not reflective)"},
-         {"matte", false, "matte media (not glossy)"},
-         {"no-register", false, "only write the profile"},
-     },
+     }),
      DisplayProfile});
 
 }  // namespace

@@ -19,7 +19,8 @@ Options::Options(const std::vector<OptionSpec>& specs, const std::vector<std::st
       continue;
     }
     const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const std::string name =
+        arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     const auto spec = std::find_if(specs.begin(), specs.end(),
                                    [&](const OptionSpec& s) { return s.name == name; });
     if (spec == specs.end()) throw UsageError("unknown option --" + name);
@@ -69,8 +70,10 @@ std::string OptionHelp(const std::vector<OptionSpec>& specs) {
       left += " " + spec.help.substr(0, space);
       help = spec.help.substr(space + 2);
     }
-    if (left.size() < 28) left.resize(28, ' ');
-    else left += "\n" + std::string(28, ' ');
+    if (left.size() < 28)
+      left.resize(28, ' ');
+    else
+      left += "\n" + std::string(28, ' ');
     text += left + help + "\n";
   }
   return text;
