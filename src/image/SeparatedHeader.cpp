@@ -2,18 +2,10 @@
 
 #include <cstring>
 
+#include "image/LittleEndian.h"
+
 namespace image {
 namespace {
-
-void Put16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  Put16(p, v);
-  Put16(p + 2, v >> 16);
-}
 
 constexpr std::uint16_t kShort = 3;
 constexpr std::uint16_t kLong = 4;

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "image/LittleEndian.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 
@@ -330,16 +331,6 @@ Outcome TiffReader::ReadPlanar() {
     }
   }
   return Outcome::kLoaded;
-}
-
-void Put16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  Put16(p, v);
-  Put16(p + 2, v >> 16);
 }
 
 // PhotometricInterpretation of an image kind; false for a kind Save cannot describe.
