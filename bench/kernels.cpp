@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ColprofProfile.h"
 #include "tables/ConversionTable.h"
 #include "tables/Kernels.h"
 #include "tables/TableKind.h"
@@ -121,25 +122,17 @@ void Ours(benchmark::State& state, const Direction& d, const Layout& l, bool nea
   CountPixels(state);
 }
 
-// The printer profile, made once by colprof from the FOGRA39 characterisation data.
+// The printer profile, made once by colprof from the FOGRA39 characterisation data and kept
+// in the build tree.
 std::string PrinterProfile() {
   static const std::string path = [] {
-    const std::filesystem::path dir = TINTARA_BENCH_PROFILES;
-    const std::filesystem::path icc = dir / "FOGRA39L.icc";
-    if (!std::filesystem::exists(icc)) {
-      std::filesystem::create_directories(dir);
-      std::filesystem::copy_file("/usr/share/color/icc/FOGRA39L.ti3", dir / "FOGRA39L.ti3",
-                                 std::filesystem::copy_options::overwrite_existing);
-      std::fprintf(stderr, "making the FOGRA39 printer profile with colprof (about 25 s)\n");
-      const std::string command =
-          "cd '" + dir.string() +
-          "' && colprof -qm -v0 -D 'FOGRA39 printer' FOGRA39L >colprof.log 2>&1";
-      if (std::system(command.c_str()) != 0 || !std::filesystem::exists(icc)) {
-        std::fprintf(stderr, "colprof failed, see %s/colprof.log\n", dir.c_str());
-        std::exit(1);
-      }
+    std::string log;
+    const std::string icc = test_support::Fogra39Profile(TINTARA_BENCH_PROFILES, log);
+    if (icc.empty()) {
+      std::fprintf(stderr, "colprof failed:\n%s", log.c_str());
+      std::exit(1);
     }
-    return icc.string();
+    return icc;
   }();
   return path;
 }

@@ -16,6 +16,8 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/ColprofProfile.h"
+#include "support/SampleGrid.h"
 #include "system/ProfileModel.h"
 
 namespace {
@@ -26,43 +28,21 @@ using colour_system::ProfileModel;
 
 const std::string kDisplayProfile = "/usr/share/color/argyll/ref/sRGB.icm";
 
+// The FOGRA39 printer profile, made by colprof on the first run and kept in the build tree.
 std::string PrinterProfile() {
   static const std::string path = [] {
-    const std::filesystem::path dir =
-        std::filesystem::path(TINTARA_BENCH_PROFILES) / "profile_model";
-    const std::filesystem::path icc = dir / "FOGRA39L.icc";
-    if (!std::filesystem::exists(icc)) {
-      std::filesystem::create_directories(dir);
-      std::filesystem::copy_file("/usr/share/color/icc/FOGRA39L.ti3", dir / "FOGRA39L.ti3",
-                                 std::filesystem::copy_options::overwrite_existing);
-      std::fprintf(stderr, "making the FOGRA39 printer profile with colprof (about 25 s)\n");
-      const std::string command =
-          "cd '" + dir.string() + "' && colprof -qm -v0 -D x FOGRA39L >colprof.log 2>&1";
-      if (std::system(command.c_str()) != 0 || !std::filesystem::exists(icc)) {
-        std::fprintf(stderr, "colprof failed, see %s/colprof.log\n", dir.c_str());
-        std::exit(1);
-      }
+    std::string log;
+    const std::string icc = test_support::Fogra39Profile(TINTARA_BENCH_PROFILES, log);
+    if (icc.empty()) {
+      std::fprintf(stderr, "colprof failed:\n%s", log.c_str());
+      std::exit(1);
     }
-    return icc.string();
+    return icc;
   }();
   return path;
 }
 
-// The nodes of a mode's sample grid, the first input fastest, 256 stored as 255.
-std::vector<std::uint16_t> SampleGrid(int axes, int nodesPerAxis) {
-  const int step = 256 / (nodesPerAxis - 1);
-  int count = 1;
-  for (int a = 0; a < axes; ++a) count *= nodesPerAxis;
-  std::vector<std::uint16_t> grid;
-  for (int n = 0; n < count; ++n) {
-    int rest = n;
-    for (int a = 0; a < axes; ++a) {
-      grid.push_back(static_cast<std::uint16_t>(std::min(step * (rest % nodesPerAxis), 255)));
-      rest /= nodesPerAxis;
-    }
-  }
-  return grid;
-}
+using test_support::SampleGrid;
 
 struct Case {
   int mode;

@@ -1,11 +1,8 @@
 // tintara display-profile run as a user runs it: a separate process writing into a folder of
 // its own and registering in the "ColorSys.ccs" of its own colour folder.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <lcms2.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -17,9 +14,8 @@
 
 #include "icc/IccProfile.h"
 #include "platform/File.h"
+#include "support/RunProgram.h"
 #include "system/SystemProfileConfig.h"
-
-extern char** environ;
 
 namespace {
 
@@ -27,10 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kProgram = TINTARA_BIN_DIR "/tintara";
 
-struct Result {
-  int exit = -1;
-  std::string out, err;
-};
+using Result = test_support::ProgramResult;
 
 class DisplayProfileCommandTest : public ::testing::Test {
  protected:
@@ -43,37 +36,13 @@ class DisplayProfileCommandTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  static std::string Text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
   // tintara display-profile ARGS with the test's colour folder and no terminal.
   Result Run(std::vector<std::string> args) {
     args.insert(args.begin(), "display-profile");
     args.push_back("--colour-folder");
     args.push_back(colour_);
-    std::vector<char*> argv{const_cast<char*>(kProgram)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const std::string out = root_ + "/stdout", err = root_ + "/stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, kProgram, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Result result;
-    EXPECT_EQ(spawned, 0) << std::strerror(spawned);
-    if (spawned != 0) return result;
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    result.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = Text(out);
-    result.err = Text(err);
-    return result;
+    args.insert(args.begin(), kProgram);
+    return test_support::RunProgram(args, root_);
   }
 
   std::string root_;

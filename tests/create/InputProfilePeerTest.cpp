@@ -22,6 +22,7 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/TextFiles.h"
 #include "system/SystemProfileConfig.h"
 #include "targets/ScanPainter.h"
 #include "targets/TargetDescription.h"
@@ -114,10 +115,7 @@ void WriteTi3(const std::string& path, const std::string& scan, TargetKind kind)
   ASSERT_TRUE(targets::WritePatchPairs(path, kind, rgb));
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test_support::ReadText;
 
 class ScannerProfileTest : public ::testing::Test {
  protected:
@@ -139,7 +137,7 @@ class ScannerProfileTest : public ::testing::Test {
     const std::string command = std::string(kProgram) + " --colour-folder " + colour_ + " " + args +
                                 " >" + root_ + "/out.txt 2>" + root_ + "/err.txt";
     const int status = std::system(command.c_str());
-    err_ = ReadAll(root_ + "/err.txt");
+    err_ = ReadText(root_ + "/err.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -167,12 +165,13 @@ TEST_F(ScannerProfileTest, BothTargetsMakeRegisteredProfilesCloseToTheReference)
     ASSERT_EQ(Run("scanner-profile " + scan + " " + profile + c.options + " --model SCN1"), 0)
         << err_;
 
-    // colprof: a Lab cLUT input profile from the same pairs, absolute like ours (-ua).
+    // colprof: a Lab cLUT input profile from the same pairs, absolute like ours (-ua), at its
+    // quick quality to keep the suite short (bench_scanner_profile compares -qm).
     const std::string base = root_ + "/" + c.name + "-argyll";
     WriteTi3(base + ".ti3", scan, c.kind);
     const std::string colprof =
-        "colprof -qm -al -ua -O " + base + ".icc " + base + " >" + root_ + "/colprof.txt 2>&1";
-    ASSERT_EQ(std::system(colprof.c_str()), 0) << ReadAll(root_ + "/colprof.txt");
+        "colprof -ql -al -ua -O " + base + ".icc " + base + " >" + root_ + "/colprof.txt 2>&1";
+    ASSERT_EQ(std::system(colprof.c_str()), 0) << ReadText(root_ + "/colprof.txt");
 
     for (const bool between : {false, true}) {
       const std::vector<Sample> samples = Samples(c.kind, between);
@@ -245,7 +244,7 @@ TEST_F(ScannerProfileTest, BadInputWritesNoProfileAndLeavesTheConfigurationAlone
       targets::WriteTiff(neutral, neutralScan.width, neutralScan.height, 3, neutralScan.rgb, 150));
   // One good profile first, so that the configuration holds an entry.
   ASSERT_EQ(Run("scanner-profile " + scan + " " + root_ + "/good.icm"), 0) << err_;
-  const std::string configuration = ReadAll(colour_ + "/ColorSys.ccs");
+  const std::string configuration = ReadText(colour_ + "/ColorSys.ccs");
   ASSERT_FALSE(configuration.empty());
 
   const std::string refl = colour_ + "/Refl57.REF";
@@ -277,7 +276,7 @@ TEST_F(ScannerProfileTest, BadInputWritesNoProfileAndLeavesTheConfigurationAlone
     const std::string out = root_ + "/bad.icm";
     EXPECT_EQ(Run("scanner-profile " + c.scan + " " + out), 1) << c.what;
     EXPECT_FALSE(fs::exists(out)) << c.what;
-    EXPECT_EQ(ReadAll(colour_ + "/ColorSys.ccs"), configuration) << c.what;
+    EXPECT_EQ(ReadText(colour_ + "/ColorSys.ccs"), configuration) << c.what;
     // The expected message, if any, and then the program's own last word only.
     std::size_t lines = 0;
     for (std::size_t at = err_.find("tintara: "); at != std::string::npos;

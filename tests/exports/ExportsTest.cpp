@@ -30,6 +30,7 @@
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
 #include "pravex.h"
+#include "support/TextFiles.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ constexpr std::size_t kGuard = 8;
 using DirectionExport = decltype(&::CMYKTORGB);
 using Pixel = std::array<std::uint8_t, 4>;
 using Pixels = std::vector<Pixel>;
-using Bytes = std::vector<std::uint8_t>;
+using test_support::Bytes;
 
 // The exports these tests call.
 // clang-format off
@@ -245,11 +246,7 @@ std::vector<Bytes> SplitPlanes(const Pixels& pixels, int channels, std::uint32_t
   return planes;
 }
 
-void Write(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
+using test_support::WriteBytes;
 
 bool PlaneIn(int code) {
   const int c = std::abs(code);
@@ -296,7 +293,7 @@ class ExportsTest : public ::testing::Test {
   }
 
   void WriteTable(const std::string& folder, const TableSpec& spec, const LinearGrid& grid) {
-    Write(folder + "/" + spec.file, TableFile(spec, Nodes(spec, grid)));
+    WriteBytes(folder + "/" + spec.file, TableFile(spec, Nodes(spec, grid)));
   }
 
   // The path under which a missing colour-folder file is reported.
@@ -464,7 +461,7 @@ TEST_F(ExportsTest, EveryDirectionPreparesInitializesAndConvertsThroughItsTable)
     const DirectionExport convert = lib.Direction(c.name);
     ASSERT_NE(convert, nullptr);
     const Bytes grid = Nodes(c.table, c.grid);
-    Write(colour_ + "/" + c.table.file, TableFile(c.table, grid));
+    WriteBytes(colour_ + "/" + c.table.file, TableFile(c.table, grid));
 
     // PREPARE fills exactly the caller's grid and axis offset table.
     Bytes tableData(grid.size() + kGuard, kUntouched);
@@ -594,7 +591,7 @@ TEST_F(ExportsTest, PrepareFillsTheCallersBuffersButConversionsReadTheSharedGrid
   ASSERT_EQ(Initialize(lib.CMYKTORGB), STATUS_DONE);
   // Another table, every node (77, 77, 77), prepared into the caller's buffers.
   const Bytes other(250563, 77);
-  Write(tables_ + "/otd.cvt", TableFile(kOtd, other));
+  WriteBytes(tables_ + "/otd.cvt", TableFile(kOtd, other));
   Bytes tableData(other.size(), 0);
   std::vector<std::uint32_t> offsets(64, 0);
   ConversionRequest request = Request(tables_.c_str());
@@ -750,7 +747,7 @@ TEST_F(ExportsTest, HeaderChecksOfTheTableLoader) {
     SCOPED_TRACE(c.what);
     Bytes file = TableFile(kOtd, grid);
     c.patch(file);
-    Write(colour_ + "/otd.cvt", file);
+    WriteBytes(colour_ + "/otd.cvt", file);
     Bytes tableData(grid.size() + kGuard, kUntouched);
     std::vector<std::uint32_t> offsets(64);
     ConversionRequest request = Request();
@@ -789,7 +786,7 @@ TEST_F(ExportsTest, ReadFailuresShowTheReadErrorOnce) {
 
   // A gamma file that cannot be read ends the call through the exception frame, silently.
   fs::create_symlink("/proc/self/mem", colour_ + "/gma.dat");
-  Write(colour_ + "/addi.dat", Bytes(256, 0));
+  WriteBytes(colour_ + "/addi.dat", Bytes(256, 0));
   EXPECT_EQ(lib.LoadGammaTable(host_.c_str()), 0);
   EXPECT_TRUE(frontEnd_.messages.empty());
 }
@@ -797,7 +794,7 @@ TEST_F(ExportsTest, ReadFailuresShowTheReadErrorOnce) {
 TEST_F(ExportsTest, TruncatedTableLoadsTheRowsItHolds) {
   const Bytes grid = Nodes(kOtd, kOtdGrid);
   const std::size_t held = 100 * 867 + 500;
-  Write(colour_ + "/otd.cvt", TableFile(kOtd, Bytes(grid.begin(), grid.begin() + held)));
+  WriteBytes(colour_ + "/otd.cvt", TableFile(kOtd, Bytes(grid.begin(), grid.begin() + held)));
   Bytes tableData(grid.size(), kUntouched);
   std::vector<std::uint32_t> offsets(64);
   ConversionRequest request = Request();
@@ -824,8 +821,8 @@ TEST_F(ExportsTest, TheKindDecidesTheRowBytesNotTheSamples) {
     SCOPED_TRACE(c.name);
     Bytes data(std::size_t{c.table.width} * c.table.height * 4);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13 + 7);
-    Write(colour_ + "/" + c.table.file,
-          TableFile(c.table.width, c.table.height, c.fileSamples, data));
+    WriteBytes(colour_ + "/" + c.table.file,
+               TableFile(c.table.width, c.table.height, c.fileSamples, data));
     Bytes tableData(c.gridBytes + kGuard, kUntouched);
     std::vector<std::uint32_t> offsets(99);
     ConversionRequest request = Request();
@@ -954,8 +951,8 @@ TEST_F(ExportsTest, LoadGammaTablePassesEachCurveThroughTheAdditionalCurve) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Write(colour_ + "/gma.dat", c.gamma);
-    Write(colour_ + "/addi.dat", c.additional);
+    WriteBytes(colour_ + "/gma.dat", c.gamma);
+    WriteBytes(colour_ + "/addi.dat", c.additional);
     for (int load = 0; load < 2; ++load) {
       EXPECT_EQ(lib.LoadGammaTable(host_.c_str()), 1);
       const std::uint8_t* curves = lib.GetGammaTablePointer();
@@ -980,14 +977,14 @@ TEST_F(ExportsTest, LoadGammaTableFailuresAndShortFiles) {
   EXPECT_EQ(current(), pattern);
 
   // Without "addi.dat" the curves are those of "gma.dat" as read.
-  Write(colour_ + "/gma.dat", gamma);
+  WriteBytes(colour_ + "/gma.dat", gamma);
   EXPECT_EQ(lib.LoadGammaTable(host_.c_str()), 0);
   ExpectOneMessage(2214, "Open file error - " + ColourPath("addi.dat"));
   EXPECT_EQ(current(), gamma);
 
   // A short "gma.dat" fills its 300 bytes; the rest keeps the pattern (identity added).
-  Write(colour_ + "/addi.dat", Curve([](int i) { return i; }, 256));
-  Write(colour_ + "/gma.dat", Bytes(gamma.begin(), gamma.begin() + 300));
+  WriteBytes(colour_ + "/addi.dat", Curve([](int i) { return i; }, 256));
+  WriteBytes(colour_ + "/gma.dat", Bytes(gamma.begin(), gamma.begin() + 300));
   std::copy(pattern.begin(), pattern.end(), curves);
   EXPECT_EQ(lib.LoadGammaTable(host_.c_str()), 1);
   Bytes expected(gamma.begin(), gamma.begin() + 300);
@@ -995,8 +992,8 @@ TEST_F(ExportsTest, LoadGammaTableFailuresAndShortFiles) {
   EXPECT_EQ(current(), expected);
 
   // A short "addi.dat" replaces the first 100 entries of the identity loaded just before.
-  Write(colour_ + "/gma.dat", Curve([](int i) { return i % 256; }, 768));
-  Write(colour_ + "/addi.dat", Curve([](int i) { return 255 - i; }, 100));
+  WriteBytes(colour_ + "/gma.dat", Curve([](int i) { return i % 256; }, 768));
+  WriteBytes(colour_ + "/addi.dat", Curve([](int i) { return 255 - i; }, 100));
   EXPECT_EQ(lib.LoadGammaTable(host_.c_str()), 1);
   EXPECT_EQ(current(), Curve([](int i) { return i % 256 < 100 ? 255 - i % 256 : i % 256; }, 768));
   EXPECT_TRUE(frontEnd_.messages.empty());
@@ -1110,9 +1107,9 @@ TEST_F(LibraryLifeTest, OnlyTheCNamesAreExported) {
 }
 
 TEST_F(LibraryLifeTest, FailedAllocationsAtLoad) {
-  Write(root_ + "/color/otd.cvt", TableFile(kOtd, Nodes(kOtd, kOtdGrid)));
-  Write(root_ + "/color/gma.dat", Bytes(768, 0x10));
-  Write(root_ + "/color/addi.dat", Bytes(256, 0x20));
+  WriteBytes(root_ + "/color/otd.cvt", TableFile(kOtd, Nodes(kOtd, kOtdGrid)));
+  WriteBytes(root_ + "/color/gma.dat", Bytes(768, 0x10));
+  WriteBytes(root_ + "/color/addi.dat", Bytes(256, 0x20));
   const std::string host = root_ + "/bin";
   struct Case {
     int allocation;  // 0: none fails

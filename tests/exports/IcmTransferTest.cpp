@@ -45,11 +45,7 @@ class IcmTransferTest : public ::testing::Test {
     fs::remove_all(root_);
     fs::create_directories(root_ / "color");
     fs::create_directories(root_ / "profiles");
-    for (const auto grid : {colour_system::SampleGrid::kItd, colour_system::SampleGrid::kDto,
-                            colour_system::SampleGrid::kOtd}) {
-      ASSERT_TRUE(colour_system::WriteSampleGrid(
-          grid, (root_ / "color" / colour_system::SampleGridFileName(grid)).string()));
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteSampleGrids(root_ / "color"));
     transfer_ = Find<decltype(ICM_ColorTransfer)>("ICM_ColorTransfer");
     colorSpace_ = Find<decltype(GetProfileColorSpace)>("GetProfileColorSpace");
     ASSERT_NE(transfer_, nullptr);

@@ -2,13 +2,12 @@
 // ArgyllCMS iccdump as a peer: runs it and parses the header fields and the tag table of its
 // verbose-level-1 output.
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/RunProgram.h"
 
 namespace icctest {
 
@@ -28,13 +27,7 @@ struct Dump {
 
 inline std::string RunCommand(const std::string& command, int& status) {
   std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  status = test_support::RunShell(command, output);
   return output;
 }
 

@@ -14,10 +14,11 @@
 
 #include "icc/IccProfile.h"
 #include "platform/File.h"
+#include "support/TextFiles.h"
 
 namespace icctest {
 
-using Bytes = std::vector<std::uint8_t>;
+using test_support::Bytes;
 
 // A folder of this test process, removed when the process ends.
 inline const std::string& TempFolder() {
@@ -40,16 +41,8 @@ inline std::string TempPath(const std::string& name) {
   return TempFolder() + "/" + name;
 }
 
-inline Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 inline void Put16(Bytes& bytes, std::size_t at, std::uint32_t value) {
   if (bytes.size() < at + 2) bytes.resize(at + 2);

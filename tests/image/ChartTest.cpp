@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -21,6 +20,7 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -178,14 +178,8 @@ TEST(ChartLayoutTest, EveryPatchOnceAndSixtyEmptyCells) {
 
 // Output and error of a command, and whether it exited with 0.
 std::string Shell(const std::string& command, bool& ok) {
-  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
   std::string text;
-  ok = false;
-  if (pipe == nullptr) return text;
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, n);
-  const int status = ::pclose(pipe);
-  ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  ok = test_support::RunShell(command, text) == 0;
   return text;
 }
 

@@ -24,6 +24,8 @@
 #include "platform/FrontEnd.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/FograData.h"
+#include "support/TextFiles.h"
 
 namespace {
 
@@ -50,16 +52,8 @@ constexpr const char* kMergedHeader =
     "BEGIN_DATA\n"
     "#1996.01.19\n";
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using test_support::ReadText;
+using test_support::WriteText;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -433,61 +427,41 @@ TEST_F(MeasurementsTest, CommandsListMergeAndFail) {
   WriteText(Second(), MeasuredText(second));
   const std::string colour = " --colour-folder " + folder_;
   std::string output;
-  EXPECT_EQ(imagetest::Run(kProgram + (" compare " + First() + " " + Second()) + colour, output),
-            1);
+  EXPECT_EQ(
+      imagetest::RunShell(kProgram + (" compare " + First() + " " + Second()) + colour, output), 1);
   EXPECT_EQ(output, "7      96.42 100.00 82.49   95.27, 100.00, 82.49   2.00\n");
-  EXPECT_EQ(imagetest::Run(kProgram + (" compare " + First() + " " + First()) + colour, output), 0);
+  EXPECT_EQ(
+      imagetest::RunShell(kProgram + (" compare " + First() + " " + First()) + colour, output), 0);
   EXPECT_EQ(output, "");
   EXPECT_EQ(ReadText(Result()), "");
 
   // The index given apart from the colour folder.
   std::filesystem::create_directory(Path("elsewhere"));
   std::filesystem::rename(Index(), Path("elsewhere/patches.idx"));
-  EXPECT_EQ(imagetest::Run(kProgram + (" compare " + First() + " " + First()) + colour, output), 2);
+  EXPECT_EQ(
+      imagetest::RunShell(kProgram + (" compare " + First() + " " + First()) + colour, output), 2);
   EXPECT_EQ(output, "tintara: Invalid color sample data file. Please select again.\n");
-  EXPECT_EQ(imagetest::Run(kProgram + (" merge " + First() + " " + Second() + " " + Merged()) +
-                               colour + " --index " + Path("elsewhere/patches.idx"),
-                           output),
+  EXPECT_EQ(imagetest::RunShell(kProgram + (" merge " + First() + " " + Second() + " " + Merged()) +
+                                    colour + " --index " + Path("elsewhere/patches.idx"),
+                                output),
             0)
       << output;
   EXPECT_EQ(Lines(ReadText(Merged()))[14 + 6], "  7  0A07  95.84  100.00  82.49");
 
   EXPECT_EQ(
-      imagetest::Run(kProgram +
-                         (" merge " + First() + " " + Path("missing.txt") + " " + Path("out.txt")) +
-                         colour,
-                     output),
+      imagetest::RunShell(
+          kProgram + (" merge " + First() + " " + Path("missing.txt") + " " + Path("out.txt")) +
+              colour,
+          output),
       1);
   EXPECT_NE(output.find("tintara: nothing merged into " + Path("out.txt")), std::string::npos)
       << output;
   EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
-  EXPECT_EQ(imagetest::Run(std::string(kProgram) + " compare " + First(), output), 2);
+  EXPECT_EQ(imagetest::RunShell(std::string(kProgram) + " compare " + First(), output), 2);
 }
 
-// A CGATS file as the test needs it: its field names and its data rows as text tokens.
-struct Cgats {
-  std::vector<std::string> fields;
-  std::vector<std::vector<std::string>> rows;
-};
-
-Cgats ReadCgats(const std::string& path) {
-  Cgats cgats;
-  std::ifstream in(path);
-  bool format = false, data = false;
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::vector<std::string> tokens;
-    for (std::string token; words >> token;) tokens.push_back(token);
-    if (tokens.empty()) continue;
-    if (tokens[0] == "BEGIN_DATA_FORMAT") format = true;
-    if (tokens[0] == "END_DATA_FORMAT") format = false;
-    if (tokens[0] == "BEGIN_DATA") data = true;
-    if (tokens[0] == "END_DATA") data = false;
-    if (format && tokens[0] == "SAMPLE_ID") cgats.fields = tokens;
-    if (data && tokens[0] != "BEGIN_DATA") cgats.rows.push_back(tokens);
-  }
-  return cgats;
-}
+using test_support::Cgats;
+using test_support::ReadCgats;
 
 std::size_t FieldIndex(const Cgats& cgats, const std::string& name) {
   for (std::size_t i = 0; i < cgats.fields.size(); ++i) {
@@ -532,12 +506,13 @@ TEST_F(MeasurementsTest, FograMeasurementsMergeIntoAReadableFile) {
   WriteText(Second(), MeasuredText(readings));
   const std::string colour = " --colour-folder " + folder_;
   std::string output;
-  EXPECT_EQ(imagetest::Run(kProgram + (" compare " + First() + " " + Second()) + colour, output), 0)
+  EXPECT_EQ(
+      imagetest::RunShell(kProgram + (" compare " + First() + " " + Second()) + colour, output), 0)
       << output;
   EXPECT_EQ(output, "");
   ASSERT_EQ(
-      imagetest::Run(kProgram + (" merge " + First() + " " + Second() + " " + Merged()) + colour,
-                     output),
+      imagetest::RunShell(
+          kProgram + (" merge " + First() + " " + Second() + " " + Merged()) + colour, output),
       0)
       << output;
 

@@ -1,7 +1,6 @@
 #include "image/SeparatedHeader.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -106,16 +107,8 @@ class SeparatedHeaderPeerTest : public ::testing::Test {
 
   // Output and error of a command, and whether it exited with 0.
   static std::string Run(const std::string& command, bool& ok) {
-    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     std::string text;
-    if (pipe == nullptr) {
-      ok = false;
-      return text;
-    }
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, n);
-    const int status = ::pclose(pipe);
-    ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ok = test_support::RunShell(command, text) == 0;
     return text;
   }
 

@@ -226,7 +226,7 @@ TEST(TargetScanImageTest, TargetExtractCommandPrintsThePatches) {
   EXPECT_EQ(imagetest::Tool(command + " --transparency"), expected);
   // Taken for a reflective target, the scan has the wrong size.
   std::string output;
-  EXPECT_EQ(imagetest::Run(command, output), 1);
+  EXPECT_EQ(imagetest::RunShell(command, output), 1);
   EXPECT_NE(output.find("is not a 24-bit RGB scan of the target's size"), std::string::npos)
       << output;
   std::remove(path.c_str());

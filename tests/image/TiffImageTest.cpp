@@ -37,8 +37,8 @@ class TiffImageTest : public imagetest::ScratchTest {
   void SetUp() override {
     ScratchTest::SetUp();
     std::string output;
-    if (imagetest::Run("command -v raw2tiff && command -v tiffcp && command -v tiffset", output) !=
-        0) {
+    if (imagetest::RunShell("command -v raw2tiff && command -v tiffcp && command -v tiffset",
+                            output) != 0) {
       GTEST_SKIP() << "libtiff's tools are not installed (libtiff-tools)";
     }
   }
@@ -659,9 +659,9 @@ TEST_F(TiffImageTest, SeparatedHeaderImagesLoad) {
     file.insert(file.end(), pixels.begin(), pixels.end());
     WriteBytes(Path("separated.tif"), file);
     std::string output;
-    imagetest::Run("tiffinfo " + Path("separated.tif"), output);
+    imagetest::RunShell("tiffinfo " + Path("separated.tif"), output);
     std::cout << "tiffinfo on a separated-header image of " << samples << " samples:\n" << output;
-    imagetest::Run("tiffdump " + Path("separated.tif"), output);
+    imagetest::RunShell("tiffdump " + Path("separated.tif"), output);
     std::cout << output;
     EXPECT_NE(output.find("StripOffsets (273) LONG (4) " + std::to_string(samples) + "<212 247"),
               std::string::npos);

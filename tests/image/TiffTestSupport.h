@@ -3,47 +3,27 @@
 // TIFF writer for files the tools cannot make (odd strip layouts, broken directories).
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/RunProgram.h"
+#include "support/ScratchFolder.h"
+#include "support/TextFiles.h"
+
 namespace imagetest {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs a shell command; its exit status, with stdout and stderr in `output`.
-inline int Run(const std::string& command, std::string& output) {
-  output.clear();
-  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test_support::Bytes;
+using test_support::ReadBytes;
+using test_support::RunShell;
+using test_support::WriteBytes;
 
 // Runs a command that must succeed.
 inline std::string Tool(const std::string& command) {
   std::string output;
-  EXPECT_EQ(Run(command, output), 0) << command << "\n" << output;
+  EXPECT_EQ(RunShell(command, output), 0) << command << "\n" << output;
   return output;
 }
 
@@ -51,9 +31,8 @@ inline std::string Tool(const std::string& command) {
 class ScratchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = std::filesystem::temp_directory_path() / "tintara-image-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = test_support::MakeScratchFolder("tintara-image");
+    ASSERT_FALSE(folder_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }

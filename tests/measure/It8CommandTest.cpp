@@ -1,53 +1,23 @@
 // tintara it8 run as a separate process: its output, its messages and its exit status.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "It8TestSupport.h"
 #include "measure/MeasurementSet.h"
-
-extern char** environ;
+#include "support/RunProgram.h"
 
 namespace measure_test {
 namespace {
 
-struct Outcome {
-  int exit = -1;
-  std::string out, err;
-};
+using Outcome = test_support::ProgramResult;
 
 Outcome Tintara(const std::vector<std::string>& args, const std::string& folder) {
-  const std::string out = folder + "/stdout", err = folder + "/stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> all = {TINTARA_BIN_DIR "/tintara"};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  Outcome run;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  std::FILE* f = std::fopen(out.c_str(), "rb");
-  for (int c; f != nullptr && (c = std::fgetc(f)) != EOF;) run.out += static_cast<char>(c);
-  if (f != nullptr) std::fclose(f);
-  f = std::fopen(err.c_str(), "rb");
-  for (int c; f != nullptr && (c = std::fgetc(f)) != EOF;) run.err += static_cast<char>(c);
-  if (f != nullptr) std::fclose(f);
-  return run;
+  return test_support::RunProgram(all, folder);
 }
 
 const std::string kFile =

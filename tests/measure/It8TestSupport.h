@@ -3,11 +3,8 @@
 // a recording front end in place while a test runs.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,15 +12,16 @@
 #include "platform/FrontEnd.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/ScratchFolder.h"
+#include "support/TextFiles.h"
 
 namespace measure_test {
 
 class It8Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = std::filesystem::temp_directory_path() / "tintara-measure-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = test_support::MakeScratchFolder("tintara-measure");
+    ASSERT_FALSE(folder_.empty());
   }
   void TearDown() override {
     platform::MemoryFaults::Reset();
@@ -34,14 +32,11 @@ class It8Test : public ::testing::Test {
 
   std::string WriteText(const std::string& text, const std::string& name = "data.it8") const {
     const std::string path = PathOf(name);
-    std::ofstream(path, std::ios::binary) << text;
+    test_support::WriteText(path, text);
     return path;
   }
 
-  static std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string ReadText(const std::string& path) { return test_support::ReadText(path); }
 
   std::string folder_;
   platform::RecordingFrontEnd frontEnd_;

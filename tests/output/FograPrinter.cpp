@@ -18,38 +18,15 @@
 
 #include "OutputTestSupport.h"
 #include "measure/MeasurementSet.h"
+#include "support/FograData.h"
 
 namespace output_profile_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Cgats {
-  std::vector<std::string> header;  // the lines before BEGIN_DATA
-  std::vector<std::string> fields;
-  std::vector<std::vector<std::string>> rows;
-};
-
-Cgats ReadCgats(const std::string& path) {
-  Cgats cgats;
-  std::ifstream in(path);
-  bool format = false, data = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::istringstream words(line);
-    std::vector<std::string> tokens;
-    for (std::string token; words >> token;) tokens.push_back(token);
-    if (!tokens.empty() && tokens[0] == "BEGIN_DATA") data = true;
-    if (!data) cgats.header.push_back(line);
-    if (tokens.empty()) continue;
-    if (tokens[0] == "BEGIN_DATA_FORMAT") format = true;
-    if (tokens[0] == "END_DATA_FORMAT") format = false;
-    if (tokens[0] == "END_DATA") data = false;
-    if (format && tokens[0] == "SAMPLE_ID") cgats.fields.assign(tokens.begin(), tokens.end());
-    if (data && tokens[0] != "BEGIN_DATA" && tokens[0] != "END_DATA") cgats.rows.push_back(tokens);
-  }
-  return cgats;
-}
+using test_support::Cgats;
+using test_support::ReadCgats;
 
 using Ink = std::array<int, 4>;
 
@@ -274,11 +251,6 @@ std::string ColprofProfile() {
 int RunCommand(const std::string& command, const std::string& log) {
   const int status = std::system((command + " >'" + log + "' 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace output_profile_test

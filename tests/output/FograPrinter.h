@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TextFiles.h"
+
 namespace output_profile_test {
 
 inline constexpr const char* kFogra39 = "/usr/share/color/icc/FOGRA39L.ti3";
@@ -47,6 +49,6 @@ std::string ColprofProfile();
 
 // Runs a shell command, its output into `log`; the exit status.
 int RunCommand(const std::string& command, const std::string& log);
-std::string ReadText(const std::string& path);
+using test_support::ReadText;
 
 }  // namespace output_profile_test

@@ -16,6 +16,7 @@
 #include "output/Gamut.h"
 #include "output/PrintDCR.h"
 #include "platform/ProgressWindow.h"
+#include "support/TextFiles.h"
 
 namespace output_test {
 namespace {
@@ -23,16 +24,8 @@ namespace {
 using output::CPrintDCR;
 using output::GamutInfo;
 
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 class GamutCacheTest : public OutputTest {
  protected:

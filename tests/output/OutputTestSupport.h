@@ -4,7 +4,6 @@
 // characterisation data, CGATS text) or of values made up by a test.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/ScratchFolder.h"
 
 namespace output_test {
 
@@ -46,9 +46,8 @@ inline void WriteSet(const std::string& path, const std::string& type, int sets,
 class OutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = std::filesystem::temp_directory_path() / "tintara-output-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = test_support::MakeScratchFolder("tintara-output");
+    ASSERT_FALSE(folder_.empty());
   }
   void TearDown() override {
     platform::MemoryFaults::Reset();

@@ -1,10 +1,7 @@
 // tintara config run as a user runs it: a separate process on the "ColorSys.ccs" of a
 // colour folder of its own, with profiles written by the profile code.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,9 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RunProgram.h"
 #include "system/SystemFiles.h"
-
-extern char** environ;
 
 namespace {
 
@@ -23,10 +19,7 @@ using namespace system_test;
 
 constexpr const char* kProgram = TINTARA_BIN_DIR "/tintara";
 
-struct Result {
-  int exit = -1;
-  std::string out, err;
-};
+using Result = test_support::ProgramResult;
 
 class ConfigCommandTest : public ::testing::Test {
  protected:
@@ -40,37 +33,13 @@ class ConfigCommandTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  std::string Text(const std::string& path) {
-    const Bytes bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-  }
-
   // tintara config ARGS on the test's colour folder, with no terminal to answer questions.
   Result Config(std::vector<std::string> args) {
     args.insert(args.begin(), "config");
     args.push_back("--colour-folder");
     args.push_back(colour_);
-    std::vector<char*> argv{const_cast<char*>(kProgram)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const std::string out = root_ + "/stdout", err = root_ + "/stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, kProgram, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Result result;
-    EXPECT_EQ(spawned, 0) << std::strerror(spawned);
-    if (spawned != 0) return result;
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    result.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = Text(out);
-    result.err = Text(err);
-    return result;
+    args.insert(args.begin(), kProgram);
+    return test_support::RunProgram(args, root_);
   }
 
   std::string Line(const char* kind, int position, const std::string& name,

@@ -1,6 +1,7 @@
 // The profile model beside Little CMS on real profiles: the matrix/TRC display profiles that
 // ArgyllCMS ships, and printer and scanner profiles that ArgyllCMS's colprof builds here from
-// the FOGRA39 characterisation data and from a small synthetic scanner data set.
+// the FOGRA39 characterisation data and from a small synthetic scanner data set (cached in the
+// build tree with the table builder tests' profiles).
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -22,7 +23,9 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/SampleGrid.h"
 #include "system/ProfileModel.h"
+#include "system/TableBuilderProfiles.h"
 
 namespace {
 
@@ -32,45 +35,11 @@ using colour_system::ProfileModel;
 using colour_system::ResultShape;
 
 namespace fs = std::filesystem;
+using table_builder_test::ColprofProfile;
+using table_builder_test::PrinterProfile;
+using table_builder_test::ReadText;
 
 const std::string kArgyllReference = "/usr/share/color/argyll/ref/";
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::uint64_t Fnv1a(const std::string& text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-  return hash;
-}
-
-// The profile colprof builds from `ti3` with `arguments`, cached in the build tree under a key
-// of the input and the arguments (a build takes some 20 seconds).
-std::string ColprofProfile(const std::string& ti3, const std::string& arguments) {
-  std::ostringstream key;
-  key << std::hex << Fnv1a(ti3 + '\n' + arguments);
-  const fs::path cache = fs::path(TINTARA_BIN_DIR) / ".." / "profile-model-cache" / key.str();
-  const fs::path profile = cache / "profile.icc";
-  if (fs::exists(profile)) return profile.string();
-
-  char pattern[] = "/tmp/tintara-colprof-XXXXXX";
-  const fs::path work = ::mkdtemp(pattern);
-  std::ofstream(work / "data.ti3", std::ios::binary) << ti3;
-  const std::string command =
-      "cd '" + work.string() + "' && colprof " + arguments + " -D x data >colprof.log 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << ReadText((work / "colprof.log").string());
-  fs::create_directories(cache);
-  fs::copy_file(work / "data.icc", work / "ready.icc");
-  fs::rename(work / "ready.icc", profile);  // whole or not at all, for parallel runs
-  fs::remove_all(work);
-  return profile.string();
-}
-
-std::string PrinterProfile() {
-  return ColprofProfile(ReadText("/usr/share/color/icc/FOGRA39L.ti3"), "-qm -v0");
-}
 
 // A synthetic scanner: 216 RGB patches (0, 20 ... 100 per channel) whose XYZ come from a
 // gamma 2.2 response with 5 % cross-talk between channels through D50 primaries.
@@ -124,23 +93,7 @@ std::string WithIntent(const std::string& path, std::uint8_t intent) {
   return copy;
 }
 
-// The sample grid of a mode: nodes in the order of the tables, the first input fastest,
-// node i of an axis at 16 i (17 nodes) or 8 i (33 nodes), 256 stored as 255.
-std::vector<std::uint16_t> SampleGrid(int axes, int nodesPerAxis) {
-  const int step = 256 / (nodesPerAxis - 1);
-  int count = 1;
-  for (int a = 0; a < axes; ++a) count *= nodesPerAxis;
-  std::vector<std::uint16_t> grid;
-  grid.reserve(static_cast<std::size_t>(count) * axes);
-  for (int n = 0; n < count; ++n) {
-    int rest = n;
-    for (int a = 0; a < axes; ++a) {
-      grid.push_back(static_cast<std::uint16_t>(std::min(step * (rest % nodesPerAxis), 255)));
-      rest /= nodesPerAxis;
-    }
-  }
-  return grid;
-}
+using test_support::SampleGrid;
 
 struct LcmsProfile {
   explicit LcmsProfile(const std::string& path)

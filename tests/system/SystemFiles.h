@@ -6,17 +6,16 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "icc/IccProfile.h"
 #include "platform/File.h"
+#include "support/TextFiles.h"
 
 namespace system_test {
 
-using Bytes = std::vector<std::uint8_t>;
+using test_support::Bytes;
 
 // The creation date of every test profile, and its text form.
 inline constexpr icc::DateTimeNumber kDate{1998, 12, 14, 0, 30, 54};
@@ -42,16 +41,8 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
   return a;
 }
 
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 // A profile of the device kind with creation date kDate and, unless `description` is null,
 // a 'desc' tag holding it.

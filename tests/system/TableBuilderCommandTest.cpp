@@ -30,11 +30,7 @@ class TableBuilderCommandTest : public ::testing::Test {
     fs::remove_all(root_);
     fs::create_directories(root_ / "color");
     fs::create_directories(root_ / "tables");
-    for (const auto grid : {colour_system::SampleGrid::kItd, colour_system::SampleGrid::kDto,
-                            colour_system::SampleGrid::kOtd}) {
-      ASSERT_TRUE(colour_system::WriteSampleGrid(
-          grid, (root_ / "color" / colour_system::SampleGridFileName(grid)).string()));
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteSampleGrids(root_ / "color"));
     scanner_ = ScannerProfile(root_);
     printer_ = PrinterProfile();
   }

@@ -118,11 +118,7 @@ class TableBuilderPeerTest : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("tintara-tables-peer-" + std::to_string(::getpid()));
     fs::create_directories(root_ / "color");
     fs::create_directories(root_ / "profiles");
-    for (const auto grid : {colour_system::SampleGrid::kItd, colour_system::SampleGrid::kDto,
-                            colour_system::SampleGrid::kOtd}) {
-      ASSERT_TRUE(colour_system::WriteSampleGrid(
-          grid, (root_ / "color" / colour_system::SampleGridFileName(grid)).string()));
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteSampleGrids(root_ / "color"));
     state_.colourFolder = state_.tableFolder = (root_ / "color").string();
     scanner_ = ScannerProfile(root_ / "profiles");
     printer_ = PrinterProfile();

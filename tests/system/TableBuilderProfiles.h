@@ -2,18 +2,17 @@
 // Profiles for the table builder tests, all from peers: ArgyllCMS's reference sRGB as the
 // display, a printer profile colprof builds from the FOGRA39 characterisation data (cached in
 // the build tree, shared with the profile model tests), and a matrix/TRC scanner made from
-// ArgyllCMS's ClayRGB1998 with its device class set to "scnr".
+// ArgyllCMS's ClayRGB1998 with its device class set to "scnr"; and the sample grids the
+// builder reads.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
+
+#include "support/ColprofProfile.h"
+#include "support/TextFiles.h"
+#include "system/SampleGrids.h"
 
 namespace table_builder_test {
 
@@ -21,39 +20,17 @@ namespace fs = std::filesystem;
 
 inline const std::string kDisplayProfile = "/usr/share/color/argyll/ref/sRGB.icm";
 
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_support::ReadText;
+using test_support::WriteText;
 
-inline void WriteText(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::uint64_t Fnv1a(const std::string& text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-  return hash;
-}
-
-// The profile colprof builds from `ti3` with `arguments`, cached under a key of both.
+// The profile colprof builds from `ti3` with `arguments`, cached beside the build folders so that
+// every build of the tree (the sanitizer build among them) makes it once.
 inline std::string ColprofProfile(const std::string& ti3, const std::string& arguments) {
-  std::ostringstream key;
-  key << std::hex << Fnv1a(ti3 + '\n' + arguments);
-  const fs::path cache = fs::path(TINTARA_BIN_DIR) / ".." / "profile-model-cache" / key.str();
-  const fs::path profile = cache / "profile.icc";
-  if (fs::exists(profile)) return profile.string();
-  char pattern[] = "/tmp/tintara-colprof-XXXXXX";
-  const fs::path work = ::mkdtemp(pattern);
-  WriteText((work / "data.ti3").string(), ti3);
-  const std::string command =
-      "cd '" + work.string() + "' && colprof " + arguments + " -D x data >colprof.log 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << ReadText((work / "colprof.log").string());
-  fs::create_directories(cache);
-  fs::copy_file(work / "data.icc", work / "ready.icc");
-  fs::rename(work / "ready.icc", profile);  // whole or not at all, for parallel runs
-  fs::remove_all(work);
-  return profile.string();
+  std::string log;
+  const std::string profile = test_support::ColprofProfile(
+      ti3, arguments, fs::path(TINTARA_SHARED_CACHE) / "colprof", log);
+  EXPECT_FALSE(profile.empty()) << log;
+  return profile;
 }
 
 inline std::string PrinterProfile() {
@@ -76,6 +53,15 @@ inline std::string WithClass(const std::string& from, const fs::path& folder,
   const std::string path = (folder / name).string();
   WriteText(path, bytes);
   return path;
+}
+
+// The three sample grids (ITD, DTO, OTD) written into `folder` under their file names.
+inline void WriteSampleGrids(const fs::path& folder) {
+  for (const auto grid : {colour_system::SampleGrid::kItd, colour_system::SampleGrid::kDto,
+                          colour_system::SampleGrid::kOtd}) {
+    ASSERT_TRUE(colour_system::WriteSampleGrid(
+        grid, (folder / colour_system::SampleGridFileName(grid)).string()));
+  }
 }
 
 inline std::string ScannerProfile(const fs::path& folder) {

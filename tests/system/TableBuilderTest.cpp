@@ -29,8 +29,6 @@ using colour_system::SampleGrid;
 using colour_system::TableBuilder;
 using namespace table_builder_test;
 
-constexpr SampleGrid kGrids[] = {SampleGrid::kItd, SampleGrid::kDto, SampleGrid::kOtd};
-
 // The names of the files created in a folder, in order of creation.
 class CreationLog {
  public:
@@ -68,10 +66,7 @@ class TableBuilderTest : public ::testing::Test {
     fs::create_directories(root_ / "color");
     fs::create_directories(root_ / "tables");
     fs::create_directories(root_ / "profiles");
-    for (const SampleGrid grid : kGrids) {
-      ASSERT_TRUE(colour_system::WriteSampleGrid(
-          grid, (root_ / "color" / colour_system::SampleGridFileName(grid)).string()));
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteSampleGrids(root_ / "color"));
     state_.colourFolder = (root_ / "color").string();
     state_.tableFolder = (root_ / "tables").string();
     scanner_ = ScannerProfile(root_ / "profiles");
