@@ -17,7 +17,8 @@ namespace {
 using Inks = std::array<int, 4>;  // percent
 using Xyz = std::array<double, 3>;
 
-// The XYZ of every measured ink combination of the file.
+// The XYZ of every measured ink combination of the file; rows whose ink amounts are not
+// percentages are passed over.
 std::map<Inks, Xyz> ReadMeasurements(const std::string& path) {
   std::map<Inks, Xyz> measured;
   std::ifstream in(path);
@@ -34,9 +35,15 @@ std::map<Inks, Xyz> ReadMeasurements(const std::string& path) {
       for (std::size_t i = 0; i < tokens.size(); ++i) {
         row[fields[i]] = std::strtod(tokens[i].c_str(), nullptr);
       }
-      const Inks inks{static_cast<int>(row["CMYK_C"]), static_cast<int>(row["CMYK_M"]),
-                      static_cast<int>(row["CMYK_Y"]), static_cast<int>(row["CMYK_K"])};
-      measured.emplace(inks, Xyz{row["XYZ_X"], row["XYZ_Y"], row["XYZ_Z"]});
+      Inks inks;
+      bool percentages = true;
+      const char* names[4] = {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"};
+      for (int k = 0; k < 4; ++k) {
+        const double amount = row[names[k]];
+        percentages = percentages && amount >= 0.0 && amount <= 100.0;
+        inks[k] = percentages ? static_cast<int>(amount) : 0;
+      }
+      if (percentages) measured.emplace(inks, Xyz{row["XYZ_X"], row["XYZ_Y"], row["XYZ_Z"]});
     }
     if (tokens[0] == "BEGIN_DATA") data = true;
     if (tokens[0] == "BEGIN_DATA_FORMAT") fields.clear();
