@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "image/LittleEndian.h"
+#include "image/TiffWriting.h"
 
 namespace image {
 namespace {
@@ -24,43 +24,22 @@ void WriteSeparatedHeader(std::uint8_t* header, std::uint32_t width, std::uint32
   for (int i = 0; i < 4; ++i) Put16(header + 8 + 2 * i, 8);
   // One plane of w x h bytes per sample, as the strip offsets have always said.
   const std::uint32_t plane = width * height;
-  for (std::uint32_t i = 0; i < 4; ++i) Put32(header + 16 + 4 * i, kSeparatedHeaderSize + i * plane);
+  for (std::uint32_t i = 0; i < 4; ++i)
+    Put32(header + 16 + 4 * i, kSeparatedHeaderSize + i * plane);
   Put32(header + 32, 300);
   Put32(header + 36, 1);
   Put32(header + 40, 300);
   Put32(header + 44, 1);
-  struct Entry {
-    std::uint16_t tag;
-    std::uint16_t type;
-    std::uint32_t count;
-    std::uint32_t value;
-  };
-  const Entry entries[] = {
-      {254, kLong, 1, 0},
-      {256, kLong, 1, width},
-      {257, kLong, 1, height},
-      {258, kShort, samples, 8},
-      {259, kShort, 1, 1},
-      {262, kShort, 1, samples == 3 ? 2u : 5u},
-      {273, kLong, samples, 16},
-      {277, kShort, 1, samples},
-      {278, kLong, 1, height},
-      {282, kRational, 1, 32},
-      {283, kRational, 1, 40},
-      {284, kShort, 1, 1},
+  const TiffEntry entries[] = {
+      {254, kLong, 1, 0},        {256, kLong, 1, width},
+      {257, kLong, 1, height},   {258, kShort, samples, 8},
+      {259, kShort, 1, 1},       {262, kShort, 1, samples == 3 ? 2u : 5u},
+      {273, kLong, samples, 16}, {277, kShort, 1, samples},
+      {278, kLong, 1, height},   {282, kRational, 1, 32},
+      {283, kRational, 1, 40},   {284, kShort, 1, 1},
       {748, kLong, 1, samples},
   };
-  std::uint8_t* p = header + kDirectory;
-  Put16(p, sizeof entries / sizeof entries[0]);
-  p += 2;
-  for (const Entry& e : entries) {
-    Put16(p, e.tag);
-    Put16(p + 2, e.type);
-    Put32(p + 4, e.count);
-    Put32(p + 8, e.value);
-    p += 12;
-  }
-  Put32(p, 0);
+  Put32(PutDirectory(header + kDirectory, entries), 0);  // no next directory
 }
 
 }  // namespace image

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "image/LittleEndian.h"
+#include "image/TiffWriting.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 
@@ -422,13 +422,7 @@ int CClrTiffImage::Save(std::string_view path) {
   if (info->samplesPerPixel == 2) {
     bits = std::uint32_t{info->bitsPerSample[1]} << 16 | info->bitsPerSample[0];
   }
-  struct Entry {
-    std::uint16_t tag;
-    std::uint16_t type;
-    std::uint32_t count;
-    std::uint32_t value;
-  };
-  const Entry entries[] = {
+  const TiffEntry entries[] = {
       {254, 3, 1, 0},
       {256, 4, 1, info->width},
       {257, 4, 1, info->height},
@@ -445,16 +439,7 @@ int CClrTiffImage::Save(std::string_view path) {
       {5555, 2, 4, 'K' | 'Y' << 8 | 'M' << 16 | 'C' << 24},  // "KYMC"
       {748, 4, 1, 4},
   };
-  std::uint8_t* p = header + 66;
-  Put16(p, sizeof entries / sizeof entries[0]);
-  p += 2;
-  for (const Entry& e : entries) {
-    Put16(p, e.tag);
-    Put16(p + 2, e.type);
-    Put32(p + 4, e.count);
-    Put32(p + 8, e.value);
-    p += 12;
-  }
+  PutDirectory(header + 66, entries);
   file.Write(header, sizeof header);
   for (std::uint32_t y = 0; y < info->height; ++y) {
     file.Write(data + std::uint64_t{y} * rowBytes, static_cast<std::size_t>(rowBytes));
