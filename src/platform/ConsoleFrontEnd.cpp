@@ -87,6 +87,11 @@ void ConsoleFrontEnd::ShowProgress(const ProgressState& state) {
   std::fflush(output_);
 }
 
+void ConsoleFrontEnd::ShowBusy(const std::string& text) {
+  std::fprintf(output_, "tintara: %s\n", text.c_str());
+  std::fflush(output_);
+}
+
 void ConsoleFrontEnd::CloseProgress() {
   if (drawnPercent_ >= 0 && ::isatty(::fileno(output_))) std::fputc('\n', output_);
   drawnPercent_ = -1;

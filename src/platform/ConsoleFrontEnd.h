@@ -1,7 +1,8 @@
 #pragma once
 // The front end of the command line: messages go to stderr as "tintara: <text>", questions are
 // asked on the terminal or answered by a preset answer (--yes / --no), file choosers take the
-// paths the command was given, and progress windows are drawn as a bar on stderr.
+// paths the command was given, progress windows are drawn as a bar on stderr and the busy window as
+// its text.
 
 #include <cstdio>
 #include <deque>
@@ -22,6 +23,7 @@ class ConsoleFrontEnd : public FrontEnd {
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
   void ShowProgress(const ProgressState& state) override;
   void CloseProgress() override;
+  void ShowBusy(const std::string& text) override;
 
   // A path the next file chooser returns.
   void QueueFile(std::string path) { files_.push_back(std::move(path)); }

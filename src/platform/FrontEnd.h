@@ -48,6 +48,10 @@ class FrontEnd {
   // A progress window opened, or its text, range or position changed.
   virtual void ShowProgress(const ProgressState& state) = 0;
   virtual void CloseProgress() = 0;
+  // The busy window opened with `text`, or its text changed; then it closed. Front ends that
+  // draw no busy window keep these.
+  virtual void ShowBusy(const std::string& /*text*/) {}
+  virtual void CloseBusy() {}
 };
 
 // Thrown by a front end that has no way to answer a question (no terminal, no preset answer),

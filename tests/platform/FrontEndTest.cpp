@@ -76,7 +76,9 @@ TEST(FrontEndTest, ScopedFrontEndRestoresThePreviousOne) {
   EXPECT_NE(dynamic_cast<ConsoleFrontEnd*>(&platform::CurrentFrontEnd()), nullptr);
 }
 
-TEST(FrontEndTest, RecordingAnswersFromItsQueueAndCountsTheUnexpected) {
+TEST(FrontEndTest, RecordingAnswersFromItsQueueAndReportsTheUnexpected) {
+  std::vector<std::string> reported;
+  platform::ScopedUnexpectedHook hook([&](const std::string& what) { reported.push_back(what); });
   RecordingFrontEnd recording;
   ScopedFrontEnd scope(recording);
   recording.answers = {Answer::kYes, Answer::kNo, Answer::kCancel};
@@ -97,9 +99,13 @@ TEST(FrontEndTest, RecordingAnswersFromItsQueueAndCountsTheUnexpected) {
   ExpectMessage(recording.messages[2], 0, "second", Icon::kQuestion, Buttons::kYesNoCancel);
   ExpectMessage(recording.messages[3], 0, "third", Icon::kExclamation, Buttons::kOkCancel);
   ExpectMessage(recording.messages[5], 0, "fifth", Icon::kQuestion, Buttons::kOkCancel);
+  EXPECT_EQ(reported, (std::vector<std::string>{"an unexpected question: \"fourth\"",
+                                                "an unexpected question: \"fifth\""}));
 }
 
 TEST(FrontEndTest, RecordingFileChooserQueue) {
+  std::vector<std::string> reported;
+  platform::ScopedUnexpectedHook hook([&](const std::string& what) { reported.push_back(what); });
   RecordingFrontEnd recording;
   ScopedFrontEnd scope(recording);
   recording.chosenFiles = {std::string("/data/target.tif"), std::nullopt};
@@ -109,6 +115,7 @@ TEST(FrontEndTest, RecordingFileChooserQueue) {
   EXPECT_EQ(recording.unexpected, 0);
   EXPECT_EQ(platform::ChooseFile(FileChoice{false, "Save", "", "", ""}), std::nullopt);
   EXPECT_EQ(recording.unexpected, 1);
+  EXPECT_EQ(reported, std::vector<std::string>{"an unexpected file chooser: \"Save\""});
   ASSERT_EQ(recording.fileChoices.size(), 3u);
   EXPECT_TRUE(recording.fileChoices[0].open);
   EXPECT_EQ(recording.fileChoices[0].title, "Open target");

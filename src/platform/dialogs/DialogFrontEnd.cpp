@@ -1,0 +1,26 @@
+#include "platform/dialogs/DialogFrontEnd.h"
+
+namespace dialogs {
+namespace {
+
+DialogFrontEnd* current = nullptr;
+
+}  // namespace
+
+DialogFrontEnd* CurrentDialogFrontEnd() {
+  return current;
+}
+
+void SetDialogFrontEnd(DialogFrontEnd* frontEnd) {
+  current = frontEnd;
+}
+
+ScopedDialogFrontEnd::ScopedDialogFrontEnd(DialogFrontEnd* frontEnd) : previous_(current) {
+  current = frontEnd;
+}
+
+ScopedDialogFrontEnd::~ScopedDialogFrontEnd() {
+  current = previous_;
+}
+
+}  // namespace dialogs
