@@ -142,6 +142,7 @@ void RecordingDialogFrontEnd::RunModal(Dialog& dialog) {
     Fail(Describe(dialog) + " is still open after its script");
     dialog.EndDialog(kIdCancel);
   }
+  timers_.erase(&dialog);
 }
 
 void RecordingDialogFrontEnd::RunSheet(PropertySheet& sheet) {
