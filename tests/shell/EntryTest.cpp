@@ -127,6 +127,17 @@ TEST_F(ShellTest, TheFlagReachesTheHostAfterTheChainUnwinds) {
   EXPECT_TRUE(messages_.messages.empty());
 }
 
+// What the script did not expect reaches the test through the entry, which catches throws.
+TEST_F(ShellTest, AnUnexpectedPageIsReportedThroughTheEntry) {
+  std::vector<std::string> reported;
+  const platform::ScopedUnexpectedHook hook(
+      [&](const std::string& what) { reported.push_back(what); });
+  dialogs_.Expect(resources::kWelcomePage,
+                  [](DialogDriver& page) { page.Click(dialogs::kIdNext); });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(reported, (std::vector<std::string>{"unexpected dialog 2117 \"Tintara\""}));
+}
+
 // A failure escaping a page is caught by the entry: result 0.
 TEST_F(ShellTest, AFailureEscapingThePagesGivesZero) {
   const dialogs::PageRegistration start{resources::kStartPage,
