@@ -96,11 +96,10 @@ int ParseLutAToB(const std::uint8_t* data, std::uint32_t size, LutAToB& lut) {
       lut.outputChannels > kMaxChannels || bOffset == 0) {
     return kMalformed;
   }
-  // Without a CLUT the channel count cannot change; the matrix and M curves work on three
-  // channels at the connection-space side.
+  // The matrix and M curves work on three channels at the connection-space side. (A tag
+  // without a CLUT whose channel counts differ is read, but cannot be evaluated.)
   const std::uint32_t deviceChannels = toConnection ? lut.inputChannels : lut.outputChannels;
   const std::uint32_t connectionChannels = toConnection ? lut.outputChannels : lut.inputChannels;
-  if (clutOffset == 0 && lut.inputChannels != lut.outputChannels) return kMalformed;
   if ((matrixOffset != 0 || mOffset != 0) && connectionChannels != 3) return kMalformed;
   if ((aOffset != 0) != (clutOffset != 0)) return kMalformed;
 

@@ -50,6 +50,15 @@ bool AtOrAboveRoot(double x, double a, double b) {
   return b > 0.0;
 }
 
+// A two-character language or country code; zero bytes (no country) are left out.
+std::string CodeText(const std::uint8_t* bytes) {
+  std::string code;
+  for (int i = 0; i < 2; ++i) {
+    if (bytes[i] != 0) code += static_cast<char>(bytes[i]);
+  }
+  return code;
+}
+
 }  // namespace
 
 int ParametricCurve::ParameterCount(std::uint16_t function) {
@@ -142,8 +151,8 @@ int ParseMultiLocalized(const std::uint8_t* data, std::uint32_t size,
     std::vector<std::uint16_t> units(length / 2);
     for (std::size_t u = 0; u < units.size(); ++u) units[u] = LoadU16(data + offset + 2 * u);
     LocalizedText text;
-    text.language.assign(reinterpret_cast<const char*>(record), 2);
-    text.country.assign(reinterpret_cast<const char*>(record + 2), 2);
+    text.language = CodeText(record);
+    text.country = CodeText(record + 2);
     text.text = Utf16ToUtf8(units.data(), units.size());
     records.push_back(std::move(text));
   }
