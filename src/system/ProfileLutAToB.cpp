@@ -24,11 +24,11 @@ constexpr std::uint32_t kSampledGrid = 33;
 // At most this many nodes when a CLUT with a grid size per axis is resampled (33^4).
 constexpr std::uint64_t kMaxResampledNodes = 1185921;
 
-// A value on the 0 ... 1 scale as the model's 0 ... 255 table value: as a 16-bit value
-// trunc(y x 65535 + 0.5), then / 257, as 'mft2' values are taken.
+// A value on the 0 ... 1 scale as the model's 0 ... 255 table value, rounded to the nearest
+// (these values are computed, so they need not lose the half unit 'mft2' values lose).
 std::uint16_t TableValue(double y) {
   const double limited = y > 0.0 ? std::min(y, 1.0) : 0.0;
-  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(limited * 65535.0 + 0.5) / 257);
+  return static_cast<std::uint16_t>(limited * 255.0 + 0.5);
 }
 
 std::uint64_t Power(std::uint64_t base, std::uint32_t exponent) {
