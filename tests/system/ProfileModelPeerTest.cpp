@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -263,6 +264,34 @@ TEST_F(ProfileModelPeerTest, MatrixCurvesToLabBytesAgreeWithLittleCms) {
     EXPECT_GT(compared, 20000) << name;
     EXPECT_EQ(mismatches, 0) << name;
   }
+}
+
+// The display reader of the Lab -> RGB conversion takes a version 4 display profile: its
+// curves ('para', or Rec709's 4096-entry 'curv') at the 256 levels are Little CMS's curves at
+// the points the table entries stand for, rounded (within 2: Little CMS rounds the input of a
+// sampled curve to 16 bits, as above).
+TEST_F(ProfileModelPeerTest, DisplayReaderTakesColordProfiles) {
+  for (const char* name : {"sRGB", "AdobeRGB1998", "ProPhotoRGB", "Rec709"}) {
+    const std::string path = std::string("/usr/share/color/icc/colord/") + name + ".icc";
+    platform::File file;
+    ASSERT_TRUE(file.Open(path, platform::File::Mode::kRead)) << path;
+    std::array<std::uint16_t, 256> red{}, green{}, blue{};
+    std::array<std::uint8_t, 92> block{};
+    float determinant = 0;
+    ProfileModel model;
+    ASSERT_EQ(model.ReadDisplayProfile(file, red, green, blue, block, determinant), 1) << name;
+    EXPECT_GT(determinant, 0.0f) << name;
+
+    LcmsProfile profile(path);
+    const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(profile.handle, cmsSigRedTRCTag));
+    ASSERT_NE(curve, nullptr);
+    for (int i = 0; i < 256; ++i) {
+      const double expected =
+          cmsEvalToneCurveFloat(curve, static_cast<float>(SamplePoint(curve, i))) * 65535.0;
+      ASSERT_NEAR(model.RedCurve()[i], expected, 2.0) << name << " level " << i;
+    }
+  }
+  EXPECT_TRUE(frontEnd.messages.empty());
 }
 
 // --- lookup tables ------------------------------------------------------------------------
