@@ -105,6 +105,30 @@ inline std::vector<std::uint8_t> MabTag() {
   return tag.bytes;
 }
 
+// An 'mAB ' or 'mBA ' (`type`) with identity 'curv' A and B curves, no M curves and no matrix,
+// and a CLUT of `grid` points on every axis holding the 16-bit `clut` values.
+inline std::vector<std::uint8_t> IdentityCurvesLutTag(const char* type, int inputs, int outputs,
+                                                      int grid,
+                                                      const std::vector<std::uint16_t>& clut) {
+  const bool toConnection = std::string(type) == "mAB ";
+  TagWriter tag(type);
+  tag.U8(inputs).U8(outputs).U16(0);
+  for (int i = 0; i < 5; ++i) tag.U32(0);
+  const auto curves = [&](int count) {
+    for (int c = 0; c < count; ++c) tag.Text("curv").U32(0).U32(0);
+  };
+  tag.Set32(12, static_cast<std::uint32_t>(tag.bytes.size()));  // B
+  curves(toConnection ? outputs : inputs);
+  tag.Set32(24, static_cast<std::uint32_t>(tag.bytes.size()));  // CLUT
+  for (int i = 0; i < 16; ++i) tag.U8(i < inputs ? grid : 0);
+  tag.U8(2).U8(0).U8(0).U8(0);
+  for (std::uint16_t v : clut) tag.U16(v);
+  tag.Pad4();
+  tag.Set32(28, static_cast<std::uint32_t>(tag.bytes.size()));  // A
+  curves(toConnection ? inputs : outputs);
+  return tag.bytes;
+}
+
 // Stores `bytes` as the tag `signature` of the profile.
 inline int PutTag(icc::IccProfile& profile, const char* signature,
                   const std::vector<std::uint8_t>& bytes) {
