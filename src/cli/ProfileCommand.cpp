@@ -125,7 +125,8 @@ void ShowDescription(IccProfile& profile, Signature signature, std::uint32_t tag
         "the description");
   std::printf("ASCII length: %u\nASCII text: %s\n", parts.asciiCount, ascii.data());
   std::printf("Unicode language code: %u\nUnicode length: %u\nUnicode text: %s\n",
-              parts.unicodeCode, parts.unicodeCount, icc::Utf16ToUtf8(unicode.data(), unicode.size()).c_str());
+              parts.unicodeCode, parts.unicodeCount,
+              icc::Utf16ToUtf8(unicode.data(), unicode.size()).c_str());
   std::printf("ScriptCode code: %u\nScriptCode length: %u\nScriptCode text: %s\n",
               unsigned{parts.scriptCode}, unsigned{parts.scriptCount}, script.data());
 }
@@ -214,8 +215,7 @@ void ShowSignature(IccProfile& profile, Signature signature) {
 }
 
 const char* IlluminantName(std::uint32_t type) {
-  static const char* const kNames[] = {"unknown", "D50", "D65", "D93", "F2",
-                                       "D55",     "A",   "E",   "F8"};
+  static const char* const kNames[] = {"unknown", "D50", "D65", "D93", "F2", "D55", "A", "E", "F8"};
   return type < 9 ? kNames[type] : "other";
 }
 
@@ -235,8 +235,7 @@ void ShowViewingConditions(IccProfile& profile, Signature signature) {
 void ShowMeasurement(IccProfile& profile, Signature signature) {
   icc::Measurement measurement;
   Check(profile.GetMeasurement(signature, measurement), "the measurement");
-  static const char* const kObservers[] = {"unknown", "CIE 1931 2 degrees",
-                                           "CIE 1964 10 degrees"};
+  static const char* const kObservers[] = {"unknown", "CIE 1931 2 degrees", "CIE 1964 10 degrees"};
   static const char* const kGeometries[] = {"unknown", "0/45 or 45/0", "0/d or d/0"};
   std::printf("Observer: %u (%s)\n", measurement.observer,
               measurement.observer < 3 ? kObservers[measurement.observer] : "other");
@@ -270,7 +269,8 @@ void ShowLutCurves(const char* title, const std::vector<icc::LutCurve>& curves) 
       std::printf("'curv', gamma %5.2f\n", icc::DecodeU8Fixed8(curve.entries[0]));
     } else {
       std::printf("'curv', %zu entries\n", curve.entries.size());
-      if (!curve.entries.empty()) ShowValues("  Entries:", curve.entries.data(), curve.entries.size());
+      if (!curve.entries.empty())
+        ShowValues("  Entries:", curve.entries.data(), curve.entries.size());
     }
   }
 }
@@ -278,15 +278,14 @@ void ShowLutCurves(const char* title, const std::vector<icc::LutCurve>& curves) 
 void ShowLutAToB(IccProfile& profile, Signature signature) {
   icc::LutAToB lut;
   Check(profile.GetLutAToB(signature, lut), "the table");
-  std::printf("Input channels: %u\nOutput channels: %u\n", lut.inputChannels,
-              lut.outputChannels);
+  std::printf("Input channels: %u\nOutput channels: %u\n", lut.inputChannels, lut.outputChannels);
   const bool toConnection = lut.type == icc::kLutAToBType;
   const auto showMatrix = [&] {
     if (!lut.hasMatrix) return;
     std::printf("Matrix (and offset):\n");
     for (int row = 0; row < 3; ++row) {
-      std::printf("  %9.4f  %9.4f  %9.4f    %9.4f\n", lut.matrix[3 * row],
-                  lut.matrix[3 * row + 1], lut.matrix[3 * row + 2], lut.matrix[9 + row]);
+      std::printf("  %9.4f  %9.4f  %9.4f    %9.4f\n", lut.matrix[3 * row], lut.matrix[3 * row + 1],
+                  lut.matrix[3 * row + 2], lut.matrix[9 + row]);
     }
   };
   const auto showClut = [&] {

@@ -217,8 +217,8 @@ class IccProfile {
   int LockAnyTag(Signature signature, TagView& view);
   // Runs a parser of TagParsers.h on the tag of that signature.
   template <typename Parsed>
-  int ParseTag(Signature signature,
-               int (*parser)(const std::uint8_t*, std::uint32_t, Parsed&), Parsed& parsed);
+  int ParseTag(Signature signature, int (*parser)(const std::uint8_t*, std::uint32_t, Parsed&),
+               Parsed& parsed);
   bool IsLocalized(Signature signature);
   int GetLocalizedDescription(Signature signature, std::string& text);
   int LockLut16(Signature signature, TagView& view, Lut16Counts& counts);

@@ -91,7 +91,7 @@ struct LutAToB {
   std::uint32_t outputChannels = 0;
   std::vector<LutCurve> aCurves, mCurves, bCurves;
   bool hasMatrix = false;
-  double matrix[12] = {};  // 3 x 3 row by row, then the three offsets
+  double matrix[12] = {};             // 3 x 3 row by row, then the three offsets
   std::uint32_t gridPoints[16] = {};  // per input, the first input varying slowest
   std::uint32_t precision = 0;        // bytes per CLUT value, 1 or 2; 0 without a CLUT
   std::vector<std::uint16_t> clut;    // values on the 16-bit scale (8-bit values x 257)

@@ -51,8 +51,7 @@ int ParseCurves(const std::uint8_t* data, std::uint32_t size, std::uint32_t offs
   return kOk;
 }
 
-int ParseClut(const std::uint8_t* data, std::uint32_t size, std::uint32_t offset,
-              LutAToB& lut) {
+int ParseClut(const std::uint8_t* data, std::uint32_t size, std::uint32_t offset, LutAToB& lut) {
   if (offset > size || size - offset < 20) return kMalformed;
   const std::uint8_t* const at = data + offset;
   const std::uint32_t precision = at[16];
@@ -69,8 +68,8 @@ int ParseClut(const std::uint8_t* data, std::uint32_t size, std::uint32_t offset
   lut.precision = precision;
   lut.clut.resize(values);
   for (std::uint64_t i = 0; i < values; ++i) {
-    lut.clut[i] = precision == 1 ? static_cast<std::uint16_t>(at[20 + i] * 257)
-                                 : LoadU16(at + 20 + 2 * i);
+    lut.clut[i] =
+        precision == 1 ? static_cast<std::uint16_t>(at[20 + i] * 257) : LoadU16(at + 20 + 2 * i);
   }
   return kOk;
 }

@@ -11,8 +11,7 @@ namespace {
 constexpr std::uint32_t kTagHeaderSize = 8;
 
 // The type check every parser starts with.
-int CheckType(const std::uint8_t* data, std::uint32_t size, Signature type,
-              std::uint32_t minimum) {
+int CheckType(const std::uint8_t* data, std::uint32_t size, Signature type, std::uint32_t minimum) {
   if (size < 4 || LoadU32(data) != type) return kWrongType;
   return size < minimum ? kMalformed : kOk;
 }

@@ -20,8 +20,7 @@ int ParseParametricCurve(const std::uint8_t* data, std::uint32_t size, Parametri
                          std::uint32_t* used = nullptr);
 int ParseMultiLocalized(const std::uint8_t* data, std::uint32_t size,
                         std::vector<LocalizedText>& records);
-int ParseS15Fixed16Array(const std::uint8_t* data, std::uint32_t size,
-                         std::vector<double>& values);
+int ParseS15Fixed16Array(const std::uint8_t* data, std::uint32_t size, std::vector<double>& values);
 int ParseSignatureTag(const std::uint8_t* data, std::uint32_t size, Signature& value);
 int ParseViewingConditions(const std::uint8_t* data, std::uint32_t size,
                            ViewingConditions& conditions);

@@ -21,8 +21,9 @@ using test_support::TagWriter;
 
 icc::ParametricCurve Parse(const std::vector<std::uint8_t>& bytes) {
   icc::ParametricCurve curve;
-  EXPECT_EQ(icc::ParseParametricCurve(bytes.data(), static_cast<std::uint32_t>(bytes.size()), curve),
-            icc::kOk);
+  EXPECT_EQ(
+      icc::ParseParametricCurve(bytes.data(), static_cast<std::uint32_t>(bytes.size()), curve),
+      icc::kOk);
   return curve;
 }
 
@@ -77,10 +78,11 @@ TEST(ParametricCurve, TagToTable) {
 // cut to the caller's length, it ends before a character that would not fit whole.
 TEST(MultiLocalized, DescriptionRecords) {
   icc::IccProfile profile;
-  ASSERT_EQ(test_support::PutTag(profile, "desc",
-                                 test_support::MlucTag({{"de", "DE", u"Farbe"},
-                                                        {"en", "US", u"Colour \u00e9 \U0001D11E"}})),
-            icc::kOk);
+  ASSERT_EQ(
+      test_support::PutTag(profile, "desc",
+                           test_support::MlucTag({{"de", "DE", u"Farbe"},
+                                                  {"en", "US", u"Colour \u00e9 \U0001D11E"}})),
+      icc::kOk);
   ASSERT_EQ(test_support::PutTag(profile, "cprt", test_support::MlucTag({{"fr", "", u"libre"}})),
             icc::kOk);
   const icc::Signature desc = icc::MakeSignature("desc");
@@ -119,9 +121,9 @@ TEST(SmallTags, ValuesReadBack) {
   meas.U32(1).S15(0).S15(0).S15(0).U32(2).U32(0x00008000).U32(2);
   TagWriter chrm("chrm");
   chrm.U16(3).U16(1).U32(0xA3D7).U32(0x547B).U32(0x4CCD).U32(0x9999).U32(0x2666).U32(0x0F5C);
-  for (const auto& [name, bytes] : {std::pair{"chad", chad.bytes}, std::pair{"tech", sig.bytes},
-                                    std::pair{"view", view.bytes}, std::pair{"meas", meas.bytes},
-                                    std::pair{"chrm", chrm.bytes}}) {
+  for (const auto& [name, bytes] :
+       {std::pair{"chad", chad.bytes}, std::pair{"tech", sig.bytes}, std::pair{"view", view.bytes},
+        std::pair{"meas", meas.bytes}, std::pair{"chrm", chrm.bytes}}) {
     ASSERT_EQ(test_support::PutTag(profile, name, bytes), icc::kOk) << name;
   }
   std::vector<double> values;
@@ -216,8 +218,8 @@ TEST(TodaysTags, MalformedDataIsRejected) {
     return bytes;
   };
   const std::vector<std::uint8_t> mabBytes = test_support::MabTag();
-  const std::uint32_t clutAt = (mabBytes[24] << 24) | (mabBytes[25] << 16) | (mabBytes[26] << 8) |
-                               mabBytes[27];
+  const std::uint32_t clutAt =
+      (mabBytes[24] << 24) | (mabBytes[25] << 16) | (mabBytes[26] << 8) | mabBytes[27];
   std::vector<std::uint8_t> cutMab(mabBytes.begin(), mabBytes.end() - 4);
   std::vector<std::uint8_t> shortView = TagWriter("view").U32(0).U32(0).bytes;
   std::vector<std::uint8_t> mlucBeyond = test_support::MlucTag({{"en", "US", u"abc"}});

@@ -88,7 +88,8 @@ void VersionFourDisplay(IccProfile& profile) {
     chad.S15(v);
   }
   test_support::PutTag(profile, "chad", chad.bytes);
-  test_support::PutTag(profile, "chrm", TagWriter("chrm").U16(1).U16(1).U32(0xA3D7).U32(0x547B).bytes);
+  test_support::PutTag(profile, "chrm",
+                       TagWriter("chrm").U16(1).U16(1).U32(0xA3D7).U32(0x547B).bytes);
 }
 
 // A version 4 CMYK printer with an 'mAB ' and an 'mBA ' of three grid points per axis.
@@ -97,14 +98,17 @@ void VersionFourPrinter(IccProfile& profile) {
   std::vector<std::uint16_t> forward(81 * 3), inverse(27 * 4);
   for (std::size_t i = 0; i < forward.size(); ++i) forward[i] = static_cast<std::uint16_t>(i * 811);
   for (std::size_t i = 0; i < inverse.size(); ++i) inverse[i] = static_cast<std::uint16_t>(i * 607);
-  test_support::PutTag(profile, "A2B0", test_support::IdentityCurvesLutTag("mAB ", 4, 3, 3, forward));
-  test_support::PutTag(profile, "B2A0", test_support::IdentityCurvesLutTag("mBA ", 3, 4, 3, inverse));
+  test_support::PutTag(profile, "A2B0",
+                       test_support::IdentityCurvesLutTag("mAB ", 4, 3, 3, forward));
+  test_support::PutTag(profile, "B2A0",
+                       test_support::IdentityCurvesLutTag("mBA ", 3, 4, 3, inverse));
   test_support::PutTag(profile, "desc", test_support::MlucTag({{"de", "DE", u"Drucker"}}));
 }
 
 bool SaveBytes(const std::vector<std::uint8_t>& bytes, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 

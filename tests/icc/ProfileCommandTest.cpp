@@ -141,7 +141,8 @@ TEST(ProfileCommandTest, ShowsVersionFourTagsAsLittleCmsReadsThem) {
             std::string::npos)
       << output;
   const auto level = [&](int i) {
-    return static_cast<int>(cmsEvalToneCurveFloat(curve, static_cast<float>(i / 255.0)) * 65535 + 0.5);
+    return static_cast<int>(cmsEvalToneCurveFloat(curve, static_cast<float>(i / 255.0)) * 65535 +
+                            0.5);
   };
   EXPECT_NE(output.find(format("Table (256 input levels):\n       0: %5d %5d %5d", level(0),
                                level(1), level(2))),
@@ -161,15 +162,16 @@ TEST(ProfileCommandTest, ShowsVersionFourTagsAsLittleCmsReadsThem) {
   ASSERT_EQ(status, 0);
   const auto* chad = static_cast<const double*>(cmsReadTag(peer, cmsSigChromaticAdaptationTag));
   ASSERT_NE(chad, nullptr);
-  EXPECT_NE(output.find("Values: 9\n" + format("  %9.4f  %9.4f  %9.4f\n", chad[0], chad[1], chad[2])),
-            std::string::npos)
+  EXPECT_NE(
+      output.find("Values: 9\n" + format("  %9.4f  %9.4f  %9.4f\n", chad[0], chad[1], chad[2])),
+      std::string::npos)
       << output;
 
   output = Show(std::string(path) + " --tag chrm", status);
   ASSERT_EQ(status, 0);
   const auto* chrm = static_cast<const cmsCIExyYTRIPLE*>(cmsReadTag(peer, cmsSigChromaticityTag));
   ASSERT_NE(chrm, nullptr);
-  EXPECT_NE(output.find("Channels: 3\n") , std::string::npos) << output;
+  EXPECT_NE(output.find("Channels: 3\n"), std::string::npos) << output;
   EXPECT_NE(output.find(format("Channel 2  x: %.4f  y: %.4f\n", chrm->Blue.x, chrm->Blue.y)),
             std::string::npos)
       << output;

@@ -101,7 +101,8 @@ inline std::string V4PrinterProfile(const std::string& from) {
   cmsPipelineInsertStage(b2a, cmsAT_END, inverseClut);
   cmsPipelineInsertStage(b2a, cmsAT_END, Curves(4, kV4OutputGamma));
 
-  const bool written = cmsWriteTag(v4, cmsSigAToB0Tag, a2b) && cmsWriteTag(v4, cmsSigAToB1Tag, a2b) &&
+  const bool written = cmsWriteTag(v4, cmsSigAToB0Tag, a2b) &&
+                       cmsWriteTag(v4, cmsSigAToB1Tag, a2b) &&
                        cmsWriteTag(v4, cmsSigBToA0Tag, b2a) && cmsWriteTag(v4, cmsSigBToA1Tag, b2a);
   // Whole or not at all, for tests running in parallel.
   const std::string part = path.string() + "." + std::to_string(::getpid());

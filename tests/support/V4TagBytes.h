@@ -83,7 +83,7 @@ inline std::vector<std::uint8_t> MlucTag(const std::vector<MlucRecord>& records)
 inline std::vector<std::uint8_t> MabTag() {
   TagWriter tag("mAB ");
   tag.U8(3).U8(3).U16(0);
-  for (int i = 0; i < 5; ++i) tag.U32(0);  // offsets, set below
+  for (int i = 0; i < 5; ++i) tag.U32(0);                       // offsets, set below
   tag.Set32(12, static_cast<std::uint32_t>(tag.bytes.size()));  // B
   for (int c = 0; c < 3; ++c) tag.Text("curv").U32(0).U32(1).U16(0x0100).Pad4();
   tag.Set32(16, static_cast<std::uint32_t>(tag.bytes.size()));  // matrix

@@ -160,10 +160,11 @@ const std::vector<std::string> kDisplayProfiles = [] {
     paths.push_back(kArgyllReference + name);
   }
   for (const char* name :
-       {"AdobeRGB1998", "AppleRGB", "BestRGB", "BetaRGB", "Bluish", "BruceRGB", "CIE-RGB",
-        "ColorMatchRGB", "DonRGB4", "ECI-RGBv1", "ECI-RGBv2", "EktaSpacePS5", "Gamma5000K",
-        "Gamma5500K", "Gamma6500K", "NTSC-RGB", "PAL-RGB", "ProPhotoRGB", "Rec709",
-        "SMPTE-C-RGB", "SwappedRedAndGreen", "WideGamutRGB", "sRGB"}) {
+       {"AdobeRGB1998",       "AppleRGB",     "BestRGB",       "BetaRGB",    "Bluish",
+        "BruceRGB",           "CIE-RGB",      "ColorMatchRGB", "DonRGB4",    "ECI-RGBv1",
+        "ECI-RGBv2",          "EktaSpacePS5", "Gamma5000K",    "Gamma5500K", "Gamma6500K",
+        "NTSC-RGB",           "PAL-RGB",      "ProPhotoRGB",   "Rec709",     "SMPTE-C-RGB",
+        "SwappedRedAndGreen", "WideGamutRGB", "sRGB"}) {
     paths.push_back(std::string("/usr/share/color/icc/colord/") + name + ".icc");
   }
   return paths;
@@ -283,7 +284,8 @@ TEST_F(ProfileModelPeerTest, DisplayReaderTakesColordProfiles) {
     EXPECT_GT(determinant, 0.0f) << name;
 
     LcmsProfile profile(path);
-    const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(profile.handle, cmsSigRedTRCTag));
+    const auto* curve =
+        static_cast<const cmsToneCurve*>(cmsReadTag(profile.handle, cmsSigRedTRCTag));
     ASSERT_NE(curve, nullptr);
     for (int i = 0; i < 256; ++i) {
       const double expected =

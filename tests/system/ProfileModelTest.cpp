@@ -16,9 +16,9 @@
 #include "platform/FrontEnd.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/V4TagBytes.h"
 #include "system/ProfileLutTables.h"
 #include "system/ProfileModel.h"
-#include "support/V4TagBytes.h"
 
 namespace {
 
@@ -753,8 +753,8 @@ class VersionFourTableTest : public ProfileModelTest {
                                  in.data(), out.data(), clut.data()),
                 0);
     }
-    return std::make_unique<ProfileFile>(profile, std::string(v4 ? "v4-" : "v2-") + tag +
-                                                      connection[0] + ".icm");
+    return std::make_unique<ProfileFile>(
+        profile, std::string(v4 ? "v4-" : "v2-") + tag + connection[0] + ".icm");
   }
 };
 
@@ -825,8 +825,8 @@ TEST_F(VersionFourTableTest, TableOfTheWrongDirectionOrChannelsIsAReadError) {
     std::vector<std::uint8_t> bytes;
   } cases[] = {
       {"mAB as B2A0", test_support::IdentityCurvesLutTag("mAB ", 3, 4, 3, clut)},
-      {"mBA of three outputs for CMYK", test_support::IdentityCurvesLutTag("mBA ", 3, 3, 3,
-                                                                           Clut(27, 3, false))},
+      {"mBA of three outputs for CMYK",
+       test_support::IdentityCurvesLutTag("mBA ", 3, 3, 3, Clut(27, 3, false))},
   };
   for (const auto& c : cases) {
     frontEnd.messages.clear();

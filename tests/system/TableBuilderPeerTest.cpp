@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/RecordingFrontEnd.h"
+#include "support/V4PrinterProfile.h"
 #include "system/SampleGrids.h"
 #include "system/TableBuilder.h"
-#include "support/V4PrinterProfile.h"
 #include "system/TableBuilderProfiles.h"
 #include "tables/ConversionTable.h"
 #include "tables/Kernels.h"
