@@ -210,17 +210,17 @@ class IccProfile {
    private:
     platform::MemoryBlock* block_ = nullptr;
   };
-  // The locked data of the tag of that signature and type, or a code: kNoSuchTag,
+  // The locked data of the tag of that signature and type (or the alternative type, which
+  // the caller tells apart by the data's first four bytes), or a code: kNoSuchTag,
   // kWrongType, or `lockFailure` when the block cannot be locked.
-  int LockTag(Signature signature, Signature type, int lockFailure, TagView& view);
+  int LockTag(Signature signature, Signature type, int lockFailure, TagView& view,
+              Signature alternative = 0);
   // The locked data of the tag of that signature, whatever its type.
   int LockAnyTag(Signature signature, TagView& view);
   // Runs a parser of TagParsers.h on the tag of that signature.
   template <typename Parsed>
   int ParseTag(Signature signature, int (*parser)(const std::uint8_t*, std::uint32_t, Parsed&),
                Parsed& parsed);
-  bool IsLocalized(Signature signature);
-  int GetLocalizedDescription(Signature signature, std::string& text);
   int LockLut16(Signature signature, TagView& view, Lut16Counts& counts);
   int LockLut8(Signature signature, TagView& view, Lut8Counts& counts);
   // Removes a tag of that signature, if any, and appends the new tag.

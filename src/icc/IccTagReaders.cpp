@@ -10,6 +10,7 @@
 #include "icc/IccLutLayout.h"
 #include "icc/IccNumbers.h"
 #include "icc/IccProfile.h"
+#include "icc/TagParsers.h"
 
 namespace icc {
 namespace {
@@ -32,11 +33,13 @@ int IccProfile::LockAnyTag(Signature signature, TagView& view) {
   return kOk;
 }
 
-int IccProfile::LockTag(Signature signature, Signature type, int lockFailure, TagView& view) {
+int IccProfile::LockTag(Signature signature, Signature type, int lockFailure, TagView& view,
+                        Signature alternative) {
   if (const int result = LockAnyTag(signature, view); result != kOk) {
     return result == kNoMemory ? lockFailure : result;
   }
-  if (view.size < 4 || LoadU32(view.data) != type) {
+  const Signature found = view.size < 4 ? 0 : LoadU32(view.data);
+  if (found == 0 || (found != type && found != alternative)) {
     view.data = nullptr;
     view.size = 0;
     return kWrongType;
@@ -80,17 +83,19 @@ int IccProfile::GetCurveEntries(Signature signature, std::uint16_t* buffer, std:
 }
 
 int IccProfile::CurveToTable(Signature signature, std::uint16_t (&table)[256]) {
-  if (const int index = FindTag(signature);
-      index >= 0 && GetTagTypeAt(index) == kParametricCurveType) {
-    ParametricCurve curve;
-    if (const int result = GetParametricCurve(signature, curve); result != kOk) return result;
-    ParametricCurveToTable(curve, table);
-    return kOk;
-  }
   TagView tag;
   std::uint32_t count = 0;
-  if (const int result = LockTag(signature, kCurveType, kNoSuchTag, tag); result != kOk) {
+  if (const int result = LockTag(signature, kCurveType, kNoSuchTag, tag, kParametricCurveType);
+      result != kOk) {
     return result;
+  }
+  if (LoadU32(tag.data) == kParametricCurveType) {
+    ParametricCurve curve;
+    if (const int result = ParseParametricCurve(tag.data, tag.size, curve); result != kOk) {
+      return result;
+    }
+    ParametricCurveToTable(curve, table);
+    return kOk;
   }
   if (const int result = CurveCount(tag.data, tag.size, count); result != kOk) return result;
   std::vector<std::uint16_t> entries(count);
@@ -193,15 +198,19 @@ std::size_t Inside(std::uint64_t at, std::uint64_t count, std::uint64_t size) {
 
 int IccProfile::GetDescriptionLength(Signature signature, std::uint32_t& length) {
   length = 0;
-  if (IsLocalized(signature)) {
+  TagView tag;
+  if (const int result =
+          LockTag(signature, kDescriptionType, kBadArgument, tag, kMultiLocalizedType);
+      result != kOk) {
+    return result;
+  }
+  if (LoadU32(tag.data) == kMultiLocalizedType) {
     std::string text;
-    if (const int result = GetLocalizedDescription(signature, text); result != kOk) return result;
+    if (const int result = ParseLocalizedDescription(tag.data, tag.size, text); result != kOk) {
+      return result;
+    }
     length = static_cast<std::uint32_t>(text.size() + 1);
     return kOk;
-  }
-  TagView tag;
-  if (const int result = LockTag(signature, kDescriptionType, kBadArgument, tag); result != kOk) {
-    return result;
   }
   if (tag.size < 12) return kOk;
   const std::uint32_t count = LoadU32(tag.data + 8);
@@ -212,20 +221,24 @@ int IccProfile::GetDescriptionLength(Signature signature, std::uint32_t& length)
 }
 
 int IccProfile::GetDescription(Signature signature, std::uint32_t length, char* buffer) {
-  if (length == 0) return kOk;
-  if (IsLocalized(signature)) {
+  TagView tag;
+  if (const int result =
+          LockTag(signature, kDescriptionType, kBadArgument, tag, kMultiLocalizedType);
+      result != kOk) {
+    return result;
+  }
+  if (LoadU32(tag.data) == kMultiLocalizedType) {
     std::string text;
-    if (const int result = GetLocalizedDescription(signature, text); result != kOk) return result;
+    if (const int result = ParseLocalizedDescription(tag.data, tag.size, text); result != kOk) {
+      return result;
+    }
+    if (length == 0) return kOk;
     // A cut text ends before a character that would not fit whole.
     std::size_t n = std::min<std::size_t>(text.size(), length - 1);
     while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return kOk;
-  }
-  TagView tag;
-  if (const int result = LockTag(signature, kDescriptionType, kBadArgument, tag); result != kOk) {
-    return result;
   }
   CopyText(tag.data + 12, Inside(12, length, tag.size), buffer, length);
   return kOk;

@@ -51,17 +51,4 @@ int IccProfile::GetLutAToB(Signature signature, LutAToB& lut) {
   return ParseTag(signature, ParseLutAToB, lut);
 }
 
-bool IccProfile::IsLocalized(Signature signature) {
-  const int index = FindTag(signature);
-  return index >= 0 && GetTagTypeAt(index) == kMultiLocalizedType;
-}
-
-int IccProfile::GetLocalizedDescription(Signature signature, std::string& text) {
-  std::vector<LocalizedText> records;
-  if (const int result = GetMultiLocalized(signature, records); result != kOk) return result;
-  const LocalizedText* const record = DescriptionRecord(records);
-  text = record == nullptr ? std::string() : record->text;
-  return kOk;
-}
-
 }  // namespace icc

@@ -165,6 +165,14 @@ const LocalizedText* DescriptionRecord(const std::vector<LocalizedText>& records
   return records.empty() ? nullptr : &records.front();
 }
 
+int ParseLocalizedDescription(const std::uint8_t* data, std::uint32_t size, std::string& text) {
+  std::vector<LocalizedText> records;
+  if (const int result = ParseMultiLocalized(data, size, records); result != kOk) return result;
+  const LocalizedText* const record = DescriptionRecord(records);
+  text = record == nullptr ? std::string() : record->text;
+  return kOk;
+}
+
 int ParseS15Fixed16Array(const std::uint8_t* data, std::uint32_t size,
                          std::vector<double>& values) {
   if (const int result = CheckType(data, size, kS15Fixed16ArrayType, kTagHeaderSize);

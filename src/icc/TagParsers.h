@@ -33,6 +33,9 @@ int ParseLutAToB(const std::uint8_t* data, std::uint32_t size, LutAToB& lut);
 // for no records.
 const LocalizedText* DescriptionRecord(const std::vector<LocalizedText>& records);
 
+// The description text of an 'mluc' tag: its DescriptionRecord, empty without records.
+int ParseLocalizedDescription(const std::uint8_t* data, std::uint32_t size, std::string& text);
+
 // UTF-16 code units (host order) up to the first zero unit as UTF-8; an unpaired surrogate
 // becomes U+FFFD.
 std::string Utf16ToUtf8(const std::uint16_t* units, std::size_t count);

@@ -109,21 +109,13 @@ TEST(MultiLocalized, DescriptionRecords) {
 
 TEST(SmallTags, ValuesReadBack) {
   icc::IccProfile profile;
-  TagWriter chad("sf32");
-  for (double v : {1.0478, 0.0229, -0.0501, 0.0295, 0.9905, -0.0171, -0.0092, 0.0151, 0.7519}) {
-    chad.S15(v);
-  }
   TagWriter sig("sig ");
   sig.Text("CRT ");
-  TagWriter view("view");
-  view.S15(19.6445).S15(20.3718).S15(16.8089).S15(3.9289).S15(4.0744).S15(3.3618).U32(1);
-  TagWriter meas("meas");
-  meas.U32(1).S15(0).S15(0).S15(0).U32(2).U32(0x00008000).U32(2);
-  TagWriter chrm("chrm");
-  chrm.U16(3).U16(1).U32(0xA3D7).U32(0x547B).U32(0x4CCD).U32(0x9999).U32(0x2666).U32(0x0F5C);
+  const std::vector<std::uint8_t> chad = test_support::ChadTag(), view = test_support::ViewTag(),
+                                  meas = test_support::MeasTag(), chrm = test_support::ChrmTag();
   for (const auto& [name, bytes] :
-       {std::pair{"chad", chad.bytes}, std::pair{"tech", sig.bytes}, std::pair{"view", view.bytes},
-        std::pair{"meas", meas.bytes}, std::pair{"chrm", chrm.bytes}}) {
+       {std::pair{"chad", chad}, std::pair{"tech", sig.bytes}, std::pair{"view", view},
+        std::pair{"meas", meas}, std::pair{"chrm", chrm}}) {
     ASSERT_EQ(test_support::PutTag(profile, name, bytes), icc::kOk) << name;
   }
   std::vector<double> values;

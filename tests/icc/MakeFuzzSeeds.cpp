@@ -83,11 +83,7 @@ void VersionFourDisplay(IccProfile& profile) {
   test_support::PutTag(profile, "rTRC", ParaTag(3, {2.4, 0.9479, 0.0521, 0.0774, 0.0405}));
   test_support::PutTag(profile, "gTRC", ParaTag(0, {2.2}));
   test_support::PutTag(profile, "bTRC", ParaTag(4, {2.6, 0.9, 0.1, 0.5, 0.3, 0.05, 0.02}));
-  TagWriter chad("sf32");
-  for (double v : {1.0478, 0.0229, -0.0501, 0.0295, 0.9905, -0.0171, -0.0092, 0.0151, 0.7519}) {
-    chad.S15(v);
-  }
-  test_support::PutTag(profile, "chad", chad.bytes);
+  test_support::PutTag(profile, "chad", test_support::ChadTag());
   test_support::PutTag(profile, "chrm",
                        TagWriter("chrm").U16(1).U16(1).U32(0xA3D7).U32(0x547B).bytes);
 }
@@ -126,12 +122,6 @@ bool SaveModelSeed(IccProfile& profile, std::uint8_t mode, const std::string& pa
 bool SaveTagSeeds(const std::string& folder) {
   using test_support::ParaTag;
   using test_support::TagWriter;
-  TagWriter view("view");
-  view.S15(19.6445).S15(20.3718).S15(16.8089).S15(3.9289).S15(4.0744).S15(3.3618).U32(1);
-  TagWriter meas("meas");
-  meas.U32(1).S15(0).S15(0).S15(0).U32(2).U32(0x00008000).U32(2);
-  TagWriter chrm("chrm");
-  chrm.U16(3).U16(1).U32(0xA3D7).U32(0x547B).U32(0x4CCD).U32(0x9999).U32(0x2666).U32(0x0F5C);
   std::vector<std::uint16_t> inverse(27 * 4, 0x4000);
   const std::pair<const char*, std::vector<std::uint8_t>> seeds[] = {
       {"para0", ParaTag(0, {2.2})},
@@ -142,9 +132,9 @@ bool SaveTagSeeds(const std::string& folder) {
       {"mluc", test_support::MlucTag({{"de", "DE", u"Farbe"}, {"en", "US", u"Colour \u00e9"}})},
       {"sf32", TagWriter("sf32").S15(1.0478).S15(0.0229).S15(-0.0501).bytes},
       {"sig", TagWriter("sig ").Text("CRT ").bytes},
-      {"view", view.bytes},
-      {"meas", meas.bytes},
-      {"chrm", chrm.bytes},
+      {"view", test_support::ViewTag()},
+      {"meas", test_support::MeasTag()},
+      {"chrm", test_support::ChrmTag()},
       {"mAB", test_support::MabTag()},
       {"mBA", test_support::IdentityCurvesLutTag("mBA ", 3, 4, 3, inverse)},
   };

@@ -181,8 +181,6 @@ TEST(ProfileCommandTest, ShowsVersionFourTagsAsLittleCmsReadsThem) {
 // The other types of today, in a profile put together by hand (support/V4TagBytes.h).
 TEST(ProfileCommandTest, ShowsTheOtherVersionFourTypes) {
   using test_support::TagWriter;
-  TagWriter view("view");
-  view.S15(19.6445).S15(20.3718).S15(16.8089).S15(3.9289).S15(4.0744).S15(3.3618).U32(1);
   TagWriter meas("meas");
   meas.U32(2).S15(0).S15(0).S15(0).U32(1).U32(0x00010000).U32(2);
   const std::vector<std::uint8_t> mab = test_support::MabTag();
@@ -191,7 +189,7 @@ TEST(ProfileCommandTest, ShowsTheOtherVersionFourTypes) {
   };
   const std::string path = TempPath("version4.icc");
   WriteBytes(path, PackedProfile({{"tech", raw(TagWriter("sig ").Text("CRT ").bytes)},
-                                  {"view", raw(view.bytes)},
+                                  {"view", raw(test_support::ViewTag())},
                                   {"meas", raw(meas.bytes)},
                                   {"A2B0", raw(mab)}}));
   int status = -1;

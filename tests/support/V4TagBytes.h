@@ -53,6 +53,37 @@ inline std::vector<std::uint8_t> ParaTag(std::uint16_t function, std::vector<dou
   return tag.bytes;
 }
 
+// A 'chad' of colord's kind: the D65 to D50 adaptation, row by row.
+inline std::vector<std::uint8_t> ChadTag() {
+  TagWriter tag("sf32");
+  for (double v : {1.0478, 0.0229, -0.0501, 0.0295, 0.9905, -0.0171, -0.0092, 0.0151, 0.7519}) {
+    tag.S15(v);
+  }
+  return tag.bytes;
+}
+
+// Illuminant (19.6445, 20.3718, 16.8089), surround (3.9289, 4.0744, 3.3618), type 1 (D50).
+inline std::vector<std::uint8_t> ViewTag() {
+  TagWriter tag("view");
+  tag.S15(19.6445).S15(20.3718).S15(16.8089).S15(3.9289).S15(4.0744).S15(3.3618).U32(1);
+  return tag.bytes;
+}
+
+// Observer 1, backing black, geometry 2, flare 0.5, illuminant type 2 (D65).
+inline std::vector<std::uint8_t> MeasTag() {
+  TagWriter tag("meas");
+  tag.U32(1).S15(0).S15(0).S15(0).U32(2).U32(0x00008000).U32(2);
+  return tag.bytes;
+}
+
+// Three channels of colorant type 1, x and y as u16Fixed16: (0.64, 0.33), (0.30, 0.60),
+// (0.15, 0.06).
+inline std::vector<std::uint8_t> ChrmTag() {
+  TagWriter tag("chrm");
+  tag.U16(3).U16(1).U32(0xA3D7).U32(0x547B).U32(0x4CCD).U32(0x9999).U32(0x2666).U32(0x0F5C);
+  return tag.bytes;
+}
+
 // 'mluc' records: language, country, UTF-16 text.
 struct MlucRecord {
   std::string language, country;
