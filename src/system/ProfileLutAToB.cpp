@@ -101,6 +101,36 @@ void LabBytesToConnection(icc::Signature space, double* v) {
   for (int i = 0; i < 3; ++i) v[i] = xyz[i] * 32768.0 / 65535.0;
 }
 
+// A forward node: the CLUT at the node (the node itself without one), then the M curves, the
+// matrix and the B curves, as Lab bytes.
+void SampleForwardNode(const icc::LutAToB& lut, icc::Signature space, const double* in,
+                       std::uint16_t* node) {
+  double out[4] = {in[0], in[1], in[2], in[3]};
+  if (lut.HasClut()) lut.ClutAt(in, out);
+  ApplyCurves(lut.mCurves, out);
+  ApplyMatrix(lut, out);
+  ApplyCurves(lut.bCurves, out);
+  std::uint16_t lab[3];
+  ConnectionToLabBytes(space, out, lab);
+  std::memcpy(node, lab, sizeof lab);
+}
+
+// An inverse node at Lab-byte position `in`: through the B curves, the matrix and the M curves
+// first unless the input tables hold them, then the CLUT; on the 0 ... 255 scale.
+void SampleInverseNode(const icc::LutAToB& lut, icc::Signature space, bool connectionSteps,
+                       const double* position, std::uint16_t* node) {
+  double in[4] = {position[0], position[1], position[2], position[3]};
+  if (connectionSteps) {
+    LabBytesToConnection(space, in);
+    ApplyCurves(lut.bCurves, in);
+    ApplyMatrix(lut, in);
+    ApplyCurves(lut.mCurves, in);
+  }
+  double out[4] = {in[0], in[1], in[2], in[3]};
+  if (lut.HasClut()) lut.ClutAt(in, out);
+  for (std::uint32_t o = 0; o < lut.outputChannels; ++o) node[o] = TableValue(out[o]);
+}
+
 }  // namespace
 
 int ProfileModel::LoadLutAToB(icc::IccProfile& profile, icc::Signature tag) {
@@ -129,11 +159,10 @@ int ProfileModel::LoadLutAToB(icc::IccProfile& profile, icc::Signature tag) {
   // Inverse Lab tags without a matrix keep their B and M curves as exact input tables; other
   // connection-side steps are sampled at the nodes.
   const bool curvesAsTables = !forward && space == kLabSpace && !lut.hasMatrix;
+  const std::vector<icc::LutCurve> noCurves;
   for (std::uint32_t c = 0; c < inputs; ++c) {
     std::uint16_t* const table = inputTables_ + kLutEntries * c;
-    if (forward) {
-      CurveTable(lut.aCurves, c, table);
-    } else if (curvesAsTables) {
+    if (curvesAsTables) {
       for (int k = 0; k < kLutEntries; ++k) {
         double v[3] = {k / 255.0, k / 255.0, k / 255.0};
         ApplyCurves(lut.bCurves, v);
@@ -141,40 +170,27 @@ int ProfileModel::LoadLutAToB(icc::IccProfile& profile, icc::Signature tag) {
         table[k] = TableValue(v[c]);
       }
     } else {
-      CurveTable({}, c, table);
+      CurveTable(forward ? lut.aCurves : noCurves, c, table);
     }
   }
   for (std::uint32_t c = 0; c < outputs; ++c) {
-    CurveTable(forward ? std::vector<icc::LutCurve>{} : lut.aCurves, c,
-               outputTables_ + kLutEntries * c);
+    CurveTable(forward ? noCurves : lut.aCurves, c, outputTables_ + kLutEntries * c);
   }
 
   const std::uint64_t nodes = Power(g, inputs);
   for (std::uint64_t n = 0; n < nodes; ++n) {
+    // The node's position, the first input varying slowest.
     double in[4] = {};
     std::uint64_t rest = n;
     for (std::uint32_t a = inputs; a-- > 0;) {
       in[a] = static_cast<double>(rest % g) / (g - 1);
       rest /= g;
     }
-    if (!forward && !curvesAsTables) {
-      LabBytesToConnection(space, in);
-      ApplyCurves(lut.bCurves, in);
-      ApplyMatrix(lut, in);
-      ApplyCurves(lut.mCurves, in);
-    }
-    double out[4] = {in[0], in[1], in[2], in[3]};
-    if (lut.HasClut()) lut.ClutAt(in, out);
     std::uint16_t* const node = clut_ + n * outputs;
     if (forward) {
-      ApplyCurves(lut.mCurves, out);
-      ApplyMatrix(lut, out);
-      ApplyCurves(lut.bCurves, out);
-      std::uint16_t lab[3];
-      ConnectionToLabBytes(space, out, lab);
-      std::memcpy(node, lab, sizeof lab);
+      SampleForwardNode(lut, space, in, node);
     } else {
-      for (std::uint32_t o = 0; o < outputs; ++o) node[o] = TableValue(out[o]);
+      SampleInverseNode(lut, space, !curvesAsTables, in, node);
     }
   }
   return 0;
