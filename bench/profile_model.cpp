@@ -19,7 +19,7 @@
 #include "platform/RecordingFrontEnd.h"
 #include "support/ColprofProfile.h"
 #include "support/SampleGrid.h"
-#include "support/V4PrinterProfile.h"
+#include "support/V4LutProfile.h"
 #include "system/ProfileModel.h"
 
 namespace {
@@ -57,7 +57,7 @@ struct Case {
 std::string ProfilePath(const Case& c) {
   if (!c.printer) return c.v4 ? kV4DisplayProfile : kDisplayProfile;
   if (!c.v4) return PrinterProfile();
-  static const std::string v4 = test_support::V4PrinterProfile(PrinterProfile());
+  static const std::string v4 = test_support::V4LutProfile(PrinterProfile());
   return v4;
 }
 

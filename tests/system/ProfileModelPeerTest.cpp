@@ -25,7 +25,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/RecordingFrontEnd.h"
 #include "support/SampleGrid.h"
-#include "support/V4PrinterProfile.h"
+#include "support/V4LutProfile.h"
 #include "system/ProfileModel.h"
 #include "system/TableBuilderProfiles.h"
 
@@ -476,7 +476,7 @@ TEST_F(ProfileModelPeerTest, PrinterTableInverseAgreesWithLittleCms) {
 // The same printer as a version 4 profile: 'mAB ' with 'para' input curves and a CLUT of
 // 17 x 15 x 13 x 11 nodes, 'mBA ' with 'para' output curves, within the same limits.
 TEST_F(ProfileModelPeerTest, VersionFourPrinterTablesAgreeWithLittleCms) {
-  const std::string path = test_support::V4PrinterProfile(PrinterProfile());
+  const std::string path = test_support::V4LutProfile(PrinterProfile());
   ASSERT_FALSE(path.empty());
   ExpectPrinterForwardAgrees(path);
   ExpectPrinterInverseAgrees(path);
@@ -499,8 +499,7 @@ TEST_F(ProfileModelPeerTest, ScannerTableOfTheHeaderIntentMustExist) {
 // in L*a*b* with Little CMS's RGB -> Lab. Besides the table approximations above, the model
 // takes L* as a whole number from the L byte (up to 1.4 L* lost) before it forms XYZ words;
 // the limits of the forward table comparison hold here in L*a*b* units.
-TEST_F(ProfileModelPeerTest, ScannerTableForwardAgreesWithLittleCms) {
-  const std::string path = WithIntent(ScannerProfile(), 0);
+void ExpectScannerForwardAgrees(const std::string& path) {
   platform::File file;
   ASSERT_TRUE(file.Open(path, platform::File::Mode::kRead));
   const std::vector<std::uint16_t> grid = SampleGrid(3, 17);
@@ -536,8 +535,7 @@ TEST_F(ProfileModelPeerTest, ScannerTableForwardAgreesWithLittleCms) {
 
 // Mode 1 inverse through the scanner's 'B2A0' to RGB (the RGB destination of the table
 // builder) from Lab bytes of colours it can see: 33 rows of 1089 x 3 bytes, no second pass.
-TEST_F(ProfileModelPeerTest, ScannerTableInverseAgreesWithLittleCms) {
-  const std::string path = WithIntent(ScannerProfile(), 0);
+void ExpectScannerInverseAgrees(const std::string& path) {
   LcmsProfile profile(path);
   const std::vector<std::uint16_t> grid = SampleGrid(3, 33);
   std::vector<double> rgb(grid.size());
@@ -576,6 +574,24 @@ TEST_F(ProfileModelPeerTest, ScannerTableInverseAgreesWithLittleCms) {
     EXPECT_LE(spread[c].Mean(), kInverseMean) << "channel " << c;
     spread[c].Print("scanner inverse", c);
   }
+}
+
+TEST_F(ProfileModelPeerTest, ScannerTableForwardAgreesWithLittleCms) {
+  ExpectScannerForwardAgrees(WithIntent(ScannerProfile(), 0));
+}
+
+TEST_F(ProfileModelPeerTest, ScannerTableInverseAgreesWithLittleCms) {
+  ExpectScannerInverseAgrees(WithIntent(ScannerProfile(), 0));
+}
+
+// The scanner as a version 4 profile ('mAB ' of 17 x 15 x 13 nodes with 'para' input curves,
+// 'mBA ' with 'para' output curves), modes 0 and 1, within the same limits.
+TEST_F(ProfileModelPeerTest, VersionFourScannerTablesAgreeWithLittleCms) {
+  const std::string path =
+      test_support::V4LutProfile(WithIntent(ScannerProfile(), 0), INTENT_PERCEPTUAL);
+  ASSERT_FALSE(path.empty());
+  ExpectScannerForwardAgrees(path);
+  ExpectScannerInverseAgrees(path);
 }
 
 }  // namespace

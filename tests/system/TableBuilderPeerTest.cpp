@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/RecordingFrontEnd.h"
-#include "support/V4PrinterProfile.h"
+#include "support/V4LutProfile.h"
 #include "system/SampleGrids.h"
 #include "system/TableBuilder.h"
 #include "system/TableBuilderProfiles.h"
@@ -138,7 +138,7 @@ class TableBuilderPeerTest : public ::testing::TestWithParam<Profiles> {
     state_.colourFolder = state_.tableFolder = (root_ / "color").string();
     scanner_ = ScannerProfile(root_ / "profiles");
     printer_ = PrinterProfile();
-    if (GetParam().v4Printer) printer_ = test_support::V4PrinterProfile(printer_);
+    if (GetParam().v4Printer) printer_ = test_support::V4LutProfile(printer_);
     ASSERT_FALSE(printer_.empty());
     colour_system::TableBuilder builder(state_);
     ASSERT_EQ(builder.BuildTables(scanner_, display_, printer_), 1);
