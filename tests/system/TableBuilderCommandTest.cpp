@@ -90,6 +90,10 @@ TEST_F(TableBuilderCommandTest, TransferAndColorSpace) {
   const Result space = Run("colorspace '" + printer_ + "'");
   EXPECT_EQ(space.exit, 0);
   EXPECT_EQ(space.out, "data colour space\t1\tCMYK\nconnection space\t0\tLab\n");
+  // A version 4 profile: its description is an 'mluc'.
+  const Result v4 = Run("colorspace /usr/share/color/icc/colord/sRGB.icc");
+  EXPECT_EQ(v4.exit, 0);
+  EXPECT_EQ(v4.out, "data colour space\t0\tRGB\nconnection space\t1\tXYZ\n");
   const Result missing = Run("colorspace '" + (root_ / "none.icm").string() + "'");
   EXPECT_EQ(missing.exit, 1);
   EXPECT_EQ(missing.out, "data colour space\t-1\tother\nconnection space\t-1\tother\n");
