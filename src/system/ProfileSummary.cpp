@@ -22,6 +22,8 @@ ProfileSummary ReadProfileSummary(std::string_view path) {
     return summary;
   }
   summary.status = SummaryStatus::kNoDescription;
+  summary.deviceClass = profile.GetDeviceClass();
+  summary.colourSpace = profile.GetDataColourSpace();
   std::uint32_t length = 0;
   if (profile.GetDescriptionLength(kDescriptionTag, length) != icc::kOk || length == 0) {
     return summary;

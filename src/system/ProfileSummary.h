@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "icc/IccSignature.h"
+
 namespace colour_system {
 
 enum class SummaryStatus {
@@ -18,6 +20,9 @@ struct ProfileSummary {
   SummaryStatus status = SummaryStatus::kCannotOpen;
   std::string description;  // at most 63 characters
   std::string date;         // "1998.12.14,  00:30:54"
+  // The header's device class and data colour space, once the file reads as a profile.
+  icc::Signature deviceClass = 0;
+  icc::Signature colourSpace = 0;
 };
 
 ProfileSummary ReadProfileSummary(std::string_view path);

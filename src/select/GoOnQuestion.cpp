@@ -1,0 +1,20 @@
+#include "select/GoOnQuestion.h"
+
+#include "platform/FrontEnd.h"
+#include "platform/dialogs/PageRegistry.h"
+#include "resources/dialogs/DialogIds.h"
+
+namespace selection {
+namespace {
+
+constexpr int kOtherFunctionsQuestion = 2177;
+
+}  // namespace
+
+void AskForOtherFunctions() {
+  if (platform::ShowMessage(kOtherFunctionsQuestion, platform::Icon::kExclamation,
+                            platform::Buttons::kYesNo) == platform::Answer::kYes)
+    dialogs::RunPage(resources::kStartPage);
+}
+
+}  // namespace selection

@@ -1,0 +1,62 @@
+#include "select/ProfileRegistration.h"
+
+#include <filesystem>
+
+#include "icc/IccSignature.h"
+#include "platform/FrontEnd.h"
+#include "system/ProfileSummary.h"
+
+namespace selection {
+namespace {
+
+using colour_system::SummaryStatus;
+
+void Warn(int id) {
+  platform::ShowMessage(id, platform::Icon::kExclamation, platform::Buttons::kOk);
+}
+
+// 0 for a profile that is not registered: another class, or a printer profile in RGB.
+int KindOf(const colour_system::ProfileSummary& summary) {
+  if (summary.deviceClass == icc::MakeSignature("scnr")) return colour_system::kInputKind;
+  if (summary.deviceClass == icc::MakeSignature("mntr")) return colour_system::kDisplayKind;
+  if (summary.deviceClass == icc::MakeSignature("prtr") &&
+      summary.colourSpace != icc::MakeSignature("RGB "))
+    return colour_system::kOutputKind;
+  return 0;
+}
+
+}  // namespace
+
+Registration RegisterProfile(colour_system::SystemProfileConfig& config, const std::string& path) {
+  Registration result;
+  // Registered paths are full paths: the configuration's check opens them from anywhere.
+  std::error_code error;
+  const std::string fullPath = std::filesystem::absolute(path, error).lexically_normal().string();
+  const colour_system::ProfileSummary summary = colour_system::ReadProfileSummary(fullPath);
+  if (summary.status == SummaryStatus::kCannotOpen) {
+    Warn(colour_system::kCannotOpenMessage);
+    return result;
+  }
+  if (summary.status == SummaryStatus::kNotProfile) {
+    Warn(colour_system::kNotProfileMessage);
+    return result;
+  }
+  if (summary.status != SummaryStatus::kOk) return result;
+  const int kind = KindOf(summary);
+  if (kind == 0) return result;
+  const auto record = colour_system::MakeProfileEntry(fullPath, summary.description, summary.date);
+  if (!record) {
+    Warn(colour_system::kCannotOpenMessage);
+    return result;
+  }
+  int position = -1;
+  bool replaced = false;
+  config.AddEntry(*record, position, replaced, kind, colour_system::kPlaceByName);
+  if (position < 0) return result;
+  result.kind = kind;
+  result.position = position;
+  result.replaced = replaced;
+  return result;
+}
+
+}  // namespace selection

@@ -1,0 +1,23 @@
+#pragma once
+// Registering one profile file in the configuration, as "&Add To >>" does: the file is read
+// as an ICC profile and filed by its header's device class; the configuration places it by
+// name and asks before it replaces an entry of the same path.
+
+#include <string>
+
+#include "system/SystemProfileConfig.h"
+
+namespace selection {
+
+struct Registration {
+  int kind = 0;       // the class it was filed under, 0 when nothing was added
+  int position = -1;  // its place in that class's list
+  bool replaced = false;
+};
+
+// Shows 2166 when the file cannot be opened and 2170 when it is not an ICC profile; a profile
+// without a description, of another class, or an RGB printer profile is not added, without
+// a message.
+Registration RegisterProfile(colour_system::SystemProfileConfig& config, const std::string& path);
+
+}  // namespace selection

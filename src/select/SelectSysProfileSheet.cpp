@@ -1,0 +1,120 @@
+#include "select/SelectSysProfileSheet.h"
+
+#include <memory>
+#include <new>
+#include <string>
+
+#include "platform/BusyWindow.h"
+#include "platform/FrontEnd.h"
+#include "platform/Path.h"
+#include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
+#include "resources/dialogs/DialogIds.h"
+#include "resources/dialogs/SelectIds.h"
+#include "select/GoOnQuestion.h"
+#include "select/SystemTables.h"
+#include "shell/WizardState.h"
+
+namespace selection {
+namespace {
+
+using namespace resources;
+using colour_system::SystemProfileConfig;
+
+const dialogs::PageRegistration kRegistration{kSelectGeneralPage, SelectSystemProfiles};
+
+std::string& PathOfKind(shell::WizardState& state, int kind) {
+  return kind == colour_system::kInputKind     ? state.defaultInputProfile
+         : kind == colour_system::kDisplayKind ? state.defaultDisplayProfile
+                                               : state.defaultOutputProfile;
+}
+
+void Warn(int id) {
+  platform::ShowMessage(id, platform::Icon::kExclamation, platform::Buttons::kOk);
+}
+
+// The busy window stays up while the three modes run; the builder reports its own faults.
+void RebuildAndHandOver() {
+  shell::WizardState& state = shell::TheWizardState();
+  {
+    platform::BusyWindow busy;
+    busy.Create();
+    RebuildSystemTables(state);
+    shell::StoreHostPath(state.hostInputProfile, state.defaultInputProfile);
+    shell::StoreHostPath(state.hostDisplayProfile, state.defaultDisplayProfile);
+    shell::StoreHostPath(state.hostOutputProfile, state.defaultOutputProfile);
+    state.profilesChanged = 1;
+  }
+  AskForOtherFunctions();
+}
+
+}  // namespace
+
+CSelectSysProfileGenPage::CSelectSysProfileGenPage() : PropertyPage(kSelectGeneralPage) {}
+
+CSelectSysProfileDevicePage::CSelectSysProfileDevicePage(int templateId, const char* tabTitle,
+                                                         int kind,
+                                                         const SystemProfileConfig& config)
+    : PropertyPage(templateId, tabTitle), kind_(kind), config_(config) {}
+
+bool CSelectSysProfileDevicePage::OnInitDialog() {
+  ClearItems(kProfileNameBox);
+  for (int i = 0; i < config_.Count(kind_); ++i) AddItem(kProfileNameBox, config_.GetName(kind_, i));
+  SetSelection(kProfileNameBox, 0);
+  ShowSelected();
+  return true;
+}
+
+void CSelectSysProfileDevicePage::OnSelectionChange(int id) {
+  if (id == kProfileNameBox) ShowSelected();
+}
+
+void CSelectSysProfileDevicePage::ShowSelected() {
+  const int selected = Selection(kProfileNameBox);
+  if (selected < 0) return;
+  SetText(kProfileDescription, config_.GetDescription(kind_, selected));
+  SetText(kProfileDate, config_.GetDate(kind_, selected));
+}
+
+void CSelectSysProfileDevicePage::OnOK() {
+  const int selected = Selection(kProfileNameBox);
+  if (selected < 0) return;
+  PathOfKind(shell::TheWizardState(), kind_) = config_.GetPath(kind_, selected);
+}
+
+CSelectSysProfileSheet::CSelectSysProfileSheet(const SystemProfileConfig& config)
+    : PropertySheet(resources::LoadString(kSheetTitle), dialogs::kOkCancel),
+      input_(kSelectInputPage, "Input", colour_system::kInputKind, config),
+      display_(kSelectDisplayPage, "Display Device", colour_system::kDisplayKind, config),
+      output_(kSelectOutputPage, "Output", colour_system::kOutputKind, config) {
+  AddPage(general_);
+  AddPage(input_);
+  AddPage(display_);
+  AddPage(output_);
+}
+
+int SelectSystemProfiles() {
+  std::unique_ptr<SystemProfileConfig> config;
+  try {
+    config = std::make_unique<SystemProfileConfig>(
+        platform::JoinPath(shell::TheWizardState().colourFolder, "ColorSys.ccs"));
+  } catch (const std::bad_alloc&) {
+    Warn(colour_system::kMemoryErrorMessage);
+    return dialogs::kIdCancel;
+  }
+  if (config->Load() != colour_system::kOk) {
+    Warn(kCannotReadConfig);
+    return dialogs::kIdCancel;
+  }
+  config->Check();
+  int result = dialogs::kIdCancel;
+  {
+    CSelectSysProfileSheet sheet(*config);
+    result = sheet.DoModal();
+  }
+  config->Release();
+  if (result == dialogs::kIdOk) RebuildAndHandOver();
+  return result;
+}
+
+}  // namespace selection

@@ -1,0 +1,55 @@
+#pragma once
+// The system profile selection: a sheet with a general page and one page per device class,
+// each choosing one of the registered profiles of its class. OK stores the chosen paths,
+// rebuilds the conversion tables from the three system profiles and hands the paths to the
+// host.
+
+#include "platform/dialogs/PropertySheet.h"
+#include "system/SystemProfileConfig.h"
+
+namespace selection {
+
+inline constexpr int kSheetTitle = 2162;          // "Tintara   -----   Select System Profiles"
+inline constexpr int kCannotReadConfig = 2168;    // "Can't read Tintara file correctly!"
+
+class CSelectSysProfileGenPage : public dialogs::PropertyPage {
+ public:
+  CSelectSysProfileGenPage();
+};
+
+// A device class's page: the combo box lists the class's registered profiles in
+// configuration order; OK stores the selected one's path in the class's WizardState path.
+class CSelectSysProfileDevicePage : public dialogs::PropertyPage {
+ public:
+  CSelectSysProfileDevicePage(int templateId, const char* tabTitle, int kind,
+                              const colour_system::SystemProfileConfig& config);
+
+ protected:
+  bool OnInitDialog() override;
+  void OnSelectionChange(int id) override;
+  void OnOK() override;
+
+ private:
+  void ShowSelected();
+
+  int kind_;
+  const colour_system::SystemProfileConfig& config_;
+};
+
+class CSelectSysProfileSheet : public dialogs::PropertySheet {
+ public:
+  explicit CSelectSysProfileSheet(const colour_system::SystemProfileConfig& config);
+
+ private:
+  CSelectSysProfileGenPage general_;
+  CSelectSysProfileDevicePage input_;
+  CSelectSysProfileDevicePage display_;
+  CSelectSysProfileDevicePage output_;
+};
+
+// Reads "ColorSys.ccs" of the colour folder, runs the sheet and, on OK, rebuilds the tables
+// under the busy window, gives the host the three paths and the changed flag, and asks 2177
+// whether to go on at the start page. The sheet's result (kIdCancel also when nothing showed).
+int SelectSystemProfiles();
+
+}  // namespace selection
