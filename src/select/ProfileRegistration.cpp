@@ -37,7 +37,9 @@ Registration RegisterProfile(colour_system::SystemProfileConfig& config, const s
     Warn(colour_system::kCannotOpenMessage);
     return result;
   }
-  if (summary.status == SummaryStatus::kNotProfile) {
+  // Without "acsp" the configuration's check would drop the entry at the next start.
+  if (summary.status == SummaryStatus::kNotProfile ||
+      summary.fileSignature != icc::MakeSignature("acsp")) {
     Warn(colour_system::kNotProfileMessage);
     return result;
   }

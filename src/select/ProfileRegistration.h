@@ -15,7 +15,8 @@ struct Registration {
   bool replaced = false;
 };
 
-// Shows 2166 when the file cannot be opened and 2170 when it is not an ICC profile; a profile
+// Shows 2166 when the file cannot be opened and 2170 when it is not an ICC profile (it does
+// not read as one, or its header lacks the "acsp" signature); a profile
 // without a description, of another class, or an RGB printer profile is not added, without
 // a message.
 Registration RegisterProfile(colour_system::SystemProfileConfig& config, const std::string& path);

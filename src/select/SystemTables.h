@@ -1,12 +1,24 @@
 #pragma once
 // Rebuilding the conversion tables from the run's three system profiles, into the run's
-// table folder (or its alternate table path).
+// table folder (or its alternate table path). A build that stops part way leaves the tables
+// of the earlier profiles beside the new ones; the user is told which tables those are.
+
+#include <string>
+#include <vector>
 
 #include "shell/WizardState.h"
 
 namespace selection {
 
-// The table builder's result: 1, or -1 after its message.
+// The tables a rebuild into the table folder writes, in the order it writes them.
+inline constexpr const char* kSystemTables[] = {"itd.cvt", "ltr.cvt", "rtl.cvt", "dto.cvt",
+                                                "ltc.cvt", "ctl.cvt", "otd.cvt"};
+
+// The table builder's result: 1, or -1 after its message. Tables the build did not write
+// are then named in a message of their own.
 int RebuildSystemTables(const shell::WizardState& state);
+
+// "The conversion tables a and b were not rebuilt; ..." for the names given.
+std::string NotRebuiltText(const std::vector<std::string>& names);
 
 }  // namespace selection

@@ -24,6 +24,7 @@ ProfileSummary ReadProfileSummary(std::string_view path) {
   summary.status = SummaryStatus::kNoDescription;
   summary.deviceClass = profile.GetDeviceClass();
   summary.colourSpace = profile.GetDataColourSpace();
+  summary.fileSignature = profile.Header().fileSignature;
   std::uint32_t length = 0;
   if (profile.GetDescriptionLength(kDescriptionTag, length) != icc::kOk || length == 0) {
     return summary;

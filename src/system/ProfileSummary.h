@@ -20,9 +20,11 @@ struct ProfileSummary {
   SummaryStatus status = SummaryStatus::kCannotOpen;
   std::string description;  // at most 63 characters
   std::string date;         // "1998.12.14,  00:30:54"
-  // The header's device class and data colour space, once the file reads as a profile.
+  // The header's device class, data colour space and file signature ("acsp" in a standard
+  // profile), once the file reads as a profile.
   icc::Signature deviceClass = 0;
   icc::Signature colourSpace = 0;
+  icc::Signature fileSignature = 0;
 };
 
 ProfileSummary ReadProfileSummary(std::string_view path);
