@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,22 @@
 #include "platform/Path.h"
 
 namespace platform {
+namespace {
+
+enum class WriteFault { kNone, kFail, kKill };
+WriteFault writeFault = WriteFault::kNone;
+std::uint64_t bytesBeforeFault = 0;
+
+// How many of `size` bytes may be written before the armed fault strikes.
+std::size_t BytesAllowed(std::size_t size) {
+  if (writeFault == WriteFault::kNone || size <= bytesBeforeFault) {
+    if (writeFault != WriteFault::kNone) bytesBeforeFault -= size;
+    return size;
+  }
+  return static_cast<std::size_t>(bytesBeforeFault);
+}
+
+}  // namespace
 
 std::string FileException::What() const {
   return path_ + ": " + std::strerror(error_);
@@ -75,6 +92,12 @@ std::size_t File::Read(void* buffer, std::size_t size) {
 
 void File::Write(const void* buffer, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(buffer);
+  const std::size_t allowed = BytesAllowed(size);
+  if (allowed < size) {
+    Write(bytes, allowed);
+    if (writeFault == WriteFault::kKill) ::raise(SIGKILL);
+    Fail(ENOSPC);
+  }
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::write(fd_, bytes + done, size - done);
@@ -102,6 +125,24 @@ void File::Close() {
   fd_ = -1;
 }
 
+void File::Adopt(int fd, std::string path) {
+  Close();
+  fd_ = fd;
+  path_ = std::move(path);
+}
+
 void File::Fail(int error) const { throw FileException(path_, error); }
+
+void FileFaults::FailWriteAfter(std::uint64_t bytes) {
+  writeFault = WriteFault::kFail;
+  bytesBeforeFault = bytes;
+}
+
+void FileFaults::KillWriteAfter(std::uint64_t bytes) {
+  writeFault = WriteFault::kKill;
+  bytesBeforeFault = bytes;
+}
+
+void FileFaults::Reset() { writeFault = WriteFault::kNone; }
 
 }  // namespace platform

@@ -41,11 +41,25 @@ class File {
   std::uint64_t Length();
   void Close();
 
+ protected:
+  // Takes over an open descriptor; `path` names it in exceptions.
+  void Adopt(int fd, std::string path);
+  int Descriptor() const { return fd_; }
+
  private:
   [[noreturn]] void Fail(int error) const;
 
   int fd_ = -1;
   std::string path_;
+};
+
+// Test hook: after `bytes` more bytes written through any File, the next write fails as on a
+// full disk (FailWriteAfter) or the process is killed with SIGKILL (KillWriteAfter). Inert
+// until a test arms it; Reset disarms it.
+struct FileFaults {
+  static void FailWriteAfter(std::uint64_t bytes);
+  static void KillWriteAfter(std::uint64_t bytes);
+  static void Reset();
 };
 
 }  // namespace platform
