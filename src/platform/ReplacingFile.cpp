@@ -51,7 +51,14 @@ bool ReplacingFile::Open(std::string_view path) {
   const std::string target = TargetOf(resolved);
   struct stat existing;
   const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) return false;
+  if (exists && S_ISDIR(existing.st_mode)) return false;
+  if (exists && !S_ISREG(existing.st_mode)) {
+    // A device or a pipe cannot be replaced; it is written as it stands.
+    if (!File::Open(path, Mode::kCreate)) return false;
+    target_ = target;
+    inPlace_ = true;
+    return true;
+  }
 
   const std::string folder = FolderOf(target);
   const std::string name = target.substr(target.rfind('/') + 1);
@@ -72,8 +79,14 @@ bool ReplacingFile::Open(std::string_view path) {
 }
 
 void ReplacingFile::Commit() {
-  int error = temporary_.empty() ? EBADF : 0;
-  if (error == 0) {
+  if (inPlace_) {
+    File::Close();
+    inPlace_ = false;
+    return;
+  }
+  if (temporary_.empty()) throw FileException(target_, EBADF);
+  int error = 0;
+  {
     // A writer may have closed the file already; the flush then goes through a new descriptor.
     const int fd = Descriptor() >= 0 ? Descriptor()
                                      : ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -93,6 +106,7 @@ void ReplacingFile::Commit() {
 
 void ReplacingFile::Discard() {
   File::Close();
+  inPlace_ = false;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
 }

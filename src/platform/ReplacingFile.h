@@ -22,7 +22,7 @@ class ReplacingFile : public File {
   // Creates the temporary for the file `path` names: its case-insensitive twin when that
   // exists, the file a symbolic link points to. Open for reading and writing. False, as
   // File::Open, when the path does not fit a path buffer, its folder is missing or names a
-  // folder, or the temporary cannot be created.
+  // folder, or the temporary cannot be created. A device or pipe is written in place.
   bool Open(std::string_view path);
   // The file that Commit replaces.
   const std::string& TargetPath() const { return target_; }
@@ -38,6 +38,7 @@ class ReplacingFile : public File {
  private:
   std::string target_;
   std::string temporary_;
+  bool inPlace_ = false;
 };
 
 }  // namespace platform

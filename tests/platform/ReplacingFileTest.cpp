@@ -123,6 +123,11 @@ TEST_F(ReplacingFileTest, OpenFailures) {
   EXPECT_FALSE(file.Open(root_ + "/" + std::string(256, 'a')));
   EXPECT_FALSE(file.IsOpen());
   EXPECT_TRUE(StrayFiles(root_, {"folder"}).empty());
+  // A device is written as it stands.
+  ASSERT_TRUE(file.Open("/dev/null"));
+  file.Write("x", 1);
+  file.Commit();
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ inline bool WriteKilledAfter(std::uint64_t bytes, const std::function<void()>& w
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-// Names in `folder` other than `keep`: what a failed write left behind.
+// Names in `folder` other than `keep`, sorted: what a failed write left behind.
 inline std::vector<std::string> StrayFiles(const std::string& folder,
                                            std::initializer_list<std::string> keep) {
   std::vector<std::string> stray;
@@ -57,30 +57,33 @@ inline std::vector<std::string> StrayFiles(const std::string& folder,
     const std::string name = entry.path().filename();
     if (std::find(keep.begin(), keep.end(), name) == keep.end()) stray.push_back(name);
   }
+  std::sort(stray.begin(), stray.end());
   return stray;
 }
 
 // `path` holds `previous`; `write` writes over it. For each cut k the disk fills after k
-// bytes and the file must still hold `previous`, nothing else left in its folder; then a
+// bytes and the file must still hold `previous`, with nothing new left in its folder; then a
 // kill after the last cut must leave it so too.
 inline void ExpectPreviousKept(const std::string& path, const Bytes& previous,
                                std::initializer_list<std::uint64_t> cuts,
                                const std::function<void()>& write) {
   const std::string folder = std::filesystem::path(path).parent_path();
   const std::string name = std::filesystem::path(path).filename();
+  WriteBytes(path, previous);
+  const std::vector<std::string> before = StrayFiles(folder, {});
   std::uint64_t last = 0;
   for (std::uint64_t cut : cuts) {
     WriteBytes(path, previous);
     WriteWithDiskFullAfter(cut, write);
     EXPECT_EQ(ReadBytes(path), previous) << path << ", disk full after " << cut << " bytes";
-    EXPECT_TRUE(StrayFiles(folder, {name}).empty()) << "after " << cut << " bytes";
+    EXPECT_EQ(StrayFiles(folder, {}), before) << "after " << cut << " bytes";
     last = cut;
   }
   WriteBytes(path, previous);
   EXPECT_TRUE(WriteKilledAfter(last, write)) << "the writer ended before " << last << " bytes";
   EXPECT_EQ(ReadBytes(path), previous) << path << ", killed after " << last << " bytes";
   // A killed writer cannot remove its temporary; the next test in the folder must not see it.
-  for (const std::string& stray : StrayFiles(folder, {name})) {
+  for (const std::string& stray : StrayFiles(folder, {})) {
     if (stray.rfind("." + name + ".tmp", 0) == 0) std::filesystem::remove(folder + "/" + stray);
   }
 }
