@@ -22,6 +22,8 @@ class ConsoleFrontEnd : public FrontEnd {
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
   void ShowProgress(const ProgressState& state) override;
   void CloseProgress() override;
+  // "tintara: warning: <text>" on stderr.
+  void Warn(const std::string& text) override;
 
   // A path the next file chooser returns.
   void QueueFile(std::string path) { files_.push_back(std::move(path)); }

@@ -44,4 +44,6 @@ std::optional<std::string> ChooseFile(const FileChoice& choice) {
   return CurrentFrontEnd().ChooseFile(choice);
 }
 
+void Warn(const std::string& text) { CurrentFrontEnd().Warn(text); }
+
 }  // namespace platform

@@ -48,6 +48,9 @@ class FrontEnd {
   // A progress window opened, or its text, range or position changed.
   virtual void ShowProgress(const ProgressState& state) = 0;
   virtual void CloseProgress() = 0;
+  // A note beside what the system shows, such as data shorter than its header says; only
+  // the console shows it, the system's own windows stay as they are.
+  virtual void Warn(const std::string& text) { (void)text; }
 };
 
 // Thrown by a front end that has no way to answer a question (no terminal, no preset answer),
@@ -83,5 +86,6 @@ Answer ShowMessage(int id, std::string text, Icon icon, Buttons buttons);
 // A message box with a text of its own.
 Answer ShowMessage(std::string text, Icon icon, Buttons buttons);
 std::optional<std::string> ChooseFile(const FileChoice& choice);
+void Warn(const std::string& text);
 
 }  // namespace platform

@@ -18,6 +18,7 @@ class RecordingFrontEnd : public FrontEnd {
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
   void ShowProgress(const ProgressState& state) override;
   void CloseProgress() override { ++progressClosed; }
+  void Warn(const std::string& text) override { warnings.push_back(text); }
 
   std::vector<Message> messages;
   std::deque<Answer> answers;
@@ -25,6 +26,7 @@ class RecordingFrontEnd : public FrontEnd {
   std::deque<std::optional<std::string>> chosenFiles;
   std::vector<ProgressState> progress;
   int progressClosed = 0;
+  std::vector<std::string> warnings;
   int unexpected = 0;
 };
 
