@@ -10,6 +10,7 @@
 #include "image/TiffWriting.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
+#include "platform/ReplacingFile.h"
 
 namespace image {
 namespace {
@@ -402,8 +403,10 @@ int CClrTiffImage::Save(std::string_view path) {
     return 0;
   }
 
-  platform::File file;
-  if (!file.Open(path, platform::File::Mode::kCreate)) {
+  // Written beside the target and renamed over it when whole; a device error on the way
+  // leaves the old file and reaches the caller as it always did.
+  platform::ReplacingFile file;
+  if (!file.Open(path)) {
     platform::ShowMessage(kCannotCreateMessage, platform::Icon::kNone);
     return 0;
   }
@@ -444,7 +447,7 @@ int CClrTiffImage::Save(std::string_view path) {
   for (std::uint32_t y = 0; y < info->height; ++y) {
     file.Write(data + std::uint64_t{y} * rowBytes, static_cast<std::size_t>(rowBytes));
   }
-  file.Close();
+  file.Commit();
   return 1;
 }
 

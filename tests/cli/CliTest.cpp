@@ -10,12 +10,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli/ImageFiles.h"
 #include "support/LinearCmykGrid.h"
 #include "support/RunProgram.h"
 #include "support/TextFiles.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -117,6 +120,14 @@ TEST_F(CliTest, UsageErrorsAreOneLineOnStderr) {
     EXPECT_EQ(r.err.rfind("tintara: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
   }
+}
+
+// The images tintara writes replace an existing file only when whole.
+TEST_F(CliTest, ImageOutputsLeaveTheOldFileOnAFullDiskOrAKill) {
+  const std::string out = root_ + "/out.rgb";
+  test_support::ExpectPreviousKept(out, {'o', 'l', 'd'}, {0, 5000}, [&] {
+    EXPECT_THROW(cli::WriteAll(out, Bytes(10000, 1)), std::runtime_error);
+  });
 }
 
 TEST_F(CliTest, ConvertsCmykToRgbThroughTheTable) {

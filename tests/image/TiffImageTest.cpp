@@ -10,6 +10,7 @@
 #include "image/TiffTestSupport.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -647,6 +648,9 @@ TEST_F(TiffImageTest, SaveFailures) {
   EXPECT_FALSE(std::filesystem::exists(Path("palette.tif")));
   EXPECT_FALSE(std::filesystem::exists(Path("empty.tif")));
   EXPECT_TRUE(frontEnd_.messages.empty());
+  // A full disk or a kill while the header or the rows are written: the old file stays.
+  test_support::ExpectPreviousKept(Path("saved.tif"), {'o', 'l', 'd'}, {0, 200, 280},
+                                   [&] { image.Save(Path("saved.tif")); });
 }
 
 // The separated-image header with interleaved pixels after it: libtiff's view, and ours.
