@@ -65,8 +65,8 @@ bool ReadCache(const CPrintDCR& printer, std::uint8_t* table) {
     return false;
   }
   if (stored.size() < GamutInfo::kTableSize) {
-    platform::Warn(printer.gamutCache + " holds " + std::to_string(stored.size()) + " of its " +
-                   std::to_string(GamutInfo::kTableSize) + " bytes; the rest of the table is 0");
+    platform::WarnShortRead(printer.gamutCache, stored.size(), GamutInfo::kTableSize,
+                            "the rest of the table is 0");
   }
   std::copy(stored.begin(), stored.end(), table);
   return true;

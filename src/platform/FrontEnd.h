@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -87,5 +88,9 @@ Answer ShowMessage(int id, std::string text, Icon icon, Buttons buttons);
 Answer ShowMessage(std::string text, Icon icon, Buttons buttons);
 std::optional<std::string> ChooseFile(const FileChoice& choice);
 void Warn(const std::string& text);
+// Warns that the file held only `read` of the `expected` bytes its header or format gives;
+// `rest` tells what the missing bytes are taken as.
+void WarnShortRead(std::string_view path, std::uint64_t read, std::uint64_t expected,
+                   std::string_view rest);
 
 }  // namespace platform

@@ -218,11 +218,16 @@ int TableBuilder::ReadSampleGrid() {
   file.Seek(gridHeader.dataOffset);
   std::vector<std::uint8_t> row(rowBytes);
   std::uint16_t* to = sourceGrid;
+  std::size_t total = 0;
   for (int y = 0; y < gridHeader.height; ++y) {
     // A short file leaves the rest of the grid at 0.
     const std::size_t read = file.Read(row.data(), row.size());
     for (std::size_t i = 0; i < read; ++i) to[i] = row[i];
     to += rowBytes;
+    total += read;
+  }
+  if (total < rowBytes * gridHeader.height) {
+    platform::WarnShortRead(path, total, rowBytes * gridHeader.height, "the rest of the grid is 0");
   }
   return 1;
 }

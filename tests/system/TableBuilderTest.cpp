@@ -267,6 +267,18 @@ TEST_F(TableBuilderTest, UnusableSampleGridsAreFileTypeErrors) {
   }
 }
 
+// A sample grid shorter than its header says is evaluated as it stands (the rest of the grid
+// 0), with a warning on the console.
+TEST_F(TableBuilderTest, AShortSampleGridIsUsedAndWarnedAbout) {
+  const std::string path = (root_ / "color" / "itd.org").string();
+  WriteText(path, ReadText(path).substr(0, 212 + 1000));
+  EXPECT_EQ(RunMode(0, scanner_, kDisplayProfile, printer_), 1);
+  EXPECT_TRUE(frontEnd_.messages.empty());
+  EXPECT_EQ(frontEnd_.warnings,
+            std::vector<std::string>{path + " holds 1000 of its 14739 bytes; the rest of the grid is 0"});
+  EXPECT_EQ(fs::file_size(Table("itd.cvt")), 212u + 14739u);
+}
+
 TEST_F(TableBuilderTest, ProfileFailuresEndTheMode) {
   const std::string missing = (root_ / "profiles" / "none.icm").string();
   struct Case {
