@@ -25,7 +25,7 @@ constexpr std::size_t kWindowSize = 600;
 // A first directory beyond this offset is read into the window by a second read.
 constexpr std::uint32_t kWindowedDirectoryLimit = 300;
 constexpr std::uint16_t kShortType = 3;
-constexpr std::uint16_t kLzwCompression = 5;
+constexpr std::uint16_t kNoCompression = 1;  // also what a file without the tag means
 
 enum class Outcome {
   kLoaded,
@@ -76,7 +76,7 @@ class TiffReader {
   std::size_t directory_ = 0;  // where the directory starts in the window
   std::set<std::uint64_t> visited_;
 
-  std::uint16_t compression_ = 0;
+  std::uint16_t compression_ = kNoCompression;
   bool planar_ = false;
   bool hasRowsPerStrip_ = false;
   std::uint32_t rowsPerStrip_ = 0;
@@ -174,8 +174,9 @@ Outcome TiffReader::Read() {
   }
   info.rowBytes = static_cast<std::uint32_t>(rowBytes);
   info.imageSize = static_cast<std::uint32_t>(imageSize);
-  // A coded image is refused before its pixel block is allocated.
-  if (compression_ == kLzwCompression) return Outcome::kCoded;
+  // A coded image (LZW, PackBits, Deflate, JPEG, any but none) is refused before its pixel
+  // block is allocated: its bytes are not pixels.
+  if (compression_ != kNoCompression) return Outcome::kCoded;
   // Uncompressed pixels are in the file: a size beyond it is a damaged file.
   if (imageSize > length_) return Outcome::kUnsupported;
   return planar_ ? ReadPlanar() : ReadChunky();
