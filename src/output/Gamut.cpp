@@ -38,12 +38,6 @@ std::string Hex(std::uint64_t hash) {
   return text;
 }
 
-std::string DigestLine(const CPrintDCR& printer, const std::uint8_t* cache, std::size_t size) {
-  std::uint64_t hash = kFnvOffset;
-  AddBytes(hash, cache, size);
-  return kDigestTag + GamutDigest(printer) + " " + Hex(hash) + "\n";
-}
-
 // True when the companion holds `line`.
 bool CompanionHolds(const std::string& companion, const std::string& line) {
   platform::File file;
@@ -61,7 +55,7 @@ bool ReadCache(const CPrintDCR& printer, std::uint8_t* table) {
   std::vector<std::uint8_t> stored(GamutInfo::kTableSize);
   stored.resize(cache.Read(stored.data(), stored.size()));
   if (!CompanionHolds(printer.gamutCache + kGamutDigestSuffix,
-                      DigestLine(printer, stored.data(), stored.size()))) {
+                      GamutCompanionLine(printer, stored.data(), stored.size()))) {
     return false;
   }
   if (stored.size() < GamutInfo::kTableSize) {
@@ -142,6 +136,13 @@ std::string GamutDigest(const CPrintDCR& printer) {
   return Hex(hash);
 }
 
+std::string GamutCompanionLine(const CPrintDCR& printer, const std::uint8_t* cache,
+                               std::size_t size) {
+  std::uint64_t hash = kFnvOffset;
+  AddBytes(hash, cache, size);
+  return kDigestTag + GamutDigest(printer) + " " + Hex(hash) + "\n";
+}
+
 int ComputeGamut(CPrintDCR& printer, platform::ProgressWindow& progress) {
   GamutInfo& gamut = *printer.gamutInfo;
   gamut.chroma = nullptr;
@@ -158,7 +159,7 @@ int ComputeGamut(CPrintDCR& printer, platform::ProgressWindow& progress) {
 
   Compute(printer, table, progress);
   if (!WriteCache(printer.gamutCache, table,
-                  DigestLine(printer, table, GamutInfo::kTableSize))) {
+                  GamutCompanionLine(printer, table, GamutInfo::kTableSize))) {
     platform::ShowMessage(kWriteErrorMessage,
                           platform::LoadText(kWriteErrorMessage) + printer.gamutCache,
                           platform::Icon::kExclamation, platform::Buttons::kOk);

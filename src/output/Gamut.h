@@ -4,6 +4,7 @@
 // ("gamut4.dat" by default) beside a companion file that identifies the measurements it was
 // computed from.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -44,5 +45,8 @@ int ComputeGamut(CPrintDCR& printer, platform::ProgressWindow& progress);
 // Identifies a measurement: 16 hex digits of a 64-bit FNV-1a digest over the bytes of the
 // samples and the lightness range (little-endian float bit patterns).
 std::string GamutDigest(const CPrintDCR& printer);
+// The companion's line for these measurements and these cache bytes.
+std::string GamutCompanionLine(const CPrintDCR& printer, const std::uint8_t* cache,
+                               std::size_t size);
 
 }  // namespace output
