@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "PrinterMeasurements.h"
+#include "FuzzPrinter.h"
 #include "output/Dcr.h"
 #include "output/Gamut.h"
 #include "output/PrintDCR.h"
@@ -26,13 +26,7 @@ std::unique_ptr<output::CPrintDCR> MakePrinter() {
   platform::MemoryFiles::Add(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
   auto printer = std::make_unique<output::CPrintDCR>();
   if (printer->LoadMeasurements(path) != 1) __builtin_trap();
-  printer->gamutInfo = std::make_unique<output::GamutInfo>();
-  output::LabColor lab;
-  printer->XyzToLab(printer->samples[15], lab);
-  printer->gamutInfo->minLightness = lab.l;
-  printer->XyzToLab(printer->samples[0], lab);
-  printer->gamutInfo->maxLightness = lab.l;
-  printer->PrepareSamples();
+  fuzz_support::PrepareAsCreation(*printer);
   printer->gamutCache = "/fuzz/gamut4.dat";
   platform::MemoryFiles::Clear();
   return printer;

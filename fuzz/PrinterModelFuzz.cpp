@@ -5,11 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "PrinterMeasurements.h"
-#include "output/Gamut.h"
+#include "FuzzPrinter.h"
 #include "output/PrintDCR.h"
 #include "platform/File.h"
 #include "platform/RecordingFrontEnd.h"
@@ -29,15 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   output::CPrintDCR printer;
   if (printer.LoadMeasurements(path) == 1) {
-    // As the output profile creation prepares the model.
-    printer.gamutInfo = std::make_unique<output::GamutInfo>();
+    fuzz_support::PrepareAsCreation(printer);
     output::LabColor lab;
-    printer.XyzToLab(printer.samples[15], lab);
-    printer.gamutInfo->minLightness = lab.l;
-    printer.XyzToLab(printer.samples[0], lab);
-    printer.gamutInfo->maxLightness = lab.l;
-    printer.PrepareSamples();
-
     float sum = 0.0f;
     for (int c = 0; c <= 255; c += 85) {
       for (int m = 0; m <= 255; m += 85) {

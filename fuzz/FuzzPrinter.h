@@ -1,18 +1,22 @@
 #pragma once
-// The IT8.7/3 file of the 928 chart patches that a harness feeds the printer model: each XYZ
-// value is a plausible reading of its patch moved by four of the given bytes (a signed
-// offset in hundredths), so that the file always parses while its numbers range from
-// sensible to absurd. No bytes give the plausible readings themselves.
+// What the printer model harnesses share: the IT8.7/3 file of the 928 chart patches they feed
+// it, and the preparation the output profile creation gives the model.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "image/SamplePatches.h"
+#include "output/Gamut.h"
+#include "output/PrintDCR.h"
 
 namespace fuzz_support {
 
+// Each XYZ value is a plausible reading of its patch moved by four of the given bytes (a
+// signed offset in hundredths), so that the file always parses while its numbers range from
+// sensible to absurd. No bytes give the plausible readings themselves.
 inline std::string PrinterMeasurements(const std::uint8_t* data, std::size_t size) {
   image::SamplePatches patches;
   image::GeneratePatches(patches);
@@ -42,6 +46,17 @@ inline std::string PrinterMeasurements(const std::uint8_t* data, std::size_t siz
     text += '\n';
   }
   return text + "END_DATA\n";
+}
+
+// The lightness range from the measured paper and full inks, then the gamma compression.
+inline void PrepareAsCreation(output::CPrintDCR& printer) {
+  printer.gamutInfo = std::make_unique<output::GamutInfo>();
+  output::LabColor lab;
+  printer.XyzToLab(printer.samples[15], lab);
+  printer.gamutInfo->minLightness = lab.l;
+  printer.XyzToLab(printer.samples[0], lab);
+  printer.gamutInfo->maxLightness = lab.l;
+  printer.PrepareSamples();
 }
 
 }  // namespace fuzz_support
