@@ -61,7 +61,8 @@ bool ReplacingFile::Open(std::string_view path) {
   }
 
   const std::string folder = FolderOf(target);
-  const std::string name = target.substr(target.rfind('/') + 1);
+  // The temporary's name must fit a folder entry even beside the longest target name.
+  const std::string name = target.substr(target.rfind('/') + 1).substr(0, 200);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temporary = folder + "/." + name + ".tmp" + std::to_string(::getpid()) +
                                   "-" + std::to_string(temporaryCounter++);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -112,6 +113,14 @@ TEST_F(ReplacingFileTest, KeepsPermissionsTwinsAndLinks) {
   Replace(root_ + "/link.icm", "new");
   EXPECT_TRUE(fs::is_symlink(root_ + "/link.icm"));
   EXPECT_EQ(ReadText(root_ + "/real.icm"), "new");
+
+  // A name near the longest a folder takes still gets its temporary beside it.
+  std::string name = "tintara-replacing-" + std::to_string(::getpid()) + "-";
+  name.resize(250, 'n');
+  const std::string longest = "/tmp/" + name;
+  Replace(longest, "long");
+  EXPECT_EQ(ReadText(longest), "long");
+  fs::remove(longest);
 }
 
 TEST_F(ReplacingFileTest, OpenFailures) {
