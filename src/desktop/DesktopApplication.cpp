@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -37,6 +38,16 @@ bool XDisplayAnswers() {
   return answers;
 }
 
+// Qt's notes and warnings (a platform's missing feature, a runtime folder it made) are for
+// developers: they show with the debug trace only. Errors always show.
+void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if ((type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) &&
+      Environment("PRAVEX_TRACE").empty()) {
+    return;
+  }
+  std::fprintf(stderr, "Qt: %s\n", qPrintable(text));
+}
+
 }  // namespace
 
 std::string DisplayProblem() {
@@ -62,6 +73,7 @@ bool StartApplication(std::string& reason) {
   }
   reason = DisplayProblem();
   if (!reason.empty()) return false;
+  qInstallMessageHandler(QtMessage);
   // Qt keeps argc and argv for the life of the application.
   static int argc = 1;
   static char name[] = "Tintara";

@@ -25,6 +25,7 @@
 
 #include "desktop/PainterCanvas.h"
 #include "desktop/WidgetIds.h"
+#include "resources/dialogs/Images.h"
 
 namespace desktop {
 
@@ -98,8 +99,16 @@ class DialogSurface::Picture : public QFrame {
     QPainter painter(this);
     const ControlState* state = surface_.dialog_.Control(id_);
     if (state != nullptr && state->image != 0) {
+      // Bitmaps fill their frame: the dialog font here is not the one they were drawn for,
+      // so the frame is a little larger or smaller than the bitmap. Icons keep their size.
       const QImage image = ResourceImage(state->image);
-      if (!image.isNull()) painter.drawImage(0, 0, image);
+      const resources::Image* resource = resources::FindImage(state->image);
+      if (!image.isNull() && resource != nullptr && !resource->icon) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(contentsRect(), image);
+      } else if (!image.isNull()) {
+        painter.drawImage(0, 0, image);
+      }
     }
     painter.translate(-pos());
     PainterCanvas canvas(painter, surface_.font_);
