@@ -82,6 +82,17 @@ class Spin : public QWidget {
   }
 };
 
+// Radio buttons and check boxes answer a click anywhere in their rectangle, as on the
+// system's home platform, not only on their mark and text.
+template <typename Button>
+class WholeButton : public Button {
+ public:
+  using Button::Button;
+
+ protected:
+  bool hitButton(const QPoint& at) const override { return this->rect().contains(at); }
+};
+
 }  // namespace
 
 // A picture: its bitmap or icon, a sunken frame if its style asks, then what the dialog paints
@@ -206,8 +217,8 @@ QWidget* DialogSurface::MakeControl(const ControlTemplate& control) {
     case ControlKind::kRadioButton:
     case ControlKind::kCheckBox: {
       QAbstractButton* button = control.kind == ControlKind::kRadioButton
-                                    ? static_cast<QAbstractButton*>(new QRadioButton(this))
-                                    : static_cast<QAbstractButton*>(new QCheckBox(this));
+                                    ? static_cast<QAbstractButton*>(new WholeButton<QRadioButton>(this))
+                                    : static_cast<QAbstractButton*>(new WholeButton<QCheckBox>(this));
       // The dialog keeps the groups: Qt's own exclusivity would join every radio button here.
       button->setAutoExclusive(false);
       connect(button, &QAbstractButton::clicked, this,

@@ -66,8 +66,9 @@ class QtSession final : public GallerySession {
   }
 
  private:
-  QtFrontEnd messages_;
+  // The dialog front end outlives the message front end, whose progress windows it closes.
   QtDialogFrontEnd dialogs_;
+  QtFrontEnd messages_;
   // Last, so that it is gone first and can tell whether the run ended before its script.
   std::unique_ptr<EventScript> script_;
 };

@@ -1,6 +1,8 @@
 #include "desktop/QtFrontEnd.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -35,6 +37,29 @@ QMessageBox::StandardButtons BoxButtons(platform::Buttons buttons) {
   return QMessageBox::Ok;
 }
 
+// A Yes/No question has no answer for Escape or the close box, as on the system's home
+// platform: the user picks one of the two. (Qt would take No for Escape.)
+class MessageBox : public QMessageBox {
+ public:
+  MessageBox(const platform::Message& message, QWidget* parent)
+      : QMessageBox(BoxIcon(message.icon), "Tintara", ToQString(message.text),
+                    BoxButtons(message.buttons), parent),
+        answerRequired_(message.buttons == platform::Buttons::kYesNo) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (answerRequired_ && event->key() == Qt::Key_Escape) return;
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (answerRequired_) return event->ignore();
+    QMessageBox::closeEvent(event);
+  }
+
+ private:
+  bool answerRequired_;
+};
+
 }  // namespace
 
 QWidget* ParentWindow() {
@@ -43,12 +68,9 @@ QWidget* ParentWindow() {
 }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const platform::Message& message) {
-  auto box = std::make_unique<QMessageBox>(BoxIcon(message.icon), "Tintara", ToQString(message.text),
-                                           BoxButtons(message.buttons), ParentWindow());
+  std::unique_ptr<QMessageBox> box = std::make_unique<MessageBox>(message, ParentWindow());
   box->setTextFormat(Qt::PlainText);
   SetMessageId(box.get(), message.id);
-  // A question with Yes and No has no Escape answer, as on Windows: the user picks one.
-  if (message.buttons == platform::Buttons::kYesNo) box->setEscapeButton(nullptr);
   return box;
 }
 

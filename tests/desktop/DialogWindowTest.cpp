@@ -1,0 +1,213 @@
+// Dialogs drawn by the desktop front end from their templates: controls where the template
+// puts them, mouse and key input reaching the dialog, the program's changes reaching the
+// widgets, nested modal dialogs, and what a dialog paints on its canvas.
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <vector>
+
+#include "DesktopSession.h"
+#include "platform/dialogs/Dialog.h"
+#include "resources/dialogs/WizardIds.h"
+
+namespace {
+
+using dialogs::kIdBack;
+using dialogs::kIdCancel;
+using dialogs::kIdNext;
+using test_support::DesktopTest;
+
+void Click(QWidget* widget, QPoint at) {
+  ASSERT_NE(widget, nullptr);
+  const QPointF global = widget->mapToGlobal(QPointF(at));
+  QApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(at), global,
+                                                  Qt::LeftButton, Qt::LeftButton,
+                                                  Qt::NoModifier));
+  QApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at),
+                                                  global, Qt::LeftButton, Qt::NoButton,
+                                                  Qt::NoModifier));
+}
+
+void Click(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  Click(widget, widget->rect().center());
+}
+
+void PressKey(QWidget* widget, Qt::Key key) {
+  QApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+  QApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+}
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// A page that records its commands and mouse input; Next ends it with OK after running the
+// device page nested inside it, which the test leaves with Escape.
+class RecordingPage : public dialogs::Dialog {
+ public:
+  using Dialog::Dialog;
+  std::vector<int> commands;
+  std::vector<dialogs::Point> downs;
+  int cancels = 0;
+  int nestedResult = 0;
+  bool nestedWindowSeen = false;
+
+ protected:
+  void OnCommand(int id) override {
+    commands.push_back(id);
+    if (id != kIdNext) return;
+    dialogs::Dialog nested(resources::kDevicePage);
+    DesktopTest::WhenModal([this](QWidget* window) {
+      nestedWindowSeen = window->property("tintaraDialog").toInt() == resources::kDevicePage;
+      PressKey(window, Qt::Key_Escape);
+    });
+    nestedResult = nested.DoModal();
+    EndDialog(dialogs::kIdOk);
+  }
+  void OnCancel() override { ++cancels; }
+  void OnMouseDown(int, dialogs::Point at) override { downs.push_back(at); }
+};
+
+using DialogWindowTest = DesktopTest;
+
+TEST_F(DialogWindowTest, ControlsLieWhereTheTemplatePutsThem) {
+  dialogs::Dialog page(resources::kStartPage);
+  ASSERT_TRUE(page.Create());
+  QWidget* window = ShownDialog(resources::kStartPage);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Tintara");
+  const dialogs::Rect client = page.ClientRect();
+  EXPECT_EQ(window->size(), QSize(client.width, client.height));
+  for (const dialogs::ControlTemplate& control : page.Template().controls) {
+    if (control.id == dialogs::kIdStatic) continue;
+    SCOPED_TRACE(control.id);
+    QWidget* widget = Control(window, control.id);
+    ASSERT_NE(widget, nullptr);
+    const dialogs::Rect r = page.ControlRect(control.id);
+    EXPECT_EQ(widget->geometry(), QRect(r.x, r.y, r.width, r.height));
+    EXPECT_EQ(widget->isVisible(), !control.Has(dialogs::kHidden));
+  }
+  page.DestroyWindow();
+}
+
+TEST_F(DialogWindowTest, ClicksReachTheDialogAndItsChangesReachTheWidgets) {
+  RecordingPage page(resources::kStartPage);
+  page.CheckRadioButton(resources::kProfileManagerRadio, resources::kEnvironmentRadio,
+                        resources::kProfileManagerRadio);
+  ASSERT_TRUE(page.Create());
+  QWidget* window = ShownDialog(resources::kStartPage);
+  ASSERT_NE(window, nullptr);
+  auto* manager = qobject_cast<QRadioButton*>(Control(window, resources::kProfileManagerRadio));
+  auto* select = qobject_cast<QRadioButton*>(Control(window, resources::kSelectSystemRadio));
+  ASSERT_TRUE(manager != nullptr && select != nullptr);
+  EXPECT_TRUE(manager->isChecked());
+
+  Click(select);
+  Settle();
+  EXPECT_TRUE(page.Checked(resources::kSelectSystemRadio));
+  EXPECT_FALSE(page.Checked(resources::kProfileManagerRadio));
+  EXPECT_TRUE(select->isChecked());
+  EXPECT_FALSE(manager->isChecked()) << "the group's other radio stays checked on screen";
+  EXPECT_EQ(page.commands, std::vector<int>{resources::kSelectSystemRadio});
+
+  // A disabled button takes no click; the program's changes show at once.
+  page.Enable(kIdBack, false);
+  QWidget* back = Control(window, kIdBack);
+  EXPECT_FALSE(back->isEnabled());
+  Click(back);
+  Settle();
+  EXPECT_EQ(page.commands.size(), 1u);
+  page.SetText(kIdNext, "&Finish");
+  EXPECT_EQ(qobject_cast<QPushButton*>(Control(window, kIdNext))->text(), "&Finish");
+  page.Show(resources::kEnvironmentRadio, false);
+  EXPECT_FALSE(Control(window, resources::kEnvironmentRadio)->isVisible());
+
+  // Escape and the close box go to the dialog's Cancel, which decides whether it closes.
+  PressKey(window, Qt::Key_Escape);
+  Settle();
+  window->close();
+  Settle();
+  EXPECT_EQ(page.cancels, 2);
+  EXPECT_TRUE(window->isVisible());
+  page.DestroyWindow();
+}
+
+TEST_F(DialogWindowTest, NestedModalDialogsUnwindInOrder) {
+  RecordingPage page(resources::kManagementPage);
+  WhenModal([](QWidget* window) {
+    Click(Control(window, resources::kCreateRadio));
+    Click(Control(window, kIdNext));
+  });
+  EXPECT_EQ(page.DoModal(), dialogs::kIdOk);
+  EXPECT_TRUE(page.Checked(resources::kCreateRadio));
+  EXPECT_EQ(page.commands, (std::vector<int>{resources::kCreateRadio, kIdNext}));
+  EXPECT_TRUE(page.nestedWindowSeen);
+  EXPECT_EQ(page.nestedResult, kIdCancel);
+  EXPECT_EQ(ShownDialog(resources::kManagementPage), nullptr);
+}
+
+TEST_F(DialogWindowTest, PictureMouseInputIsInClientPixels) {
+  RecordingPage page(resources::kWelcomePage);
+  ASSERT_TRUE(page.Create());
+  QWidget* window = ShownDialog(resources::kWelcomePage);
+  ASSERT_NE(window, nullptr);
+  const dialogs::Rect picture = page.ControlRect(resources::kWizardPicture);
+  Click(Control(window, resources::kWizardPicture), QPoint(3, 4));
+  Settle();
+  ASSERT_EQ(page.downs.size(), 1u);
+  EXPECT_EQ(page.downs[0], (dialogs::Point{picture.x + 3, picture.y + 4}));
+  page.DestroyWindow();
+}
+
+// Windows draws lines without their end point and rectangle outlines inside the rectangle.
+class PaintingDialog : public dialogs::Dialog {
+ public:
+  PaintingDialog() : Dialog(Template()) {}
+
+ protected:
+  void OnPaint(int id, dialogs::Canvas& canvas) override {
+    if (id != 0) return;
+    canvas.FillRectangle(dialogs::Rect{10, 10, 20, 20}, dialogs::Colour{255, 0, 0});
+    canvas.SetPen(dialogs::Pen{dialogs::Colour{0, 0, 255}, 1});
+    canvas.Line(dialogs::Point{40, 5}, dialogs::Point{50, 5});
+    canvas.Rectangle(dialogs::Rect{60, 10, 10, 10});
+  }
+
+ private:
+  static dialogs::DialogTemplate Template() {
+    dialogs::DialogTemplate empty;
+    empty.id = 9001;
+    empty.title = "Painting";
+    empty.width = 100;
+    empty.height = 40;
+    return empty;
+  }
+};
+
+TEST_F(DialogWindowTest, CanvasDrawsAsTheSystemDraws) {
+  PaintingDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  QWidget* window = ShownDialog(9001);
+  ASSERT_NE(window, nullptr);
+  const QImage picture = window->grab().toImage();
+  const auto at = [&](int x, int y) { return QColor(picture.pixel(x, y)); };
+  EXPECT_EQ(at(10, 10), QColor(255, 0, 0));
+  EXPECT_EQ(at(29, 29), QColor(255, 0, 0));
+  EXPECT_NE(at(30, 30), QColor(255, 0, 0));
+  EXPECT_NE(at(9, 9), QColor(255, 0, 0));
+  EXPECT_EQ(at(40, 5), QColor(0, 0, 255));
+  EXPECT_EQ(at(49, 5), QColor(0, 0, 255));
+  EXPECT_NE(at(50, 5), QColor(0, 0, 255)) << "the line's end point is drawn";
+  EXPECT_EQ(at(60, 10), QColor(0, 0, 255));
+  EXPECT_EQ(at(69, 19), QColor(0, 0, 255));
+  EXPECT_NE(at(70, 20), QColor(0, 0, 255)) << "the outline lies outside the rectangle";
+  EXPECT_NE(at(65, 15), QColor(0, 0, 255)) << "the outline is filled";
+  dialog.DestroyWindow();
+}
+
+}  // namespace
