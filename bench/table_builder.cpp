@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "platform/RecordingFrontEnd.h"
-#include "shell/WizardState.h"
 #include "system/SampleGrids.h"
 #include "system/TableBuilder.h"
 
@@ -72,7 +71,7 @@ struct Folder {
   ~Folder() { fs::remove_all(root); }
   fs::path root;
   std::string scanner, printer;
-  shell::WizardState state;
+  colour_system::TablePaths state;
 };
 
 Folder& TheFolder() {

@@ -107,6 +107,13 @@ int32_t DuotoneDisConvert(int32_t code, const uint8_t* layerA, const uint8_t* la
  * 1 when both loaded. */
 int32_t LoadTableByPath(const char* folder);
 
+/* The colour manager: checks the colour folder (hostFolder + "/../Color"), then runs its pages.
+ * The three buffers of 256 characters receive the input, display and output profile paths and
+ * profilesChanged whether new system profiles were stored. 1 when the pages ran to their end,
+ * 0 when the colour folder is not ready, the window cannot open, or a failure escaped. */
+int32_t VCMSDLL(const char* hostFolder, const char* tableFolder, char* inputProfile,
+                char* displayProfile, char* outputProfile, int32_t* profilesChanged);
+
 /* A device profile's data colour space (0 RGB, 1 CMYK, -1 other) and connection space (0 Lab,
  * 1 XYZ, -1 other): 1 when written from an input, display or output profile with a readable
  * description, else 0 with -1 in both. */

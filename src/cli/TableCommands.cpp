@@ -13,7 +13,6 @@
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "pravex.h"
-#include "shell/WizardState.h"
 #include "system/SystemProfileConfig.h"
 #include "system/TableBuilder.h"
 
@@ -47,17 +46,17 @@ int BuildTables(const Context& context, const Options& options) {
       if (!paths[i]) paths[i] = RegisteredDefault(config, kinds[i], names[i]);
     }
   }
-  shell::WizardState state;
-  state.colourFolder = context.colourFolder;
-  state.tableFolder = context.tableFolder.value_or(context.colourFolder);
-  colour_system::TableBuilder builder(state);
+  colour_system::TablePaths folders;
+  folders.colourFolder = context.colourFolder;
+  folders.tableFolder = context.tableFolder.value_or(context.colourFolder);
+  colour_system::TableBuilder builder(folders);
   try {
     // The builder has shown what went wrong.
     if (builder.BuildTables(*paths[0], *paths[1], *paths[2]) != 1) return 1;
   } catch (const platform::Exception& error) {
     throw std::runtime_error(error.What());
   }
-  std::printf("tables built in %s\n", state.tableFolder.c_str());
+  std::printf("tables built in %s\n", folders.tableFolder.c_str());
   return 0;
 }
 

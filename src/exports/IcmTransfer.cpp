@@ -11,7 +11,6 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "pravex.h"
-#include "shell/WizardState.h"
 #include "system/ProfileModel.h"
 #include "system/TableBuilder.h"
 
@@ -125,11 +124,11 @@ Choice ChooseSlots(std::int32_t first, std::int32_t second, const char* firstPat
 
 std::int32_t ColorTransfer(const char* sourceFolder, const char* firstProfile,
                            const char* secondProfile, const char* tablePath) {
-  shell::WizardState& state = shell::TheWizardState();
-  state.colourFolder = sourceFolder != nullptr ? sourceFolder : "";
-  state.tableFolder = state.colourFolder;
-  state.alternateTablePath = tablePath != nullptr ? tablePath : "";
-  state.useAlternateTablePath = true;
+  colour_system::TablePaths paths;
+  paths.colourFolder = sourceFolder != nullptr ? sourceFolder : "";
+  paths.tableFolder = paths.colourFolder;
+  paths.alternateTablePath = tablePath != nullptr ? tablePath : "";
+  paths.useAlternateTablePath = true;
 
   std::int32_t first = kOtherClass;
   std::int32_t second = kOtherClass;
@@ -155,7 +154,7 @@ std::int32_t ColorTransfer(const char* sourceFolder, const char* firstProfile,
   const Choice choice = ChooseSlots(first, second, firstProfile, secondProfile);
   if (choice.slots == Choice::kNone) return 1;  // two output profiles of other spaces
 
-  colour_system::TableBuilder builder(state);
+  colour_system::TableBuilder builder(std::move(paths));
   switch (choice.slots) {
     case Choice::kInputDisplay:
       builder.inputProfilePath = firstProfile;

@@ -21,11 +21,11 @@ void InitialiseWelcomeState(WizardState& state, std::string_view hostFolder,
   state.hostDisplayProfile = hostDisplayProfile;
   state.hostOutputProfile = hostOutputProfile;
 
-  state.startChoice = 2;
-  state.manageChoice = 2;
-  state.deviceKind = 1;
-  state.inputChoice = 1;
-  state.outputChoice = 1;
+  state.startChoice = StartChoice::kProfileManager;
+  state.manageChoice = ManageChoice::kViewEdit;
+  state.deviceKind = DeviceKind::kInput;
+  state.inputChoice = InputChoice::kScannedTarget;
+  state.outputChoice = OutputChoice::kFileMethod;
 
   state.colourFolder = platform::ColourFolder(state.colourFolder);
   state.defaultInputProfile = platform::JoinPath(state.colourFolder, "HPSJTW.ICM");
@@ -38,7 +38,7 @@ void InitialiseWelcomeState(WizardState& state, std::string_view hostFolder,
   state.profilesChanged = 0;
   state.lastProfileName = "*";
   state.separationSettings = output::SeparationSettings{};
-  state.sampleChoice = 1;
+  state.sampleChoice = SampleChoice::kGenerate;
 }
 
 void StoreHostPath(char* buffer, std::string_view path) {

@@ -14,6 +14,18 @@
 
 namespace shell {
 
+// The choices the pages store, with the numbers the pages and creation steps test.
+enum class StartChoice : std::int32_t {
+  kSelectSystemProfile = 1,
+  kProfileManager = 2,
+  kManageEnvironment = 3,
+};
+enum class ManageChoice : std::int32_t { kCreate = 1, kViewEdit = 2 };
+enum class DeviceKind : std::int32_t { kInput = 1, kDisplay = 2, kOutput = 3 };
+enum class InputChoice : std::int32_t { kScannedTarget = 1 };
+enum class OutputChoice : std::int32_t { kFileMethod = 1, kScannerMethod = 2 };
+enum class SampleChoice : std::int32_t { kMeasured = 0, kGenerate = 1 };
+
 struct WizardState {
   std::string colourFolder;
   std::string tableFolder;
@@ -25,15 +37,15 @@ struct WizardState {
   char* hostDisplayProfile = nullptr;
   char* hostOutputProfile = nullptr;
   std::int32_t profilesChanged = 0;
-  std::int32_t startChoice = 2;   // 1 select system profile, 2 profile manager, 3 environment
-  std::int32_t manageChoice = 2;  // 1 create, 2 view/edit
-  std::int32_t deviceKind = 1;    // 1 input, 2 display, 3 output
-  std::int32_t inputChoice = 1;
-  std::int32_t outputChoice = 1;
+  StartChoice startChoice = StartChoice::kProfileManager;
+  ManageChoice manageChoice = ManageChoice::kViewEdit;
+  DeviceKind deviceKind = DeviceKind::kInput;
+  InputChoice inputChoice = InputChoice::kScannedTarget;
+  OutputChoice outputChoice = OutputChoice::kFileMethod;
   std::unique_ptr<icc::IccProfile> profileUnderCreation;
   std::string lastProfileName = "*";
   output::SeparationSettings separationSettings;
-  std::int32_t sampleChoice = 1;  // 1 generate the sample file, 0 printed and measured
+  SampleChoice sampleChoice = SampleChoice::kGenerate;
   bool useAlternateTablePath = false;
   std::string alternateTablePath;
 };

@@ -111,7 +111,7 @@ class TableFile {
 
 }  // namespace
 
-TableBuilder::TableBuilder(const shell::WizardState& state) : state_(state) {}
+TableBuilder::TableBuilder(TablePaths paths) : paths_(std::move(paths)) {}
 
 std::span<std::uint16_t> TableBuilder::SourceGrid() const {
   return {sourceGrid, SourceValues(mode)};
@@ -159,7 +159,7 @@ void TableBuilder::ReleaseBuffers() {
 
 int TableBuilder::ReadSampleGrid() {
   const char* const name = mode == 0 ? "itd.org" : mode == 1 ? "dto.org" : "otd.org";
-  const std::string path = platform::JoinPath(state_.colourFolder, name);
+  const std::string path = platform::JoinPath(paths_.colourFolder, name);
   platform::File file;
   if (!file.Open(path, platform::File::Mode::kRead)) {
     ShowStop(kCannotOpenFileMessage, platform::LoadText(kCannotOpenFileMessage) + ":" + path);
@@ -191,9 +191,9 @@ int TableBuilder::ReadSampleGrid() {
 }
 
 int TableBuilder::ConvertAndWrite() {
-  const bool alternate = state_.useAlternateTablePath;
+  const bool alternate = paths_.useAlternateTablePath;
   const auto tablePath = [this](const char* name) {
-    return platform::JoinPath(state_.tableFolder, name);
+    return platform::JoinPath(paths_.tableFolder, name);
   };
   const auto open = [](platform::File& file, const std::string& path) {
     if (file.Open(path, platform::File::Mode::kRead)) return true;
@@ -238,7 +238,7 @@ int TableBuilder::ConvertAndWrite() {
     if (row == 0) {
       std::string path;
       if (alternate) {
-        path = state_.alternateTablePath;
+        path = paths_.alternateTablePath;
       } else if (mode == 0) {
         path = tablePath("itd.cvt");
       } else if (mode == 1) {

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "platform/MemoryBlock.h"
-#include "shell/WizardState.h"
 #include "tables/ConversionTable.h"
 
 namespace colour_system {
@@ -20,11 +19,18 @@ namespace colour_system {
 inline constexpr int kCannotOpenFileMessage = 2225;  // "Can't open file"
 inline constexpr int kFileTypeErrorMessage = 2218;   // "File Type Error!"
 
+// Where the builder reads its sample grids and writes its tables.
+struct TablePaths {
+  std::string colourFolder;  // holds the sample grids "itd.org", "dto.org", "otd.org"
+  std::string tableFolder;   // receives the tables while useAlternateTablePath is clear
+  // While set, the one main table of the mode is written to alternateTablePath instead.
+  bool useAlternateTablePath = false;
+  std::string alternateTablePath;
+};
+
 class TableBuilder {
  public:
-  // The builder reads colourFolder, tableFolder, useAlternateTablePath and alternateTablePath
-  // of `state` when it runs.
-  explicit TableBuilder(const shell::WizardState& state = shell::TheWizardState());
+  explicit TableBuilder(TablePaths paths);
   TableBuilder(const TableBuilder&) = delete;
   TableBuilder& operator=(const TableBuilder&) = delete;
   virtual ~TableBuilder() = default;
@@ -55,7 +61,7 @@ class TableBuilder {
   std::span<std::uint16_t> SourceGrid() const;
   std::span<std::uint16_t> ResultGrid() const;
 
-  const shell::WizardState& state_;
+  TablePaths paths_;
 };
 
 }  // namespace colour_system

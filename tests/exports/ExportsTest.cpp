@@ -53,7 +53,8 @@ using test_support::Bytes;
   X(LABTOCMYK)                                                                              \
   X(CmykToRgbPlane2Pix) X(CmykToRgbPix2Plane) X(CmykToRgbPlane2Plane)                       \
   X(RgbToCmykPlane2Pix) X(RgbToCmykPix2Plane) X(RgbToCmykPlane2Plane)                       \
-  X(LoadGammaTable) X(GetGammaTablePointer) X(GammaCalibrateByPixel) X(GammaCalibrateByPlane)
+  X(LoadGammaTable) X(GetGammaTablePointer) X(GammaCalibrateByPixel) X(GammaCalibrateByPlane) \
+  X(VCMSDLL)
 // clang-format on
 
 // The exports of one dlopen of the library.

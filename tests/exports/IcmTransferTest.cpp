@@ -16,7 +16,6 @@
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
 #include "pravex.h"
-#include "shell/WizardState.h"
 #include "system/SampleGrids.h"
 #include "system/TableBuilder.h"
 #include "system/TableBuilderProfiles.h"
@@ -69,7 +68,7 @@ class IcmTransferTest : public ::testing::Test {
   // The builder's table for the slots and the mode, written in-process to `path`.
   std::string Expected(int mode, const std::string& input, const std::string& display,
                        const std::string& output, const std::string& path) {
-    shell::WizardState state;
+    colour_system::TablePaths state;
     state.colourFolder = Colour();
     state.tableFolder = Colour();
     state.useAlternateTablePath = true;

@@ -15,8 +15,11 @@ namespace {
 void Scribble(WizardState& state) {
   state.colourFolder = state.tableFolder = "old";
   state.profilesChanged = 1;
-  state.startChoice = state.manageChoice = state.deviceKind = 7;
-  state.inputChoice = state.outputChoice = 2;
+  state.startChoice = static_cast<StartChoice>(7);
+  state.manageChoice = static_cast<ManageChoice>(7);
+  state.deviceKind = static_cast<DeviceKind>(7);
+  state.inputChoice = static_cast<InputChoice>(2);
+  state.outputChoice = OutputChoice::kScannerMethod;
   state.lastProfileName = "/tmp/measured.txt";
   state.separationSettings.maximalBlack = 90;
   state.separationSettings.blackFloor = 5;
@@ -25,7 +28,7 @@ void Scribble(WizardState& state) {
   state.separationSettings.levelK = 7.0f;
   state.separationSettings.ucrStart = {10, 20, 30};
   state.separationSettings.ucrAmount = {1, 2, 3};
-  state.sampleChoice = 0;
+  state.sampleChoice = SampleChoice::kMeasured;
   state.useAlternateTablePath = true;
   state.alternateTablePath = "/tmp/table.cvt";
 }
@@ -53,13 +56,13 @@ TEST(WizardStateTest, WelcomePageSetsEveryInitialValue) {
   EXPECT_EQ(state.hostOutputProfile, output.data());
 
   EXPECT_EQ(state.profilesChanged, 0);
-  EXPECT_EQ(state.startChoice, 2);
-  EXPECT_EQ(state.manageChoice, 2);
-  EXPECT_EQ(state.deviceKind, 1);
-  EXPECT_EQ(state.inputChoice, 1);
-  EXPECT_EQ(state.outputChoice, 1);
+  EXPECT_EQ(static_cast<int>(state.startChoice), 2);
+  EXPECT_EQ(static_cast<int>(state.manageChoice), 2);
+  EXPECT_EQ(static_cast<int>(state.deviceKind), 1);
+  EXPECT_EQ(static_cast<int>(state.inputChoice), 1);
+  EXPECT_EQ(static_cast<int>(state.outputChoice), 1);
   EXPECT_EQ(state.lastProfileName, "*");
-  EXPECT_EQ(state.sampleChoice, 1);
+  EXPECT_EQ(static_cast<int>(state.sampleChoice), 1);
   const output::SeparationSettings& s = state.separationSettings;
   EXPECT_EQ(s.maximalBlack, 65);
   EXPECT_EQ(s.blackFloor, 0);

@@ -153,7 +153,7 @@ class TableBuilderPeerTest : public ::testing::Test {
   }
 
   fs::path root_;
-  shell::WizardState state_;
+  colour_system::TablePaths state_;
   std::string scanner_, printer_;
   platform::RecordingFrontEnd frontEnd_;
   platform::ScopedFrontEnd scoped_{frontEnd_};

@@ -94,7 +94,7 @@ class TableBuilderTest : public ::testing::Test {
   }
 
   fs::path root_;
-  shell::WizardState state_;
+  colour_system::TablePaths state_;
   std::string scanner_;
   std::string printer_;
   platform::RecordingFrontEnd frontEnd_;

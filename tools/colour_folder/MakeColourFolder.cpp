@@ -25,7 +25,6 @@
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/Path.h"
-#include "shell/WizardState.h"
 #include "system/SampleGrids.h"
 #include "system/SystemProfileConfig.h"
 #include "system/TableBuilder.h"
@@ -141,7 +140,7 @@ bool MakeSystemFile(const std::string& folder) {
 }
 
 bool MakeTables(const std::string& folder) {
-  shell::WizardState& state = shell::TheWizardState();
+  colour_system::TablePaths state;
   state.colourFolder = folder;
   state.tableFolder = folder;
   state.useAlternateTablePath = false;

@@ -425,6 +425,10 @@ void Dialog::Mouse(MouseAction action, int id, Point at) {
 }
 
 void Dialog::PressOk() {
+  // Enter presses the default button; a dialog without one takes it as OK.
+  for (const ControlTemplate& shape : template_.controls)
+    if (shape.kind == ControlKind::kPushButton && shape.Has(kDefaultButton) && shape.id != kIdOk)
+      return ClickButton(shape.id);
   const ControlState* ok = Control(kIdOk);
   if (ok != nullptr && (!ok->enabled || !ok->visible)) return;
   OnOK();

@@ -137,7 +137,7 @@ class Dialog {
   // A mouse event at `at` (client pixels) over picture `id`; while the mouse is captured,
   // moves and releases go to the capturing control, whatever `id` is given.
   void Mouse(MouseAction action, int id, Point at);
-  void PressOk();      // Enter, or the OK button
+  void PressOk();      // Enter (the default button, else OK), or the OK button
   void PressCancel();  // Escape, the close box, or the Cancel button
   void FireTimer(int timerId);
   // Paints picture `id`, or for 0 the dialog's surface after its controls' background.

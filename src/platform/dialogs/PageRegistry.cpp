@@ -16,6 +16,10 @@ void RegisterPage(int dialogId, PageRunner run) {
   Pages()[dialogId] = std::move(run);
 }
 
+void UnregisterPage(int dialogId) {
+  Pages().erase(dialogId);
+}
+
 bool IsPageRegistered(int dialogId) {
   return Pages().count(dialogId) != 0;
 }
@@ -28,8 +32,12 @@ std::optional<int> RunPage(int dialogId) {
   return run();
 }
 
-PageRegistration::PageRegistration(int dialogId, PageRunner run) {
+PageRegistration::PageRegistration(int dialogId, PageRunner run) : dialogId_(dialogId) {
   RegisterPage(dialogId, std::move(run));
+}
+
+PageRegistration::~PageRegistration() {
+  UnregisterPage(dialogId_);
 }
 
 }  // namespace dialogs

@@ -11,14 +11,23 @@ namespace dialogs {
 using PageRunner = std::function<int()>;
 
 void RegisterPage(int dialogId, PageRunner run);
+void UnregisterPage(int dialogId);
 bool IsPageRegistered(int dialogId);
 // The page's result, or nothing when no page of that id is registered.
 std::optional<int> RunPage(int dialogId);
 
-// Registers a page when its file's statics are initialised:
+// Registers a page when its file's statics are initialised, and takes it away when they are
+// destroyed (the library holding the page may be unloaded while the registry stays):
 //   const dialogs::PageRegistration kRegistration{2117, [] { return StartPage().DoModal(); }};
-struct PageRegistration {
+class PageRegistration {
+ public:
   PageRegistration(int dialogId, PageRunner run);
+  ~PageRegistration();
+  PageRegistration(const PageRegistration&) = delete;
+  PageRegistration& operator=(const PageRegistration&) = delete;
+
+ private:
+  int dialogId_;
 };
 
 }  // namespace dialogs

@@ -3,7 +3,7 @@
 // and the hidden Help), under the etched separator the pages paint.
 
 #include "resources/dialogs/TemplateGroups.h"
-#include "resources/dialogs/WizardIds.h"
+#include "resources/dialogs/DialogIds.h"
 
 namespace resources {
 namespace {

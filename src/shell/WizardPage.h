@@ -1,0 +1,30 @@
+#pragma once
+// What every wizard page of the colour manager shares: Cancel asks message 2150 and closes on
+// Yes; the etched separator above the button row; and leading to another page by its dialog
+// id, which closes this page and runs the other one from within the handler, or, while no
+// such page is registered yet, says so and stays.
+
+#include <string>
+
+#include "platform/dialogs/Dialog.h"
+
+namespace shell {
+
+inline constexpr int kExitQuestion = 2150;  // "Do you sure to exit Tintara£¿"
+
+class WizardPage : public dialogs::Dialog {
+ public:
+  using Dialog::Dialog;
+
+ protected:
+  void OnCancel() override;
+  void OnPaint(int id, dialogs::Canvas& canvas) override;
+  // Closes the page and runs page `pageId`. When it is not registered, shows a message naming
+  // `what` and leaves this page open; false then.
+  bool LeadTo(int pageId, const std::string& what);
+};
+
+// The message shown for a page that is not there yet.
+std::string NotAvailableText(const std::string& what);
+
+}  // namespace shell
