@@ -57,7 +57,7 @@ void PostKey(QWidget* target, int key, const QString& text) {
 std::vector<ScriptStep> ParseScript(const QString& text) {
   // verb, then an optional kind word for expect, then a number, a word or a quoted text.
   static const QRegularExpression kStep(
-      R"(^\s*(expect|click|key|type)\s+(?:(dialog|message)\s+)?("[^"]*"|\S+)\s*$)");
+      R"(^\s*(expect|click|key|type)\s+(?:(dialog|message|checked)\s+)?("[^"]*"|\S+)\s*$)");
   std::vector<ScriptStep> steps;
   const QStringList lines = text.split('\n');
   for (int i = 0; i < lines.size(); ++i) {
@@ -115,6 +115,10 @@ void EventScript::Tick() {
 bool EventScript::Perform(const ScriptStep& step) {
   QWidget* window = QApplication::activeModalWidget();
   if (window == nullptr || !window->isVisible()) return false;
+  if (step.verb == "expect" && step.what == "checked") {
+    const auto* button = qobject_cast<QAbstractButton*>(FindControl(window, step.argument));
+    return button != nullptr && button->isChecked();
+  }
   if (step.verb == "expect") {
     return WindowName(window) == step.what + " " + step.argument;
   }

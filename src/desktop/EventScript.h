@@ -5,12 +5,13 @@
 // dialogs it opens.
 //
 // One step a line; "#" starts a comment:
-//   expect dialog ID      wait until the innermost modal window is dialog ID (1 s is plenty;
-//   expect message ID     after 10 s the script fails) or the message box of string ID
+//   expect dialog ID      wait (10 s at most, else the script fails) until the innermost
+//   expect message ID     modal window is dialog ID or the message box of string ID, or
+//   expect checked ID     until its radio button or check box ID is checked
 //   click ID              press and release the left button on the centre of control ID
 //   click "TEXT"          ... of the button whose text (without "&") is TEXT
 //   key NAME              press and release a key on the focused control: Return, Escape,
-//                         Tab, Space, Left, Right, Up, Down, or a letter with Alt+ before it
+//                         Tab, Space, Left, Right, Up or Down
 //   type "TEXT"           the characters of TEXT, one key event each
 // A step that cannot be done, or a run that ends before its script, ends the process with a
 // message on stderr and exit status 70, so the test fails there and then.
@@ -29,7 +30,7 @@ namespace desktop {
 struct ScriptStep {
   int line = 0;
   QString verb;
-  QString what;  // "dialog"/"message" for expect
+  QString what;  // "dialog", "message" or "checked" for expect
   QString argument;
 };
 

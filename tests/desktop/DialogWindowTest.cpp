@@ -12,7 +12,7 @@
 
 #include "DesktopSession.h"
 #include "platform/dialogs/Dialog.h"
-#include "resources/dialogs/WizardIds.h"
+#include "resources/dialogs/DialogIds.h"
 
 namespace {
 
