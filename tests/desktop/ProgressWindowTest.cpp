@@ -1,11 +1,16 @@
 // The progress window as Qt shows it: the bar's range and value and the label's text, for
 // positions outside the range, a range change and a text too long for the window.
 
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
+#include <chrono>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "DesktopSession.h"
+#include "platform/BusyWindow.h"
 #include "platform/ProgressWindow.h"
 
 namespace {
@@ -77,6 +82,30 @@ TEST_F(ProgressWindowTest, RangeChangeFillsTheBar) {
   EXPECT_EQ(shown.text, "Output table");
   window.SetPosition(4000);
   EXPECT_EQ(Bar().value, 1089);
+}
+
+// The busy window animates while the computation that opened it goes on and lets the front end
+// process its events: its corner shows the three icons in turn.
+TEST_F(ProgressWindowTest, BusyWindowAnimatesWhileEventsAreProcessed) {
+  platform::BusyWindow busy;
+  busy.Create();
+  busy.SetText("Creating color sample data file...");
+  QWidget* window = ShownDialog(2138);
+  ASSERT_NE(window, nullptr);
+  auto* label = qobject_cast<QLabel*>(Control(window, 2229));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "Creating color sample data file...");
+  std::set<QByteArray> corners;
+  for (int i = 0; i < 50 && corners.size() < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    session_->Dialogs().ProcessPendingEvents();
+    const QImage corner = window->grab(QRect(0, 0, 32, 32)).toImage();
+    corners.insert(QByteArray(reinterpret_cast<const char*>(corner.constBits()),
+                              corner.sizeInBytes()));
+  }
+  EXPECT_EQ(corners.size(), 3u) << "the corner does not cycle through the three icons";
+  busy.Destroy();
+  EXPECT_EQ(ShownDialog(2138), nullptr);
 }
 
 }  // namespace
