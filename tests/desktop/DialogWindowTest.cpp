@@ -8,10 +8,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <vector>
 
 #include "DesktopSession.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/PropertySheet.h"
 #include "resources/dialogs/DialogIds.h"
 
 namespace {
@@ -208,6 +211,53 @@ TEST_F(DialogWindowTest, CanvasDrawsAsTheSystemDraws) {
   EXPECT_NE(at(70, 20), QColor(0, 0, 255)) << "the outline lies outside the rectangle";
   EXPECT_NE(at(65, 15), QColor(0, 0, 255)) << "the outline is filled";
   dialog.DestroyWindow();
+}
+
+class CountingPage : public dialogs::PropertyPage {
+ public:
+  CountingPage(int templateId, std::string tab) : PropertyPage(templateId, std::move(tab)) {}
+  int initialised = 0;
+  int applied = 0;
+
+ protected:
+  bool OnInitDialog() override {
+    ++initialised;
+    return true;
+  }
+  void OnOK() override { ++applied; }
+};
+
+// A sheet shows its pages under tabs, initialises a page when it is first shown, leaves out
+// the buttons it is told to, and applies every page that was shown when OK is pressed.
+TEST_F(DialogWindowTest, SheetTabsButtonsAndOk) {
+  CountingPage first(resources::kManagementPage, "Manage");
+  CountingPage second(resources::kDevicePage, "Device");
+  CountingPage third(resources::kStartPage, "Start");
+  dialogs::PropertySheet sheet("Tintara   -----   Sheet", dialogs::kOkCancel);
+  sheet.AddPage(first);
+  sheet.AddPage(second);
+  sheet.AddPage(third);
+  QStringList tabs, buttons;
+  WhenModal([&](QWidget* window) {
+    EXPECT_EQ(window->windowTitle(), "Tintara   -----   Sheet");
+    auto* tabWidget = window->findChild<QTabWidget*>();
+    ASSERT_NE(tabWidget, nullptr);
+    for (int i = 0; i < tabWidget->count(); ++i) tabs << tabWidget->tabText(i);
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+      if (button->parentWidget() == window) buttons << button->text();
+    }
+    Click(tabWidget->tabBar(), tabWidget->tabBar()->tabRect(1).center());
+    QTimer::singleShot(20, window, [window] { Click(Control(window, dialogs::kIdOk)); });
+  });
+  EXPECT_EQ(sheet.DoModal(), dialogs::kIdOk);
+  EXPECT_EQ(tabs, (QStringList{"Manage", "Device", "Start"}));
+  EXPECT_EQ(buttons, (QStringList{"OK", "Cancel"}));
+  EXPECT_EQ(first.initialised, 1);
+  EXPECT_EQ(second.initialised, 1);
+  EXPECT_EQ(third.initialised, 0);
+  EXPECT_EQ(first.applied, 1);
+  EXPECT_EQ(second.applied, 1);
+  EXPECT_EQ(third.applied, 0);
 }
 
 }  // namespace
