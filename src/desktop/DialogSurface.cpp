@@ -19,6 +19,8 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <QVBoxLayout>
 #include <functional>
 #include <map>
@@ -46,6 +48,21 @@ QString WithoutMnemonic(const std::string& text) {
     if (source[i] == '&' && i + 1 < source.size()) ++i;
     shown += source[i];
   }
+  return shown;
+}
+
+// A list's items, to be compared with what its widget shows (refilled only when they differ,
+// so that a sync keeps the user's scrolling).
+QStringList Items(const ControlState& state) {
+  QStringList items;
+  for (const std::string& item : state.items) items << ToQString(item);
+  return items;
+}
+
+template <typename TextAt>
+QStringList Shown(int count, TextAt textAt) {
+  QStringList shown;
+  for (int i = 0; i < count; ++i) shown << textAt(i);
   return shown;
 }
 
@@ -257,18 +274,26 @@ QWidget* DialogSurface::MakeControl(const ControlTemplate& control) {
       return combo;
     }
     case ControlKind::kListBox: {
+      // The selection, not the current row: a list that takes the focus makes its first row
+      // current without anyone choosing it.
       auto* list = new QListWidget(this);
-      connect(list, &QListWidget::currentRowChanged, this,
-              [this, id](int row) { UserInput([&] { dialog_.ChooseItem(id, row); }); });
+      connect(list, &QListWidget::itemSelectionChanged, this, [this, id, list] {
+        const QList<QListWidgetItem*> chosen = list->selectedItems();
+        const int row = chosen.isEmpty() ? -1 : list->row(chosen.front());
+        if (row != dialog_.Selection(id)) UserInput([&] { dialog_.ChooseItem(id, row); });
+      });
       return list;
     }
     case ControlKind::kTreeView: {
       auto* tree = new QTreeWidget(this);
       tree->setHeaderHidden(true);
-      connect(tree, &QTreeWidget::currentItemChanged, this, [this, id](QTreeWidgetItem* item) {
-        if (item == nullptr) return;
-        const int handle = item->data(0, Qt::UserRole).toInt();
-        UserInput([&] { dialog_.ChooseTreeItem(id, handle); });
+      connect(tree, &QTreeWidget::itemSelectionChanged, this, [this, id, tree] {
+        const QList<QTreeWidgetItem*> chosen = tree->selectedItems();
+        if (chosen.isEmpty()) return;
+        const int handle = chosen.front()->data(0, Qt::UserRole).toInt();
+        if (handle != dialog_.TreeSelection(id)) {
+          UserInput([&] { dialog_.ChooseTreeItem(id, handle); });
+        }
       });
       return tree;
     }
@@ -339,11 +364,9 @@ void DialogSurface::SyncControl(std::size_t index) {
       break;
     case ControlKind::kComboBox: {
       auto* combo = static_cast<QComboBox*>(widget);
-      QStringList items;
-      for (const std::string& item : state.items) items << ToQString(item);
-      QStringList shown;
-      for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
-      if (shown != items) {
+      if (const QStringList items = Items(state); Shown(combo->count(), [&](int i) {
+            return combo->itemText(i);
+          }) != items) {
         combo->clear();
         combo->addItems(items);
       }
@@ -353,33 +376,45 @@ void DialogSurface::SyncControl(std::size_t index) {
     }
     case ControlKind::kListBox: {
       auto* list = static_cast<QListWidget*>(widget);
-      QStringList items;
-      for (const std::string& item : state.items) items << ToQString(item);
-      QStringList shown;
-      for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
-      if (shown != items) {
+      if (const QStringList items = Items(state); Shown(list->count(), [&](int i) {
+            return list->item(i)->text();
+          }) != items) {
         list->clear();
         list->addItems(items);
       }
-      list->setCurrentRow(state.selection);
+      if (state.selection < 0) {
+        list->clearSelection();
+      } else {
+        list->setCurrentRow(state.selection);
+      }
       break;
     }
     case ControlKind::kTreeView: {
       auto* tree = static_cast<QTreeWidget*>(widget);
-      tree->clear();
-      std::map<int, QTreeWidgetItem*> items;
-      QTreeWidgetItem* selected = nullptr;
-      for (const dialogs::TreeItem& item : state.treeItems) {
-        const auto parent = items.find(item.parent);
-        auto* made = parent != items.end() ? new QTreeWidgetItem(parent->second)
-                                           : new QTreeWidgetItem(tree);
-        made->setText(0, ToQString(item.text));
-        made->setData(0, Qt::UserRole, item.handle);
-        items[item.handle] = made;
-        if (item.handle == state.treeSelection) selected = made;
+      // Rebuilt only when the items changed, so that a sync keeps what the user expanded.
+      std::vector<dialogs::TreeItem>& shown = shownTrees_[index];
+      const auto same = [](const dialogs::TreeItem& a, const dialogs::TreeItem& b) {
+        return a.handle == b.handle && a.parent == b.parent && a.text == b.text;
+      };
+      if (!std::equal(shown.begin(), shown.end(), state.treeItems.begin(), state.treeItems.end(),
+                      same)) {
+        tree->clear();
+        std::map<int, QTreeWidgetItem*> items;
+        for (const dialogs::TreeItem& item : state.treeItems) {
+          const auto parent = items.find(item.parent);
+          auto* made = parent != items.end() ? new QTreeWidgetItem(parent->second)
+                                             : new QTreeWidgetItem(tree);
+          made->setText(0, ToQString(item.text));
+          made->setData(0, Qt::UserRole, item.handle);
+          items[item.handle] = made;
+        }
+        tree->expandAll();
+        shown = state.treeItems;
       }
-      tree->expandAll();
-      tree->setCurrentItem(selected);
+      tree->clearSelection();
+      for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toInt() == state.treeSelection) tree->setCurrentItem(*it);
+      }
       break;
     }
     case ControlKind::kSpin:

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QWidget>
+#include <map>
 #include <vector>
 
 #include "platform/dialogs/Dialog.h"
@@ -41,6 +42,7 @@ class DialogSurface : public QWidget {
   QFont font_;
   dialogs::FontMetrics metrics_;
   std::vector<QWidget*> widgets_;  // in the order of the dialog's controls
+  std::map<std::size_t, std::vector<dialogs::TreeItem>> shownTrees_;  // by control index
   bool syncing_ = false;
 };
 

@@ -2,14 +2,18 @@
 // puts them, mouse and key input reaching the dialog, the program's changes reaching the
 // widgets, nested modal dialogs, and what a dialog paints on its canvas.
 
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <vector>
 
 #include "DesktopSession.h"
@@ -258,6 +262,91 @@ TEST_F(DialogWindowTest, SheetTabsButtonsAndOk) {
   EXPECT_EQ(first.applied, 1);
   EXPECT_EQ(second.applied, 1);
   EXPECT_EQ(third.applied, 0);
+}
+
+// Lists, trees, edits and trackbars: the program's items and positions show, and the user's
+// choices, typing and keys come back to the dialog.
+class ListsDialog : public dialogs::Dialog {
+ public:
+  static constexpr int kList = 10, kCombo = 11, kNumber = 12, kTree = 13, kTrack = 14;
+  ListsDialog() : Dialog(Template()) {}
+  std::vector<int> selectionChanges;
+
+ protected:
+  void OnSelectionChange(int id) override { selectionChanges.push_back(id); }
+
+ private:
+  static dialogs::DialogTemplate Template() {
+    using dialogs::ControlKind;
+    using dialogs::Rect;
+    dialogs::DialogTemplate t;
+    t.id = 9002;
+    t.title = "Lists";
+    t.width = 200;
+    t.height = 120;
+    t.controls = {
+        {kList, ControlKind::kListBox, "", Rect{5, 5, 90, 50}, dialogs::kSort},
+        {kCombo, ControlKind::kComboBox, "", Rect{100, 5, 90, 60}, dialogs::kDropDownList},
+        {kNumber, ControlKind::kEdit, "", Rect{100, 25, 90, 12}, dialogs::kNumber},
+        {kTree, ControlKind::kTreeView, "", Rect{5, 60, 90, 55}},
+        {kTrack, ControlKind::kTrackbar, "", Rect{100, 60, 90, 15}},
+    };
+    return t;
+  }
+};
+
+TEST_F(DialogWindowTest, ListsTreesEditsAndTrackbars) {
+  ListsDialog dialog;
+  for (const char* item : {"Gendisp7.icm", "Hpsjtw.icm", "Adobe.icm"}) {
+    dialog.AddItem(ListsDialog::kList, item);
+  }
+  dialog.AddItem(ListsDialog::kCombo, "Perceptual");
+  dialog.AddItem(ListsDialog::kCombo, "Colorimetric");
+  dialog.SetSelection(ListsDialog::kCombo, 1);
+  const int root = dialog.InsertTreeItem(ListsDialog::kTree, 0, "Tags");
+  const int child = dialog.InsertTreeItem(ListsDialog::kTree, root, "rXYZ");
+  dialog.SelectTreeItem(ListsDialog::kTree, child);
+  dialog.SetRange(ListsDialog::kTrack, 0, 50);
+  dialog.SetPosition(ListsDialog::kTrack, 20);
+  ASSERT_TRUE(dialog.Create());
+  QWidget* window = ShownDialog(9002);
+  ASSERT_NE(window, nullptr);
+
+  auto* list = qobject_cast<QListWidget*>(Control(window, ListsDialog::kList));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(0)->text(), "Adobe.icm");  // the sorted box keeps its order
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+  auto* combo = qobject_cast<QComboBox*>(Control(window, ListsDialog::kCombo));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->currentText(), "Colorimetric");
+  EXPECT_FALSE(combo->isEditable());
+  auto* tree = qobject_cast<QTreeWidget*>(Control(window, ListsDialog::kTree));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "rXYZ");
+  EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(0));
+  auto* track = qobject_cast<QSlider*>(Control(window, ListsDialog::kTrack));
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->maximum(), 50);
+  EXPECT_EQ(track->value(), 20);
+
+  Click(list->viewport(), list->visualItemRect(list->item(2)).center());
+  QWidget* number = Control(window, ListsDialog::kNumber);
+  number->setFocus();
+  for (const char* key : {"1", "2", "a", "3"}) {
+    QApplication::postEvent(number, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, key));
+  }
+  PressKey(track, Qt::Key_Right);
+  Settle();
+  EXPECT_EQ(dialog.Selection(ListsDialog::kList), 2);
+  EXPECT_EQ(dialog.selectionChanges, std::vector<int>{ListsDialog::kList});
+  EXPECT_EQ(dialog.Text(ListsDialog::kNumber), "123") << "a number field took a letter";
+  EXPECT_EQ(dialog.Position(ListsDialog::kTrack), 21);
+
+  dialog.ClearItems(ListsDialog::kList);
+  EXPECT_EQ(list->count(), 0);
+  dialog.DestroyWindow();
 }
 
 }  // namespace
