@@ -158,7 +158,7 @@ TEST_F(DialogWindowTest, NestedModalDialogsUnwindInOrder) {
   EXPECT_EQ(ShownDialog(resources::kManagementPage), nullptr);
 }
 
-TEST_F(DialogWindowTest, PictureMouseInputIsInClientPixels) {
+TEST_F(DialogWindowTest, PictureMouseInputCaptureAndCursor) {
   RecordingPage page(resources::kWelcomePage);
   ASSERT_TRUE(page.Create());
   QWidget* window = ShownDialog(resources::kWelcomePage);
@@ -168,6 +168,17 @@ TEST_F(DialogWindowTest, PictureMouseInputIsInClientPixels) {
   Settle();
   ASSERT_EQ(page.downs.size(), 1u);
   EXPECT_EQ(page.downs[0], (dialogs::Point{picture.x + 3, picture.y + 4}));
+
+  // Capture takes the mouse for the picture until released; the cursor shape shows over it.
+  QWidget* pictureWidget = Control(window, resources::kWizardPicture);
+  page.SetCapture(resources::kWizardPicture);
+  EXPECT_EQ(QWidget::mouseGrabber(), pictureWidget);
+  page.SetCursor(dialogs::CursorShape::kSizeNorthSouth);
+  EXPECT_EQ(pictureWidget->cursor().shape(), Qt::SizeVerCursor);
+  page.ReleaseCapture();
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  page.SetCursor(dialogs::CursorShape::kArrow);
+  EXPECT_EQ(pictureWidget->cursor().shape(), Qt::ArrowCursor);
   page.DestroyWindow();
 }
 
