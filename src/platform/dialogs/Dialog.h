@@ -134,13 +134,15 @@ class Dialog {
   void ChooseItem(int id, int index);
   void ChooseTreeItem(int id, int handle);
   void MovePosition(int id, int position);
-  // A mouse event at `at` (client pixels) over picture `id`; while the mouse is captured,
-  // moves and releases go to the capturing control, whatever `id` is given.
+  // A mouse event at `at` (client pixels) over picture `id`, or 0 over the dialog's surface;
+  // while the mouse is captured, moves and releases go to the capturing control, whatever `id`
+  // is given.
   void Mouse(MouseAction action, int id, Point at);
   void PressOk();      // Enter (the default button, else OK), or the OK button
   void PressCancel();  // Escape, the close box, or the Cancel button
   void FireTimer(int timerId);
-  // Paints picture `id`, or for 0 the dialog's surface after its controls' background.
+  // Paints picture `id` over the image the front end has drawn for it (its `image`, if any), or
+  // for 0 the dialog's surface over its background.
   void Paint(int id, Canvas& canvas);
 
   // Called once before the window first shows (DoModal, Create, a sheet showing its page).

@@ -27,7 +27,8 @@ class DialogFrontEnd {
   // Shows a sheet (its active page initialised) until sheet.Ended(); switching tabs goes
   // through sheet.ActivatePage.
   virtual void RunSheet(PropertySheet& sheet) = 0;
-  // Shows an initialised modeless window and returns; CloseModeless takes it away.
+  // Shows an initialised modeless window and returns; CloseModeless takes it away. A window's
+  // timers end when it closes (after RunModal returns, or with CloseModeless).
   virtual void OpenModeless(Dialog& dialog) = 0;
   virtual void CloseModeless(Dialog& dialog) = 0;
   // Draws pending changes of open windows and runs due timers, then returns: what a long

@@ -1,43 +1,41 @@
 #include "platform/dialogs/PageRegistry.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace dialogs {
 namespace {
 
-std::map<int, PageRunner>& Pages() {
-  static std::map<int, PageRunner> pages;
-  return pages;
+// Per id, the registrations in order; the last one runs.
+std::map<int, std::vector<const PageRegistration*>>& Registrations() {
+  static std::map<int, std::vector<const PageRegistration*>> registrations;
+  return registrations;
 }
 
 }  // namespace
 
-void RegisterPage(int dialogId, PageRunner run) {
-  Pages()[dialogId] = std::move(run);
-}
-
-void UnregisterPage(int dialogId) {
-  Pages().erase(dialogId);
-}
-
-bool IsPageRegistered(int dialogId) {
-  return Pages().count(dialogId) != 0;
-}
-
-std::optional<int> RunPage(int dialogId) {
-  const auto found = Pages().find(dialogId);
-  if (found == Pages().end()) return std::nullopt;
-  // A copy, so that a page registering another one while it runs cannot pull it away.
-  const PageRunner run = found->second;
-  return run();
-}
-
-PageRegistration::PageRegistration(int dialogId, PageRunner run) : dialogId_(dialogId) {
-  RegisterPage(dialogId, std::move(run));
+PageRegistration::PageRegistration(int dialogId, PageRunner run)
+    : dialogId_(dialogId), run_(std::move(run)) {
+  Registrations()[dialogId].push_back(this);
 }
 
 PageRegistration::~PageRegistration() {
-  UnregisterPage(dialogId_);
+  auto& registrations = Registrations()[dialogId_];
+  std::erase(registrations, this);
+  if (registrations.empty()) Registrations().erase(dialogId_);
+}
+
+bool IsPageRegistered(int dialogId) {
+  return Registrations().count(dialogId) != 0;
+}
+
+std::optional<int> RunPage(int dialogId) {
+  const auto found = Registrations().find(dialogId);
+  if (found == Registrations().end()) return std::nullopt;
+  // A copy, so that the page may register or unregister pages while it runs.
+  const PageRunner run = found->second.back()->run_;
+  return run();
 }
 
 }  // namespace dialogs

@@ -49,43 +49,40 @@ ProgressPresenter::~ProgressPresenter() {
 }
 
 void ProgressPresenter::Show(const platform::ProgressState& state) {
-  if (progress_ == nullptr) {
-    progress_ = std::make_unique<ProgressDialog>();
-    progress_->Apply(state);
-    if (!progress_->Create()) {
-      progress_.reset();
-      return;
-    }
-  } else {
-    progress_->Apply(state);
-  }
-  progress_->ProcessPendingEvents();
+  Present(progress_, [&](ProgressDialog& window) { window.Apply(state); });
 }
 
 void ProgressPresenter::Close() {
-  if (progress_ == nullptr) return;
-  progress_->DestroyWindow();
-  progress_.reset();
+  Dismiss(progress_);
 }
 
 void ProgressPresenter::ShowBusy(const std::string& text) {
-  if (busy_ == nullptr) {
-    busy_ = std::make_unique<BusyDialog>();
-    busy_->SetBusyText(text);
-    if (!busy_->Create()) {
-      busy_.reset();
-      return;
-    }
-  } else {
-    busy_->SetBusyText(text);
-  }
-  busy_->ProcessPendingEvents();
+  Present(busy_, [&](BusyDialog& window) { window.SetBusyText(text); });
 }
 
 void ProgressPresenter::CloseBusy() {
-  if (busy_ == nullptr) return;
-  busy_->DestroyWindow();
-  busy_.reset();
+  Dismiss(busy_);
+}
+
+// The first update opens the window with the state already in place (as the window shows it
+// when it opens); every update lets the open windows repaint.
+template <typename Shown, typename Update>
+void ProgressPresenter::Present(std::unique_ptr<Shown>& window, const Update& update) {
+  const bool opening = window == nullptr;
+  if (opening) window = std::make_unique<Shown>();
+  update(*window);
+  if (opening && !window->Create()) {
+    window.reset();
+    return;
+  }
+  window->ProcessPendingEvents();
+}
+
+template <typename Shown>
+void ProgressPresenter::Dismiss(std::unique_ptr<Shown>& window) {
+  if (window == nullptr) return;
+  window->DestroyWindow();
+  window.reset();
 }
 
 }  // namespace dialogs

@@ -56,6 +56,11 @@ class ProgressPresenter {
   const BusyDialog* BusyWindow() const { return busy_.get(); }
 
  private:
+  template <typename Shown, typename Update>
+  void Present(std::unique_ptr<Shown>& window, const Update& update);
+  template <typename Shown>
+  void Dismiss(std::unique_ptr<Shown>& window);
+
   std::unique_ptr<ProgressDialog> progress_;
   std::unique_ptr<BusyDialog> busy_;
 };

@@ -132,6 +132,7 @@ void RecordingDialogFrontEnd::RunModal(Dialog& dialog) {
                                      ? "a sheet"
                                      : "dialog " + std::to_string(scripts_.front().dialogId))));
     dialog.EndDialog(kIdCancel);
+    timers_.erase(&dialog);
     return;
   }
   const DialogScript script = std::move(scripts_.front().dialog);
@@ -142,6 +143,7 @@ void RecordingDialogFrontEnd::RunModal(Dialog& dialog) {
     Fail(Describe(dialog) + " is still open after its script");
     dialog.EndDialog(kIdCancel);
   }
+  timers_.erase(&dialog);
 }
 
 void RecordingDialogFrontEnd::RunSheet(PropertySheet& sheet) {

@@ -107,17 +107,16 @@ Image WizardPicture() {
     // Process-ink swatches in a row under the wheel, and a grey ramp under them.
     const Rgba inks[4] = {
         {0, 0.68f, 0.94f, 1}, {0.93f, 0, 0.55f, 1}, {1, 0.93f, 0, 1}, {0.1f, 0.1f, 0.1f, 1}};
-    if (y >= 130 && y < 152) {
-      const float left = 14, size = 22, gap = 4;
-      for (int k = 0; k < 4; ++k) {
-        const float x0 = left + k * (size + gap);
-        if (x >= x0 && x < x0 + size) colour = inks[k];
-        if (x >= x0 - 1 && x < x0 + size + 1 && (y < 131 || y >= 151) &&
-            !(x >= x0 && x < x0 + size))
-          colour = Over(Rgba{1, 1, 1, 0.5f}, colour);
-      }
+    for (int k = 0; k < 4; ++k) {
+      const float x0 = 14 + k * 26.0f, y0 = 130, size = 22;
+      const bool inside = x >= x0 && x < x0 + size && y >= y0 && y < y0 + size;
+      const bool rim = x >= x0 - 1 && x < x0 + size + 1 && y >= y0 - 1 && y < y0 + size + 1;
+      if (inside)
+        colour = inks[k];
+      else if (rim)
+        colour = Over(Rgba{1, 1, 1, 0.55f}, colour);
     }
-    if (y >= 162 && y < 172 && x >= 14 && x < 115) {
+    if (y >= 163 && y < 173 && x >= 14 && x < 115) {
       const float v = (x - 14) / 101;
       colour = {v, v, v, 1};
     }
@@ -132,12 +131,12 @@ Image TargetPicture() {
   constexpr int kColumns = 8, kRows = 14;
   return Render(2121, kWidth, kHeight, false, [=](float x, float y) {
     Rgba colour{0.93f, 0.93f, 0.9f, 1};  // the target's paper
-    const float left = 8, top = 10, cell = 14;
+    const float left = 12.5f, top = 12, cell = 13;
     const int column = static_cast<int>(std::floor((x - left) / cell));
     const int row = static_cast<int>(std::floor((y - top) / cell));
     const float fx = x - left - column * cell, fy = y - top - row * cell;
-    if (column >= 0 && column < kColumns && row >= 0 && row < kRows && fx >= 1 && fx < 13 &&
-        fy >= 1 && fy < 13) {
+    if (column >= 0 && column < kColumns && row >= 0 && row < kRows && fx >= 1 && fx < 12 &&
+        fy >= 1 && fy < 12) {
       const float hue = static_cast<float>(column) / kColumns;
       const float value = 1.0f - 0.06f * static_cast<float>(row % 7);
       Rgba patch = Hue(hue, value);
@@ -147,8 +146,8 @@ Image TargetPicture() {
       colour = patch;
     }
     // The grey ramp along the bottom.
-    if (y >= 10 + kRows * cell + 6 && y < 10 + kRows * cell + 18 && x >= 9 && x < 120) {
-      const float v = std::floor((x - 9) / 111 * 12) / 11;
+    if (y >= top + kRows * cell + 6 && y < top + kRows * cell + 18 && x >= 13.5f && x < 115.5f) {
+      const float v = std::floor((x - 13.5f) / 102 * 12) / 11;
       colour = {v, v, v, 1};
     }
     return colour;
