@@ -164,6 +164,7 @@ DialogSurface::DialogSurface(dialogs::Dialog& dialog, const QFont& font,
                              const dialogs::FontMetrics& metrics, QWidget* parent)
     : QWidget(parent), dialog_(dialog), font_(font), metrics_(metrics) {
   setFont(font_);
+  setMouseTracking(true);
   SetDialogId(this, dialog.Id());
   const dialogs::Rect client = dialogs::UnitsToPixels(
       dialogs::Rect{0, 0, dialog.Template().width, dialog.Template().height}, metrics_);
@@ -469,6 +470,27 @@ void DialogSurface::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   PainterCanvas canvas(painter, font_);
   dialog_.Paint(0, canvas);
+}
+
+}  // namespace desktop
+
+namespace desktop {
+
+void DialogSurface::mousePressEvent(QMouseEvent* event) {
+  SendMouse(dialogs::MouseAction::kDown, event);
+}
+
+void DialogSurface::mouseMoveEvent(QMouseEvent* event) {
+  SendMouse(dialogs::MouseAction::kMove, event);
+}
+
+void DialogSurface::mouseReleaseEvent(QMouseEvent* event) {
+  SendMouse(dialogs::MouseAction::kUp, event);
+}
+
+void DialogSurface::SendMouse(dialogs::MouseAction action, QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  UserInput([&] { dialog_.Mouse(action, 0, dialogs::Point{at.x(), at.y()}); });
 }
 
 }  // namespace desktop

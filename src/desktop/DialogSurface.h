@@ -29,11 +29,16 @@ class DialogSurface : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Mouse input over the surface itself (and over texts and frames, which pass it on).
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   class Picture;
   QWidget* MakeControl(const dialogs::ControlTemplate& control);
   void SyncControl(std::size_t index);
+  void SendMouse(dialogs::MouseAction action, QMouseEvent* event);
   // Runs a user-input call, then shows what it changed.
   template <typename Input>
   void UserInput(Input input);

@@ -59,7 +59,7 @@ class RecordingPage : public dialogs::Dialog {
  public:
   using Dialog::Dialog;
   std::vector<int> commands;
-  std::vector<dialogs::Point> downs;
+  std::vector<std::pair<int, dialogs::Point>> downs;
   int cancels = 0;
   int nestedResult = 0;
   bool nestedWindowSeen = false;
@@ -77,7 +77,7 @@ class RecordingPage : public dialogs::Dialog {
     EndDialog(dialogs::kIdOk);
   }
   void OnCancel() override { ++cancels; }
-  void OnMouseDown(int, dialogs::Point at) override { downs.push_back(at); }
+  void OnMouseDown(int id, dialogs::Point at) override { downs.emplace_back(id, at); }
 };
 
 using DialogWindowTest = DesktopTest;
@@ -166,8 +166,14 @@ TEST_F(DialogWindowTest, PictureMouseInputCaptureAndCursor) {
   const dialogs::Rect picture = page.ControlRect(resources::kWizardPicture);
   Click(Control(window, resources::kWizardPicture), QPoint(3, 4));
   Settle();
-  ASSERT_EQ(page.downs.size(), 1u);
-  EXPECT_EQ(page.downs[0], (dialogs::Point{picture.x + 3, picture.y + 4}));
+  // The surface itself, between the controls, is control 0.
+  Click(window->childAt(2, 2), QPoint(2, 2));
+  Settle();
+  ASSERT_EQ(page.downs.size(), 2u);
+  EXPECT_EQ(page.downs[0].first, resources::kWizardPicture);
+  EXPECT_EQ(page.downs[0].second, (dialogs::Point{picture.x + 3, picture.y + 4}));
+  EXPECT_EQ(page.downs[1].first, 0);
+  EXPECT_EQ(page.downs[1].second, (dialogs::Point{2, 2}));
 
   // Capture takes the mouse for the picture until released; the cursor shape shows over it.
   QWidget* pictureWidget = Control(window, resources::kWizardPicture);
