@@ -81,21 +81,18 @@ Qt::CursorShape Shape(dialogs::CursorShape shape) {
 // An up-down control: two arrow buttons that move the position by one within its range.
 class Spin : public QWidget {
  public:
-  Spin(bool vertical, std::function<void(int)> step, QWidget* parent) : QWidget(parent) {
-    QBoxLayout* layout = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(this))
-                                  : static_cast<QBoxLayout*>(new QHBoxLayout(this));
+  Spin(std::function<void(int)> step, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const auto add = [&](Qt::ArrowType arrow, int delta) {
+    for (const auto& [arrow, delta] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
       auto* button = new QToolButton(this);
       button->setArrowType(arrow);
       button->setAutoRepeat(true);
       button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-      connect(button, &QToolButton::clicked, this, [step, delta] { step(delta); });
+      connect(button, &QToolButton::clicked, this, [step, delta = delta] { step(delta); });
       layout->addWidget(button);
-    };
-    add(vertical ? Qt::UpArrow : Qt::LeftArrow, vertical ? 1 : -1);
-    add(vertical ? Qt::DownArrow : Qt::RightArrow, vertical ? -1 : 1);
+    }
   }
 };
 
@@ -124,6 +121,7 @@ class DialogSurface::Picture : public QFrame {
  protected:
   void paintEvent(QPaintEvent* event) override {
     QFrame::paintEvent(event);
+    if (surface_.detached_) return;
     QPainter painter(this);
     const ControlState* state = surface_.dialog_.Control(id_);
     if (state != nullptr && state->image != 0) {
@@ -196,7 +194,7 @@ DialogSurface::~DialogSurface() {
 
 template <typename Input>
 void DialogSurface::UserInput(Input input) {
-  if (syncing_) return;
+  if (syncing_ || detached_) return;
   input();
   // The dialog may have ended and its window gone by now; the widgets are still ours until
   // the event loop deletes the window, so syncing them is safe.
@@ -299,8 +297,7 @@ QWidget* DialogSurface::MakeControl(const ControlTemplate& control) {
       return tree;
     }
     case ControlKind::kSpin:
-      return new Spin(true,
-                      [this, id](int delta) {
+      return new Spin([this, id](int delta) {
                         UserInput([&] { dialog_.MovePosition(id, dialog_.Position(id) + delta); });
                       },
                       this);
@@ -322,6 +319,7 @@ QWidget* DialogSurface::MakeControl(const ControlTemplate& control) {
 }
 
 void DialogSurface::Sync(int id) {
+  if (detached_) return;
   const std::vector<ControlState>& controls = dialog_.Controls();
   for (std::size_t i = 0; i < controls.size() && i < widgets_.size(); ++i) {
     if (id == 0 || controls[i].id == id) SyncControl(i);
@@ -467,6 +465,7 @@ void DialogSurface::UpdateCapture() {
 void DialogSurface::UpdateCursor() { setCursor(Shape(dialog_.Cursor())); }
 
 void DialogSurface::paintEvent(QPaintEvent*) {
+  if (detached_) return;
   QPainter painter(this);
   PainterCanvas canvas(painter, font_);
   dialog_.Paint(0, canvas);

@@ -26,6 +26,9 @@ class DialogSurface : public QWidget {
   void Repaint(int id);
   void UpdateCapture();
   void UpdateCursor();
+  // The window is going: from now on nothing reaches the dialog, which may be gone before
+  // Qt deletes the widgets.
+  void Detach() { detached_ = true; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -49,6 +52,7 @@ class DialogSurface : public QWidget {
   std::vector<QWidget*> widgets_;  // in the order of the dialog's controls
   std::map<std::size_t, std::vector<dialogs::TreeItem>> shownTrees_;  // by control index
   bool syncing_ = false;
+  bool detached_ = false;
 };
 
 }  // namespace desktop

@@ -35,7 +35,10 @@ void Discard(std::unique_ptr<QTimer> timer) {
 
 QtDialogFrontEnd::QtDialogFrontEnd() : font_(DialogFont()), metrics_(MetricsOf(font_)) {}
 
-QtDialogFrontEnd::~QtDialogFrontEnd() = default;
+// Modeless windows closed since the event loop last ran are deleted now.
+QtDialogFrontEnd::~QtDialogFrontEnd() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 std::unique_ptr<DialogWindow> QtDialogFrontEnd::MakeWindow(dialogs::Dialog& dialog) {
   auto window = std::make_unique<DialogWindow>(dialog, font_, metrics_, ParentWindow());
@@ -71,9 +74,16 @@ void QtDialogFrontEnd::OpenModeless(dialogs::Dialog& dialog) {
   ProcessPendingEvents();
 }
 
+// The window may be closed from one of its own handlers (a button of it pressed), so Qt
+// deletes it once that is over; until then it is hidden and cut off from the dialog.
 void QtDialogFrontEnd::CloseModeless(dialogs::Dialog& dialog) {
   Closed(dialog);
-  modeless_.erase(&dialog);
+  const auto found = modeless_.find(&dialog);
+  if (found == modeless_.end()) return;
+  found->second->Surface().Detach();
+  found->second->hide();
+  found->second.release()->deleteLater();
+  modeless_.erase(found);
 }
 
 void QtDialogFrontEnd::ProcessPendingEvents() {

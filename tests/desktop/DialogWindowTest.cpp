@@ -188,6 +188,31 @@ TEST_F(DialogWindowTest, PictureMouseInputCaptureAndCursor) {
   page.DestroyWindow();
 }
 
+// A modeless window that its own button closes.
+class SelfClosingDialog : public dialogs::Dialog {
+ public:
+  SelfClosingDialog() : Dialog(resources::kStartPage) {}
+
+ protected:
+  void OnCommand(int id) override {
+    if (id == kIdNext) DestroyWindow();
+  }
+};
+
+TEST_F(DialogWindowTest, AModelessWindowClosesFromItsOwnButton) {
+  {
+    SelfClosingDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    QWidget* window = ShownDialog(resources::kStartPage);
+    ASSERT_NE(window, nullptr);
+    Click(Control(window, kIdNext));
+    Settle();
+    EXPECT_FALSE(dialog.IsOpen());
+    EXPECT_EQ(ShownDialog(resources::kStartPage), nullptr);
+  }
+  Settle();  // the window goes after the dialog; nothing of it may reach the dialog now
+}
+
 // Windows draws lines without their end point and rectangle outlines inside the rectangle.
 class PaintingDialog : public dialogs::Dialog {
  public:
