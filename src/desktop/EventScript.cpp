@@ -57,7 +57,7 @@ void PostKey(QWidget* target, int key, const QString& text) {
 std::vector<ScriptStep> ParseScript(const QString& text) {
   // verb, then an optional kind word for expect, then a number, a word or a quoted text.
   static const QRegularExpression kStep(
-      R"(^\s*(expect|click|key|type)\s+(?:(dialog|message|checked)\s+)?("[^"]*"|\S+)\s*$)");
+      R"(^\s*(expect|click|key)\s+(?:(dialog|message|checked)\s+)?("[^"]*"|\S+)\s*$)");
   std::vector<ScriptStep> steps;
   const QStringList lines = text.split('\n');
   for (int i = 0; i < lines.size(); ++i) {
@@ -137,13 +137,9 @@ bool EventScript::Perform(const ScriptStep& step) {
   }
   QWidget* focus = QApplication::focusWidget();
   QWidget* target = focus != nullptr && focus->window() == window ? focus : window;
-  if (step.verb == "key") {
-    const std::optional<Qt::Key> key = KeyNamed(step.argument);
-    if (!key) Fail(step, "no key is named " + step.argument);
-    PostKey(target, *key, *key == Qt::Key_Space ? " " : *key == Qt::Key_Return ? "\r" : "");
-    return true;
-  }
-  for (const QChar c : step.argument) PostKey(target, c.toUpper().unicode(), c);
+  const std::optional<Qt::Key> key = KeyNamed(step.argument);
+  if (!key) Fail(step, "no key is named " + step.argument);
+  PostKey(target, *key, *key == Qt::Key_Space ? " " : *key == Qt::Key_Return ? "\r" : "");
   return true;
 }
 

@@ -12,7 +12,6 @@
 //   click "TEXT"          ... of the button whose text (without "&") is TEXT
 //   key NAME              press and release a key on the focused control: Return, Escape,
 //                         Tab, Space, Left, Right, Up or Down
-//   type "TEXT"           the characters of TEXT, one key event each
 // A step that cannot be done, or a run that ends before its script, ends the process with a
 // message on stderr and exit status 70, so the test fails there and then.
 

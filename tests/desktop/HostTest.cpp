@@ -135,6 +135,12 @@ TEST_F(HostTest, AScriptStepThatCannotBeDoneFailsTheRun) {
   EXPECT_NE(run.err.find("line 2 (click 4242): dialog 2115 has no such control"),
             std::string::npos)
       << run.err;
+  // A script that does not read opens no window at all.
+  const ProgramResult unread = RunScripted(Host(), "expect dialog 2115\nclack 2\n");
+  EXPECT_EQ(unread.exit, 0);
+  EXPECT_NE(unread.out.find("result 0\n"), std::string::npos) << unread.out;
+  EXPECT_NE(unread.err.find("test script line 2 is not a step: clack 2"), std::string::npos)
+      << unread.err;
 }
 
 }  // namespace
