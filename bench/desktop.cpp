@@ -13,12 +13,18 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
+#include "platform/FrontEnd.h"
+#include "platform/ProgressWindow.h"
+#include "platform/dialogs/DesktopSession.h"
+#include "platform/dialogs/DialogFrontEnd.h"
 #include "pravex.h"
 
 namespace {
@@ -154,6 +160,51 @@ void BM_HandWrittenWelcome(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HandWrittenWelcome)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A long computation's progress window: the output profile's 36360 steps, each a SetPosition
+// that the desktop front end shows (and processes events for), beside a bare QProgressBar set
+// to each value with the events processed likewise.
+constexpr int kProgressSteps = 36360;
+
+void BM_ProgressWindowSteps(benchmark::State& state) {
+  Application();
+  static void* library = ::dlopen(TINTARA_BIN_DIR "/libpravex-qt.so", RTLD_NOW | RTLD_LOCAL);
+  const auto open = library != nullptr ? reinterpret_cast<dialogs::OpenDesktopFunction>(
+                                             ::dlsym(library, dialogs::kOpenDesktopSymbol))
+                                       : nullptr;
+  char reason[256] = "";
+  std::unique_ptr<dialogs::DesktopSession> session(
+      open != nullptr ? static_cast<dialogs::DesktopSession*>(open(reason, sizeof reason))
+                      : nullptr);
+  if (session == nullptr) return state.SkipWithError("no desktop session");
+  platform::ScopedFrontEnd messages(session->Messages());
+  dialogs::ScopedDialogFrontEnd dialogs(&session->Dialogs());
+  for (auto _ : state) {
+    platform::ProgressWindow window("Creating ICC Profile. Please waiting...", 0, kProgressSteps,
+                                    0, 100);
+    window.Create();
+    for (int i = 0; i <= kProgressSteps; ++i) window.SetPosition(static_cast<std::uint16_t>(i));
+    window.Destroy();
+  }
+  state.SetItemsProcessed(state.iterations() * kProgressSteps);
+}
+BENCHMARK(BM_ProgressWindowSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareProgressBarSteps(benchmark::State& state) {
+  Application();
+  for (auto _ : state) {
+    QProgressBar bar;
+    bar.setRange(0, kProgressSteps);
+    bar.resize(380, 20);
+    bar.show();
+    for (int i = 0; i <= kProgressSteps; ++i) {
+      bar.setValue(i);
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kProgressSteps);
+}
+BENCHMARK(BM_BareProgressBarSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
