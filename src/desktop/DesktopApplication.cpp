@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -48,18 +49,37 @@ void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
   std::fprintf(stderr, "Qt: %s\n", qPrintable(text));
 }
 
+// The platform Qt starts on: the first that QT_QPA_PLATFORM names ("xcb;wayland",
+// "offscreen:fontengine=freetype"), else X when DISPLAY is set, else Wayland.
+std::string ChosenPlatform() {
+  const std::string_view named = Environment("QT_QPA_PLATFORM");
+  if (!named.empty()) return std::string(named.substr(0, named.find_first_of(";:")));
+  return Environment("DISPLAY").empty() ? "wayland" : "xcb";
+}
+
+// Qt ends the process when it cannot load the platform it was told to use.
+bool PlatformInstalled(const std::string& platform) {
+  const QStringList plugin{"libq" + QString::fromStdString(platform) + "*.so"};
+  for (const QString& folder : QCoreApplication::libraryPaths()) {
+    if (!QDir(folder + "/platforms").entryList(plugin, QDir::Files).isEmpty()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string DisplayProblem() {
-  const std::string_view platform = Environment("QT_QPA_PLATFORM");
   const std::string_view x = Environment("DISPLAY");
-  const std::string_view wayland = Environment("WAYLAND_DISPLAY");
-  if (platform.empty() && x.empty() && wayland.empty()) {
+  if (Environment("QT_QPA_PLATFORM").empty() && x.empty() && Environment("WAYLAND_DISPLAY").empty()) {
     return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set "
            "(QT_QPA_PLATFORM=offscreen draws without one)";
   }
-  const bool onX = platform.starts_with("xcb") || (platform.empty() && !x.empty());
-  if (onX && !XDisplayAnswers()) {
+  const std::string platform = ChosenPlatform();
+  if (!PlatformInstalled(platform)) {
+    return "Qt has no \"" + platform + "\" platform here" +
+           (platform == "wayland" ? " (Debian's qt6-wayland provides it)" : "");
+  }
+  if (platform == "xcb" && !XDisplayAnswers()) {
     return "the X display \"" + std::string(x) + "\" does not answer";
   }
   return {};
@@ -74,10 +94,14 @@ bool StartApplication(std::string& reason) {
   reason = DisplayProblem();
   if (!reason.empty()) return false;
   qInstallMessageHandler(QtMessage);
-  // Qt keeps argc and argv for the life of the application.
-  static int argc = 1;
+  // Qt keeps argc and argv for the life of the application. A Wayland display alone is used
+  // through Wayland: Qt would try X first.
   static char name[] = "Tintara";
-  static char* argv[] = {name, nullptr};
+  static char platformOption[] = "-platform";
+  static char wayland[] = "wayland";
+  static char* argv[] = {name, platformOption, wayland, nullptr};
+  static int argc = Environment("QT_QPA_PLATFORM").empty() && Environment("DISPLAY").empty() ? 3 : 1;
+  if (argc == 1) argv[1] = nullptr;
   static QApplication* application = new QApplication(argc, argv);
   application->setApplicationName("Tintara");
   application->setQuitOnLastWindowClosed(false);

@@ -100,12 +100,31 @@ click "Yes"
   EXPECT_NE(run.out.find("changed 0\n"), std::string::npos) << run.out;
 }
 
-TEST_F(HostTest, WithoutADisplayNothingChanges) {
-  const ProgramResult run = RunProgram(Host(), root_, kDisplay);
-  EXPECT_EQ(run.exit, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "result 0\ninput untouched\ndisplay untouched\noutput untouched\nchanged 7\n");
-  EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+// Qt ends the process when its platform cannot start; the front end finds out first.
+TEST_F(HostTest, WithoutAUsableDisplayNothingChanges) {
+  struct Case {
+    const char* variable;  // set for the run, the other display variables left out
+    const char* value;
+    const char* reason;
+  } cases[] = {
+      {nullptr, nullptr, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"QT_QPA_PLATFORM", "nosuch", "Qt has no \"nosuch\" platform here"},
+      {"DISPLAY", ":97", "the X display \":97\" does not answer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::vector<std::string> dropped = kDisplay;
+    if (c.variable != nullptr) {
+      std::erase(dropped, c.variable);
+      ::setenv(c.variable, c.value, 1);
+    }
+    const ProgramResult run = RunProgram(Host(), root_, dropped);
+    if (c.variable != nullptr) ::unsetenv(c.variable);
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "result 0\ninput untouched\ndisplay untouched\noutput untouched\nchanged 7\n");
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
 }
 
 TEST_F(HostTest, ManagerPrintsWhatTheHostReceived) {
