@@ -196,8 +196,8 @@ template <typename Input>
 void DialogSurface::UserInput(Input input) {
   if (syncing_ || detached_) return;
   input();
-  // The dialog may have ended and its window gone by now; the widgets are still ours until
-  // the event loop deletes the window, so syncing them is safe.
+  // A modal dialog outlives its window; a modeless window that the input closed is detached
+  // by now, and Sync leaves it alone.
   Sync();
 }
 
