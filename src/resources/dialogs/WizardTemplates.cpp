@@ -2,8 +2,8 @@
 // texts and choices on the right, and the button row at the bottom right (Back, Next, Cancel
 // and the hidden Help), under the etched separator the pages paint.
 
-#include "resources/dialogs/TemplateGroups.h"
 #include "resources/dialogs/DialogIds.h"
+#include "resources/dialogs/TemplateGroups.h"
 
 namespace resources {
 namespace {
@@ -89,47 +89,71 @@ DialogTemplate WelcomePage() {
   return page;
 }
 
+// Each choice with its explanation, indented under it, and the explanation's height.
 DialogTemplate StartPage() {
+  struct Explained {
+    int id;
+    const char* text;
+    const char* explanation;
+    int height;
+  };
+  const Explained choices[] = {
+      {kProfileManagerRadio, "&Profile manager",
+       "Select this button you can create, view or edit a profile of input device , display "
+       "device or output device.",
+       26},
+      {kSelectSystemRadio, "&Select System Profile",
+       "Select this button you can select exist profile of input device,  display device and "
+       "output device to make system profile.",
+       26},
+      {kEnvironmentRadio, "&Manage profile enviroment",
+       "Select this button you can choose profiles for your color enviroment.If fail to choose "
+       "profiles here,your profile will not be used by the system.",
+       33},
+  };
   DialogTemplate page = Page(kStartPage, "Tintara");
-  page.controls.push_back(Radio(kProfileManagerRadio, 10, "&Profile manager", true));
-  page.controls.push_back(Text(22, 26,
-                               "Select this button you can create, view or edit a profile of "
-                               "input device , display device or output device.",
-                               12));
-  page.controls.push_back(Radio(kSelectSystemRadio, 52, "&Select System Profile", false));
-  page.controls.push_back(Text(64, 26,
-                               "Select this button you can select exist profile of input "
-                               "device,  display device and output device to make system "
-                               "profile.",
-                               12));
-  page.controls.push_back(Radio(kEnvironmentRadio, 94, "&Manage profile enviroment", false));
-  page.controls.push_back(Text(106, 34,
-                               "Select this button you can choose profiles for your color "
-                               "enviroment.If fail to choose profiles here,your profile will "
-                               "not be used by the system.",
-                               12));
+  int top = 10;
+  for (const Explained& choice : choices) {
+    page.controls.push_back(Radio(choice.id, top, choice.text, top == 10));
+    page.controls.push_back(Text(top + 12, choice.height, choice.explanation, 12));
+    top += 42;
+  }
+  AddButtons(page, true, "&Next >");
+  return page;
+}
+
+struct Choice {
+  int id;
+  std::string text;
+};
+
+// A page with a line of text above a column of radio buttons.
+DialogTemplate ChoicePage(int id, std::string title, std::string text,
+                          const std::vector<Choice>& choices) {
+  DialogTemplate page = Page(id, std::move(title));
+  page.controls.push_back(Text(14, 20, std::move(text)));
+  int top = 50;
+  for (const Choice& choice : choices) {
+    page.controls.push_back(Radio(choice.id, top, choice.text, top == 50));
+    top += 20;
+  }
   AddButtons(page, true, "&Next >");
   return page;
 }
 
 DialogTemplate ManagementPage() {
-  DialogTemplate page = Page(kManagementPage, "Tintara ----- Profile Management");
-  page.controls.push_back(
-      Text(14, 20, "Here,you can select to View/Edit profile or to create profile."));
-  page.controls.push_back(Radio(kViewEditRadio, 50, "View/Edit ICC Profiles", true));
-  page.controls.push_back(Radio(kCreateRadio, 70, "Create ICC Profiles", false));
-  AddButtons(page, true, "&Next >");
-  return page;
+  return ChoicePage(
+      kManagementPage, "Tintara ----- Profile Management",
+      "Here,you can select to View/Edit profile or to create profile.",
+      {{kViewEditRadio, "View/Edit ICC Profiles"}, {kCreateRadio, "Create ICC Profiles"}});
 }
 
 DialogTemplate DevicePage() {
-  DialogTemplate page = Page(kDevicePage, "Tintara  -----  Select Device");
-  page.controls.push_back(Text(14, 20, "Please select which kind of profiles you want to create."));
-  page.controls.push_back(Radio(kInputRadio, 50, "&Input Device ( Scanner )", true));
-  page.controls.push_back(Radio(kDisplayRadio, 70, "&Display Device ( Monitor )", false));
-  page.controls.push_back(Radio(kOutputRadio, 90, "&Output Device ( Printer )", false));
-  AddButtons(page, true, "&Next >");
-  return page;
+  return ChoicePage(kDevicePage, "Tintara  -----  Select Device",
+                    "Please select which kind of profiles you want to create.",
+                    {{kInputRadio, "&Input Device ( Scanner )"},
+                     {kDisplayRadio, "&Display Device ( Monitor )"},
+                     {kOutputRadio, "&Output Device ( Printer )"}});
 }
 
 }  // namespace
