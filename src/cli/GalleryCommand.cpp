@@ -12,6 +12,7 @@
 #include "cli/DesktopLibrary.h"
 #include "desktop/GallerySession.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/DialogTemplates.h"
 
 namespace cli {
@@ -57,10 +58,15 @@ int Gallery(const Context&, const Options& options) {
       static_cast<desktop::GallerySession*>(static_cast<dialogs::DesktopSession*>(opened)));
   int pictures = 0;
   std::string error;
+  // A page that is registered is drawn as it opens (its choices set, what it paints), the
+  // other templates as they stand.
   for (const dialogs::DialogTemplate& dialogTemplate : resources::AllDialogTemplates()) {
     dialogs::Dialog dialog(dialogTemplate);
     const std::string path = folder / FileName(dialogTemplate.id, dialogTemplate.title);
-    if (!session->SaveDialogPicture(dialog, path, error)) throw std::runtime_error(error);
+    const bool saved = dialogs::IsPageRegistered(dialogTemplate.id)
+                           ? session->SavePagePicture(dialogTemplate.id, path, error)
+                           : session->SaveDialogPicture(dialog, path, error);
+    if (!saved) throw std::runtime_error(error);
     ++pictures;
   }
   for (const platform::Message& message : kMessages) {

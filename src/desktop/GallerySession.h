@@ -17,6 +17,10 @@ class GallerySession : public dialogs::DesktopSession {
   // without running it; false with a reason when the file cannot be written.
   virtual bool SaveDialogPicture(dialogs::Dialog& dialog, const std::string& path,
                                  std::string& error) = 0;
+  // The same for the page registered under `pageId` as it opens when run: its window is
+  // photographed once shown and then ended with Cancel. False with a reason when no page of
+  // that id is registered or the file cannot be written.
+  virtual bool SavePagePicture(int pageId, const std::string& path, std::string& error) = 0;
   // The same for the message box of `message`.
   virtual bool SaveMessagePicture(const platform::Message& message, const std::string& path,
                                   std::string& error) = 0;

@@ -15,6 +15,7 @@
 #include "desktop/QtDialogFrontEnd.h"
 #include "desktop/QtFrontEnd.h"
 #include "desktop/WidgetIds.h"
+#include "platform/dialogs/PageRegistry.h"
 
 namespace desktop {
 namespace {
@@ -36,14 +37,20 @@ QImage WithTitle(const QImage& client, const QString& title, const QFont& font) 
   return picture;
 }
 
-bool SaveWindow(QWidget& window, const QFont& font, const std::string& path, std::string& error) {
-  window.show();
-  QApplication::processEvents();
+bool SavePicture(QWidget& window, const QFont& font, const std::string& path,
+                 std::string& error) {
   const QImage picture = WithTitle(window.grab().toImage(), window.windowTitle(), font);
-  window.hide();
   if (picture.save(QString::fromStdString(path), "PNG")) return true;
   error = "cannot write " + path;
   return false;
+}
+
+bool SaveWindow(QWidget& window, const QFont& font, const std::string& path, std::string& error) {
+  window.show();
+  QApplication::processEvents();
+  const bool saved = SavePicture(window, font, path, error);
+  window.hide();
+  return saved;
 }
 
 class QtSession final : public GallerySession {
@@ -57,6 +64,22 @@ class QtSession final : public GallerySession {
                          std::string& error) override {
     const std::unique_ptr<DialogWindow> window = dialogs_.MakeWindow(dialog);
     return SaveWindow(*window, dialogs_.Font(), path, error);
+  }
+
+  bool SavePagePicture(int pageId, const std::string& path, std::string& error) override {
+    if (!dialogs::IsPageRegistered(pageId)) {
+      error = "no page " + std::to_string(pageId) + " is registered";
+      return false;
+    }
+    bool saved = false;
+    dialogs_.LookAtNextModal([&](QWidget& window, dialogs::Dialog& dialog) {
+      saved = SavePicture(window, dialogs_.Font(), path, error);
+      dialog.EndDialog(dialogs::kIdCancel);
+    });
+    const dialogs::ScopedDialogFrontEnd scoped(&dialogs_);
+    const platform::ScopedFrontEnd messages(messages_);
+    dialogs::RunPage(pageId);
+    return saved;
   }
 
   bool SaveMessagePicture(const platform::Message& message, const std::string& path,

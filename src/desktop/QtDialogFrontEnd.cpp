@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <utility>
 
 #include "desktop/DialogWindows.h"
 #include "desktop/QtFrontEnd.h"
@@ -50,6 +51,11 @@ void QtDialogFrontEnd::RunModal(dialogs::Dialog& dialog) {
   const std::unique_ptr<DialogWindow> window = MakeWindow(dialog);
   windows_[&dialog] = window.get();
   Opened(dialog, window->Surface());
+  if (lookAtNextModal_) {
+    QTimer::singleShot(0, window.get(), [&, look = std::exchange(lookAtNextModal_, {})] {
+      look(*window, dialog);
+    });
+  }
   if (!dialog.Ended()) window->exec();
   Closed(dialog);
   windows_.erase(&dialog);

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -45,6 +46,10 @@ class QtDialogFrontEnd : public dialogs::DialogFrontEnd {
 
   // A window for `dialog` built and laid out but not shown, for pictures of it (the gallery).
   std::unique_ptr<DialogWindow> MakeWindow(dialogs::Dialog& dialog);
+  // Calls `look` with the next modal dialog's window once it shows, from its event loop.
+  void LookAtNextModal(std::function<void(QWidget& window, dialogs::Dialog& dialog)> look) {
+    lookAtNextModal_ = std::move(look);
+  }
 
  private:
   // Registers the surface of an opened window.
@@ -55,6 +60,7 @@ class QtDialogFrontEnd : public dialogs::DialogFrontEnd {
 
   QFont font_;
   dialogs::FontMetrics metrics_;
+  std::function<void(QWidget&, dialogs::Dialog&)> lookAtNextModal_;
   std::map<const dialogs::Dialog*, DialogSurface*> surfaces_;    // of every open window or page
   std::map<const dialogs::Dialog*, DialogWindow*> windows_;       // open modal dialogs
   std::map<const dialogs::PropertySheet*, SheetWindow*> sheets_;  // open sheets
