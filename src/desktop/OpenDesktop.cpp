@@ -76,9 +76,16 @@ class QtSession final : public GallerySession {
       saved = SavePicture(window, dialogs_.Font(), path, error);
       dialog.EndDialog(dialogs::kIdCancel);
     });
+    // A page may open as a property sheet.
+    dialogs_.LookAtNextSheet([&](QWidget& window, dialogs::PropertySheet& sheet) {
+      saved = SavePicture(window, dialogs_.Font(), path, error);
+      sheet.EndDialog(dialogs::kIdCancel);
+    });
     const dialogs::ScopedDialogFrontEnd scoped(&dialogs_);
     const platform::ScopedFrontEnd messages(messages_);
     dialogs::RunPage(pageId);
+    dialogs_.LookAtNextModal({});
+    dialogs_.LookAtNextSheet({});
     return saved;
   }
 

@@ -66,6 +66,11 @@ void QtDialogFrontEnd::RunSheet(dialogs::PropertySheet& sheet) {
   window.setFont(font_);
   sheets_[&sheet] = &window;
   for (int i = 0; i < window.SurfaceCount(); ++i) Opened(sheet.Page(i), window.Surface(i));
+  if (lookAtNextSheet_) {
+    QTimer::singleShot(0, &window, [&, look = std::exchange(lookAtNextSheet_, {})] {
+      look(window, sheet);
+    });
+  }
   if (!sheet.Ended()) window.exec();
   for (int i = 0; i < window.SurfaceCount(); ++i) Closed(sheet.Page(i));
   sheets_.erase(&sheet);

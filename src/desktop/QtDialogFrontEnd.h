@@ -50,6 +50,10 @@ class QtDialogFrontEnd : public dialogs::DialogFrontEnd {
   void LookAtNextModal(std::function<void(QWidget& window, dialogs::Dialog& dialog)> look) {
     lookAtNextModal_ = std::move(look);
   }
+  // The same for the next property sheet.
+  void LookAtNextSheet(std::function<void(QWidget& window, dialogs::PropertySheet& sheet)> look) {
+    lookAtNextSheet_ = std::move(look);
+  }
 
  private:
   // Registers the surface of an opened window.
@@ -61,6 +65,7 @@ class QtDialogFrontEnd : public dialogs::DialogFrontEnd {
   QFont font_;
   dialogs::FontMetrics metrics_;
   std::function<void(QWidget&, dialogs::Dialog&)> lookAtNextModal_;
+  std::function<void(QWidget&, dialogs::PropertySheet&)> lookAtNextSheet_;
   std::map<const dialogs::Dialog*, DialogSurface*> surfaces_;    // of every open window or page
   std::map<const dialogs::Dialog*, DialogWindow*> windows_;       // open modal dialogs
   std::map<const dialogs::PropertySheet*, SheetWindow*> sheets_;  // open sheets

@@ -10,8 +10,8 @@
 #include "select/FileBrowser.h"
 #include "select/GoOnQuestion.h"
 #include "select/ProfileRegistration.h"
+#include "select/SelectionFolder.h"
 #include "shell/WizardPage.h"
-#include "shell/WizardState.h"
 
 namespace selection {
 namespace {
@@ -53,7 +53,7 @@ bool CChooseProfileDlg::OnInitDialog() {
   places_ = SystemPlaces();
   ClearItems(kDriveBox);
   for (const std::string& place : places_) AddItem(kDriveBox, place);
-  const std::string& colourFolder = shell::TheWizardState().colourFolder;
+  const std::string colourFolder = SelectionColourFolder();
   std::error_code error;
   if (!ChangeFolder(std::filesystem::absolute(colourFolder, error).lexically_normal().string()))
     ChangeFolder("/");

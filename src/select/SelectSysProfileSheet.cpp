@@ -12,6 +12,7 @@
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/SelectIds.h"
 #include "select/GoOnQuestion.h"
+#include "select/SelectionFolder.h"
 #include "select/SystemTables.h"
 #include "shell/WizardState.h"
 
@@ -21,7 +22,12 @@ namespace {
 using namespace resources;
 using colour_system::SystemProfileConfig;
 
-const dialogs::PageRegistration kRegistration{kSelectGeneralPage, SelectSystemProfiles};
+const dialogs::PageRegistration kRegistrations[] = {
+    {kSelectGeneralPage, [] { return SelectSystemProfiles(0); }},
+    {kSelectInputPage, [] { return SelectSystemProfiles(1); }},
+    {kSelectDisplayPage, [] { return SelectSystemProfiles(2); }},
+    {kSelectOutputPage, [] { return SelectSystemProfiles(3); }},
+};
 
 std::string& PathOfKind(shell::WizardState& state, int kind) {
   return kind == colour_system::kInputKind     ? state.defaultInputProfile
@@ -82,8 +88,9 @@ void CSelectSysProfileDevicePage::OnOK() {
   PathOfKind(shell::TheWizardState(), kind_) = config_.GetPath(kind_, selected);
 }
 
-CSelectSysProfileSheet::CSelectSysProfileSheet(const SystemProfileConfig& config)
+CSelectSysProfileSheet::CSelectSysProfileSheet(const SystemProfileConfig& config, int startPage)
     : PropertySheet(resources::LoadString(kSheetTitle), dialogs::kOkCancel),
+      startPage_(startPage),
       input_(kSelectInputPage, "Input", colour_system::kInputKind, config),
       display_(kSelectDisplayPage, "Display Device", colour_system::kDisplayKind, config),
       output_(kSelectOutputPage, "Output", colour_system::kOutputKind, config) {
@@ -93,11 +100,15 @@ CSelectSysProfileSheet::CSelectSysProfileSheet(const SystemProfileConfig& config
   AddPage(output_);
 }
 
-int SelectSystemProfiles() {
+void CSelectSysProfileSheet::OnInitDialog() {
+  if (startPage_ > 0) ActivatePage(startPage_);
+}
+
+int SelectSystemProfiles(int startPage) {
   std::unique_ptr<SystemProfileConfig> config;
   try {
     config = std::make_unique<SystemProfileConfig>(
-        platform::JoinPath(shell::TheWizardState().colourFolder, "ColorSys.ccs"));
+        platform::JoinPath(SelectionColourFolder(), "ColorSys.ccs"));
   } catch (const std::bad_alloc&) {
     Warn(colour_system::kMemoryErrorMessage);
     return dialogs::kIdCancel;
@@ -109,7 +120,7 @@ int SelectSystemProfiles() {
   config->Check();
   int result = dialogs::kIdCancel;
   {
-    CSelectSysProfileSheet sheet(*config);
+    CSelectSysProfileSheet sheet(*config, startPage);
     result = sheet.DoModal();
   }
   config->Release();

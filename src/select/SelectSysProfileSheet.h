@@ -38,9 +38,15 @@ class CSelectSysProfileDevicePage : public dialogs::PropertyPage {
 
 class CSelectSysProfileSheet : public dialogs::PropertySheet {
  public:
-  explicit CSelectSysProfileSheet(const colour_system::SystemProfileConfig& config);
+  // The sheet opens at page `startPage` (0, the general page, as the start page leads to it).
+  explicit CSelectSysProfileSheet(const colour_system::SystemProfileConfig& config,
+                                  int startPage = 0);
+
+ protected:
+  void OnInitDialog() override;
 
  private:
+  int startPage_;
   CSelectSysProfileGenPage general_;
   CSelectSysProfileDevicePage input_;
   CSelectSysProfileDevicePage display_;
@@ -50,6 +56,7 @@ class CSelectSysProfileSheet : public dialogs::PropertySheet {
 // Reads "ColorSys.ccs" of the colour folder, runs the sheet and, on OK, rebuilds the tables
 // under the busy window, gives the host the three paths and the changed flag, and asks 2177
 // whether to go on at the start page. The sheet's result (kIdCancel also when nothing showed).
-int SelectSystemProfiles();
+// The sheet is registered under each of its pages' ids and opens at that page.
+int SelectSystemProfiles(int startPage = 0);
 
 }  // namespace selection

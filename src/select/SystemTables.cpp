@@ -1,5 +1,6 @@
 #include "select/SystemTables.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -35,8 +36,9 @@ std::string NotRebuiltText(const std::vector<std::string>& names) {
          " were not rebuilt: they still hold what the earlier system profiles gave.";
 }
 
-// A table the build wrote has a new write time (or now exists); one it did not write keeps
-// the time it had, so the comparison needs no clock.
+// A table the build wrote has a new write time (or now exists); one it did not reach keeps
+// the time it had, so the comparison needs no clock. The builder names those it reached and
+// could not write.
 int RebuildSystemTables(const shell::WizardState& state) {
   colour_system::TablePaths paths;
   paths.colourFolder = state.colourFolder;
@@ -53,8 +55,11 @@ int RebuildSystemTables(const shell::WizardState& state) {
   if (state.useAlternateTablePath) return result;
   std::vector<std::string> notRebuilt;
   for (std::size_t i = 0; i < std::size(kSystemTables); ++i) {
-    const WriteTime after = TimeOf(platform::JoinPath(state.tableFolder, kSystemTables[i]));
-    if (!after || after == before[i]) notRebuilt.push_back(kSystemTables[i]);
+    const std::string path = platform::JoinPath(state.tableFolder, kSystemTables[i]);
+    const WriteTime after = TimeOf(path);
+    const bool failed = std::find(builder.tablesNotWritten.begin(), builder.tablesNotWritten.end(),
+                                  path) != builder.tablesNotWritten.end();
+    if (failed || !after || after == before[i]) notRebuilt.push_back(kSystemTables[i]);
   }
   if (!notRebuilt.empty())
     platform::ShowMessage(NotRebuiltText(notRebuilt), platform::Icon::kExclamation,

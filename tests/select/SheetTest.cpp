@@ -226,3 +226,23 @@ TEST_F(SheetTest, AFailingRebuildNamesTheTablesItLeftAsTheyWere) {
 
 }  // namespace
 }  // namespace select_test
+
+namespace select_test {
+namespace {
+
+// Each page's id opens the sheet at that page.
+TEST_F(SheetTest, EachPageIdOpensTheSheetAtItsPage) {
+  const int pages[] = {kSelectGeneralPage, kSelectInputPage, kSelectDisplayPage,
+                       kSelectOutputPage};
+  for (int index = 0; index < 4; ++index) {
+    dialogs_.ExpectSheet(kTitle, [&](SheetDriver& sheet) {
+      EXPECT_EQ(sheet.Sheet().ActiveIndex(), index);
+      EXPECT_EQ(sheet.Page().Window().Id(), pages[index]);
+      sheet.PressCancel();
+    });
+    EXPECT_EQ(dialogs::RunPage(pages[index]), std::optional<int>(dialogs::kIdCancel));
+  }
+}
+
+}  // namespace
+}  // namespace select_test

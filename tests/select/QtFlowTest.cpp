@@ -1,0 +1,71 @@
+// The profile folder dialog through real Qt events on the offscreen platform, as a host runs
+// the colour manager: from the start page to the dialog, a profile chosen with the keyboard
+// in the file list, "&Add To >>", Finish and Yes to saving.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/RunProgram.h"
+#include "support/ScratchFolder.h"
+#include "support/TextFiles.h"
+#include "system/SystemProfileConfig.h"
+
+namespace select_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(QtFlowTest, AddsAProfileAndSavesOnYes) {
+  const std::string root = test_support::MakeScratchFolder("tintara-select-qt");
+  ASSERT_FALSE(root.empty());
+  fs::create_directories(root + "/bin");
+  fs::create_directories(root + "/color");
+  const std::string built = TINTARA_BIN_DIR "/../color/";
+  for (const char* name : {"ColorSys.ccs", "DisPreview.REF"})
+    fs::copy_file(built + name, root + "/color/" + name);
+  fs::copy_file(built + "Gendisp7.icm", root + "/color/Mdisp.icm");
+
+  const std::string script = root + "/script";
+  test_support::WriteText(script, R"(
+expect dialog 2115
+click 12324            # Begin
+expect dialog 2117
+click 1012             # Manage profile enviroment
+click 12324            # Next
+expect dialog 2100
+click 1120             # the file list, which holds Mdisp.icm alone
+key Down               # its first file
+click 2496             # Add To >>
+click 1                # Finish
+expect message 2174
+click "Yes"
+expect message 2177
+click "No"
+)");
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("TINTARA_DESKTOP_SCRIPT", script.c_str(), 1);
+  const test_support::ProgramResult run = test_support::RunProgram(
+      {TINTARA_BIN_DIR "/desktop_host", TINTARA_BIN_DIR "/libpravex.so", root + "/bin",
+       root + "/tables"},
+      root);
+  ::unsetenv("TINTARA_DESKTOP_SCRIPT");
+  ::unsetenv("QT_QPA_PLATFORM");
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_NE(run.out.find("result 1\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("changed 0\n"), std::string::npos) << run.out;
+
+  colour_system::SystemProfileConfig config(root + "/color/ColorSys.ccs");
+  ASSERT_EQ(config.Load(), colour_system::kOk);
+  ASSERT_EQ(config.Count(colour_system::kDisplayKind), 2);
+  EXPECT_EQ(config.GetPath(colour_system::kDisplayKind, 0),
+            (fs::path(root) / "color" / "Mdisp.icm").string());
+  EXPECT_EQ(config.GetName(colour_system::kDisplayKind, 1), "Gendisp7.icm");
+  EXPECT_EQ(config.Count(colour_system::kInputKind), 1);
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace select_test
