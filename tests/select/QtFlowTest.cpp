@@ -36,8 +36,8 @@ expect dialog 2117
 click 1012             # Manage profile enviroment
 click 12324            # Next
 expect dialog 2100
-click 1120             # the file list, which holds Mdisp.icm alone
-key Down               # its first file
+key Tab                # from the file name to the file list, which holds Mdisp.icm alone
+key Space              # its first file, current on taking the focus, selected
 click 2496             # Add To >>
 click 1                # Finish
 expect message 2174
@@ -53,7 +53,7 @@ click "No"
       root);
   ::unsetenv("TINTARA_DESKTOP_SCRIPT");
   ::unsetenv("QT_QPA_PLATFORM");
-  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.exit, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("result 1\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("changed 0\n"), std::string::npos) << run.out;
 
