@@ -66,7 +66,7 @@ class QtDialogFrontEnd : public dialogs::DialogFrontEnd {
   dialogs::FontMetrics metrics_;
   std::function<void(QWidget&, dialogs::Dialog&)> lookAtNextModal_;
   std::function<void(QWidget&, dialogs::PropertySheet&)> lookAtNextSheet_;
-  std::map<const dialogs::Dialog*, DialogSurface*> surfaces_;    // of every open window or page
+  std::map<const dialogs::Dialog*, DialogSurface*> surfaces_;     // of every open window or page
   std::map<const dialogs::Dialog*, DialogWindow*> windows_;       // open modal dialogs
   std::map<const dialogs::PropertySheet*, SheetWindow*> sheets_;  // open sheets
   std::map<const dialogs::Dialog*, std::unique_ptr<DialogWindow>> modeless_;

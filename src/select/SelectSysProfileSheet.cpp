@@ -65,7 +65,8 @@ CSelectSysProfileDevicePage::CSelectSysProfileDevicePage(int templateId, const c
 
 bool CSelectSysProfileDevicePage::OnInitDialog() {
   ClearItems(kProfileNameBox);
-  for (int i = 0; i < config_.Count(kind_); ++i) AddItem(kProfileNameBox, config_.GetName(kind_, i));
+  for (int i = 0; i < config_.Count(kind_); ++i)
+    AddItem(kProfileNameBox, config_.GetName(kind_, i));
   SetSelection(kProfileNameBox, 0);
   ShowSelected();
   return true;

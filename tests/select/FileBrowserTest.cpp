@@ -23,13 +23,20 @@ TEST(FilterTest, MatchesEachPatternWithoutRegardToCase) {
     bool matches;
   };
   const Case cases[] = {
-      {"a.icm", "*.icm;*.icp", true},       {"B.ICM", "*.icm;*.icp", true},
-      {"c.Icp", "*.icm;*.icp", true},       {"d.icc", "*.icm;*.icp", false},
-      {"e.icm.bak", "*.icm;*.icp", false},  {"icm", "*.icm;*.icp", false},
-      {".icm", "*.icm;*.icp", true},        {"x.icp.icm", "*.icm;*.icp", true},
-      {"ab.txt", "a?.txt", true},           {"abc.txt", "a?.txt", false},
-      {"aXbXc", "a*b*c", true},             {"aXbX", "a*b*c", false},
-      {"anything", "*", true},              {"", "*", true},
+      {"a.icm", "*.icm;*.icp", true},
+      {"B.ICM", "*.icm;*.icp", true},
+      {"c.Icp", "*.icm;*.icp", true},
+      {"d.icc", "*.icm;*.icp", false},
+      {"e.icm.bak", "*.icm;*.icp", false},
+      {"icm", "*.icm;*.icp", false},
+      {".icm", "*.icm;*.icp", true},
+      {"x.icp.icm", "*.icm;*.icp", true},
+      {"ab.txt", "a?.txt", true},
+      {"abc.txt", "a?.txt", false},
+      {"aXbXc", "a*b*c", true},
+      {"aXbX", "a*b*c", false},
+      {"anything", "*", true},
+      {"", "*", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatchesFilter(c.name, c.filter), c.matches) << c.name << " " << c.filter;
@@ -39,7 +46,8 @@ TEST(FolderListingTest, ListsMatchingFilesAndVisibleFoldersSorted) {
   const std::string root = test_support::MakeScratchFolder("tintara-browse");
   ASSERT_FALSE(root.empty());
   for (const char* name : {"b.icm", "A.ICP", "c.txt", "d.icm"}) std::ofstream(root + "/" + name);
-  for (const char* name : {"zeta", "Alpha", ".hidden", "x.icm"}) fs::create_directory(root + "/" + name);
+  for (const char* name : {"zeta", "Alpha", ".hidden", "x.icm"})
+    fs::create_directory(root + "/" + name);
   EXPECT_EQ(selection::MatchingFiles(root, "*.icm;*.icp"),
             (std::vector<std::string>{"A.ICP", "b.icm", "d.icm"}));
   EXPECT_EQ(selection::Subfolders(root), (std::vector<std::string>{"Alpha", "x.icm", "zeta"}));
@@ -74,7 +82,10 @@ TEST(PlacesTest, RootHomeAndMountedMediaEachOnce) {
                                       "/run/media/user/CARD"}));
   ::setenv("HOME", (home + "/missing").c_str(), 1);
   EXPECT_EQ(selection::Places(""), (std::vector<std::string>{"/"}));
-  if (previous != nullptr) ::setenv("HOME", saved.c_str(), 1); else ::unsetenv("HOME");
+  if (previous != nullptr)
+    ::setenv("HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("HOME");
   fs::remove_all(home);
 }
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "SelectFixture.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/SelectIds.h"
-#include "SelectFixture.h"
 
 namespace select_test {
 namespace {
@@ -210,8 +210,8 @@ TEST_F(FolderDialogTest, DeletingTheSecondOfThreeInputProfiles) {
 struct RefusedCase {
   const char* name;
   std::function<void(const std::string& colourFolder)> make;  // the file(s) to list
-  const char* chosen;  // the file chosen in the list
-  const char* typed;   // then typed over its name, or nullptr
+  const char* chosen;                                         // the file chosen in the list
+  const char* typed;  // then typed over its name, or nullptr
   std::vector<int> messages;
 };
 
@@ -246,39 +246,52 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& folder) {
                       test_support::WriteText(folder + "/junk.icm", "not a profile at all");
                     },
-                    "junk.icm", nullptr, {2170}},
+                    "junk.icm",
+                    nullptr,
+                    {2170}},
         RefusedCase{"CutShort",
                     [](const std::string& folder) {
                       fs::copy_file(folder + "/Gendisp7.icm", folder + "/cut.icm");
                       fs::resize_file(folder + "/cut.icm", 300);
                     },
-                    "cut.icm", nullptr, {2170}},
+                    "cut.icm",
+                    nullptr,
+                    {2170}},
         RefusedCase{"Missing", [](const std::string&) {}, "Hpsjtw.icm", "gone.icm", {2166}},
         // Cut to 31 characters the name would open another file; it is refused whole.
         RefusedCase{"NameTooLong",
                     [](const std::string& folder) {
                       fs::copy_file(folder + "/Gendisp7.icm", folder + "/" + kLongName);
-                      fs::copy_file(folder + "/Gendisp7.icm", folder + "/" + kLongName.substr(0, 31));
+                      fs::copy_file(folder + "/Gendisp7.icm",
+                                    folder + "/" + kLongName.substr(0, 31));
                     },
-                    kLongName.c_str(), nullptr, {2166}},
+                    kLongName.c_str(),
+                    nullptr,
+                    {2166}},
         RefusedCase{"RgbPrinter",
                     [](const std::string& folder) {
                       fs::copy_file(folder + "/Jpnl34m7.icm", folder + "/rgb.icm");
                       Patch(folder + "/rgb.icm", 16, "RGB ");
                     },
-                    "rgb.icm", nullptr, {}},
+                    "rgb.icm",
+                    nullptr,
+                    {}},
         RefusedCase{"AbstractClass",
                     [](const std::string& folder) {
                       fs::copy_file(folder + "/Gendisp7.icm", folder + "/abst.icm");
                       Patch(folder + "/abst.icm", 12, "abst");
                     },
-                    "abst.icm", nullptr, {}},
+                    "abst.icm",
+                    nullptr,
+                    {}},
         RefusedCase{"NoDescription",
                     [](const std::string& folder) {
                       fs::copy_file(folder + "/Gendisp7.icm", folder + "/nodesc.icm");
                       DropDescription(folder + "/nodesc.icm");
                     },
-                    "nodesc.icm", nullptr, {}}),
+                    "nodesc.icm",
+                    nullptr,
+                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FolderDialogTest, FinishWithoutChangesAsksOnlyWhereToGo) {

@@ -3,11 +3,11 @@
 // sheet, and the host gets its path, the changed flag and the tables tintara build-tables
 // writes for the same profiles.
 
+#include "SelectFixture.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/SelectIds.h"
 #include "support/RunProgram.h"
-#include "SelectFixture.h"
 
 namespace select_test {
 namespace {
@@ -83,11 +83,11 @@ TEST_F(HostRunTest, RegistersAPrinterProfileChoosesItAndRebuilds) {
 
   const std::string reference = root_ + "/reference";
   fs::create_directories(reference);
-  const test_support::ProgramResult build = test_support::RunProgram(
-      {tintara, "build-tables", "--colour-folder", ColourFolder(), "--table-folder", reference,
-       "--input", InColour("Hpsjtw.icm"), "--display", InColour("Gendisp7.icm"), "--output",
-       profile},
-      reference);
+  const test_support::ProgramResult build =
+      test_support::RunProgram({tintara, "build-tables", "--colour-folder", ColourFolder(),
+                                "--table-folder", reference, "--input", InColour("Hpsjtw.icm"),
+                                "--display", InColour("Gendisp7.icm"), "--output", profile},
+                               reference);
   ASSERT_EQ(build.exit, 0) << build.err;
   for (const char* table : {"dto.cvt", "ltc.cvt", "ctl.cvt", "otd.cvt"})
     EXPECT_TRUE(Bytes(Tables() + "/" + table) == Bytes(reference + "/" + table)) << table;

@@ -47,10 +47,10 @@ click "No"
 )");
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::setenv("TINTARA_DESKTOP_SCRIPT", script.c_str(), 1);
-  const test_support::ProgramResult run = test_support::RunProgram(
-      {TINTARA_BIN_DIR "/desktop_host", TINTARA_BIN_DIR "/libpravex.so", root + "/bin",
-       root + "/tables"},
-      root);
+  const test_support::ProgramResult run =
+      test_support::RunProgram({TINTARA_BIN_DIR "/desktop_host", TINTARA_BIN_DIR "/libpravex.so",
+                                root + "/bin", root + "/tables"},
+                               root);
   ::unsetenv("TINTARA_DESKTOP_SCRIPT");
   ::unsetenv("QT_QPA_PLATFORM");
   EXPECT_EQ(run.exit, 0) << run.err << run.out;

@@ -28,8 +28,8 @@ class SelectTest : public shell_test::ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    for (const char* name : {"Hpsjtw.icm", "Gendisp7.icm", "Jpnl34m7.icm", "itd.org", "dto.org",
-                             "otd.org"})
+    for (const char* name :
+         {"Hpsjtw.icm", "Gendisp7.icm", "Jpnl34m7.icm", "itd.org", "dto.org", "otd.org"})
       fs::copy_file(Built(name), fs::path(ColourFolder()) / name);
     fs::create_directories(Tables());
     shell::InitialiseWelcomeState(shell::TheWizardState(), Host(), Tables(), input_.data(),
@@ -61,10 +61,10 @@ class SelectTest : public shell_test::ShellTest {
       ASSERT_EQ(summary.status, colour_system::SummaryStatus::kOk) << path;
       int position = -1;
       bool replaced = false;
-      ASSERT_EQ(config.AddEntry(*colour_system::MakeProfileEntry(path, summary.description,
-                                                                 summary.date),
-                                position, replaced, kind, colour_system::kPlaceByName),
-                colour_system::kOk);
+      ASSERT_EQ(
+          config.AddEntry(*colour_system::MakeProfileEntry(path, summary.description, summary.date),
+                          position, replaced, kind, colour_system::kPlaceByName),
+          colour_system::kOk);
     }
     ASSERT_EQ(config.Save(), colour_system::kOk);
   }

@@ -5,12 +5,12 @@
 
 #include <chrono>
 
+#include "SelectFixture.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/SelectIds.h"
 #include "select/SystemTables.h"
 #include "support/RunProgram.h"
-#include "SelectFixture.h"
 
 namespace select_test {
 namespace {
@@ -47,11 +47,11 @@ class SheetTest : public SelectTest {
                               const std::string& output) {
     const std::string folder = root_ + "/reference";
     fs::create_directories(folder);
-    const test_support::ProgramResult result = test_support::RunProgram(
-        {std::string(TINTARA_BIN_DIR) + "/tintara", "build-tables", "--colour-folder",
-         ColourFolder(), "--table-folder", folder, "--input", input, "--display", display,
-         "--output", output},
-        root_);
+    const test_support::ProgramResult result =
+        test_support::RunProgram({std::string(TINTARA_BIN_DIR) + "/tintara", "build-tables",
+                                  "--colour-folder", ColourFolder(), "--table-folder", folder,
+                                  "--input", input, "--display", display, "--output", output},
+                                 root_);
     EXPECT_EQ(result.exit, 0) << result.err;
     return folder;
   }
@@ -108,8 +108,8 @@ TEST_F(SheetTest, CancelBuildsNothingAndLeavesTheHostAlone) {
 
 struct OkCase {
   const char* name;
-  int page;    // the one device page shown, or 0 for none
-  int choice;  // the item chosen on it, or -1 to keep the first
+  int page;           // the one device page shown, or 0 for none
+  int choice;         // the item chosen on it, or -1 to keep the first
   const char* input;  // the expected paths: a name in the colour folder, or "" for the default
   const char* display;
   const char* output;
@@ -232,8 +232,7 @@ namespace {
 
 // Each page's id opens the sheet at that page.
 TEST_F(SheetTest, EachPageIdOpensTheSheetAtItsPage) {
-  const int pages[] = {kSelectGeneralPage, kSelectInputPage, kSelectDisplayPage,
-                       kSelectOutputPage};
+  const int pages[] = {kSelectGeneralPage, kSelectInputPage, kSelectDisplayPage, kSelectOutputPage};
   for (int index = 0; index < 4; ++index) {
     dialogs_.ExpectSheet(kTitle, [&](SheetDriver& sheet) {
       EXPECT_EQ(sheet.Sheet().ActiveIndex(), index);

@@ -23,12 +23,17 @@ ControlTemplate Label(Rect rect, std::string text) {
   return {dialogs::kIdStatic, ControlKind::kStaticText, std::move(text), rect};
 }
 
-DialogTemplate GeneralPage() {
+DialogTemplate Page(int id, std::string title) {
   DialogTemplate page;
-  page.id = kSelectGeneralPage;
-  page.title = "General";
+  page.id = id;
+  page.title = std::move(title);
   page.width = kPageWidth;
   page.height = kPageHeight;
+  return page;
+}
+
+DialogTemplate GeneralPage() {
+  DialogTemplate page = Page(kSelectGeneralPage, "General");
   page.controls = {
       {kSelectPicture, ControlKind::kPicture, "", Rect{7, 7, 86, kPageHeight - 14},
        dialogs::kSunken, 2122},
@@ -40,11 +45,7 @@ DialogTemplate GeneralPage() {
 }
 
 DialogTemplate DevicePage(int id, std::string title) {
-  DialogTemplate page;
-  page.id = id;
-  page.title = std::move(title);
-  page.width = kPageWidth;
-  page.height = kPageHeight;
+  DialogTemplate page = Page(id, std::move(title));
   page.controls = {
       Label(Rect{kFieldLeft, 16, kFieldWidth, 10}, "Proile Name:"),
       {kProfileNameBox, ControlKind::kComboBox, "", Rect{kFieldLeft, 28, kFieldWidth, 12},
@@ -81,8 +82,7 @@ DialogTemplate ProfileFolderDialog() {
   dialog.controls = {
       Label(Rect{kFilesLeft, 7, kFilesWidth, 10}, "File &name:"),
       {kFileNameField, ControlKind::kEdit, "", Rect{kFilesLeft, 18, kFilesWidth, 12}, tab},
-      {kFileList, ControlKind::kListBox, "", Rect{kFilesLeft, 34, kFilesWidth, 76},
-       tab},
+      {kFileList, ControlKind::kListBox, "", Rect{kFilesLeft, 34, kFilesWidth, 76}, tab},
       Label(Rect{kFoldersLeft, 7, kFoldersWidth, 10}, "&Folders:"),
       {kFolderText, ControlKind::kStaticText, "", Rect{kFoldersLeft, 20, kFoldersWidth, 10}},
       {kFolderList, ControlKind::kListBox, "", Rect{kFoldersLeft, 34, kFoldersWidth, 76}, tab},
@@ -99,8 +99,7 @@ DialogTemplate ProfileFolderDialog() {
       Label(Rect{kTreeLeft, 7, kTreeWidth, 10}, "Profiles Included:"),
       {kProfileTree, ControlKind::kTreeView, "", Rect{kTreeLeft, 18, kTreeWidth, 114}, tab},
       {dialogs::kIdOk, ControlKind::kPushButton, "Finish",
-       Rect{kFolderWidth - 7 - 50 - 6 - 50, kButtonTop, 50, 14},
-       tab | dialogs::kDefaultButton},
+       Rect{kFolderWidth - 7 - 50 - 6 - 50, kButtonTop, 50, 14}, tab | dialogs::kDefaultButton},
       {dialogs::kIdCancel, ControlKind::kPushButton, "Cancel",
        Rect{kFolderWidth - 7 - 50, kButtonTop, 50, 14}, dialogs::kTabStop},
   };
