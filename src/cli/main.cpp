@@ -27,15 +27,6 @@ const std::vector<OptionSpec> kGlobalOptions = {
     {"colour-folder", true, "DIR  the colour folder (default: HOST-FOLDER/../color)"},
 };
 
-std::string ProgramFolder() {
-  char buffer[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return ".";
-  const std::string path(buffer, static_cast<std::size_t>(n));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-}
-
 std::string MainHelp() {
   std::string text =
       "Usage: tintara [OPTIONS] COMMAND [ARGS]\n"
@@ -104,6 +95,15 @@ int Run(std::vector<std::string> args) {
 }
 
 }  // namespace
+
+std::string ProgramFolder() {
+  char buffer[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  const std::string path(buffer, static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
 
 namespace {
 
