@@ -5,7 +5,6 @@
 
 #include "platform/File.h"
 #include "platform/RecordingFrontEnd.h"
-#include "shell/WizardState.h"
 #include "system/TableBuilder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,11 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* name : {"itd.org", "dto.org", "otd.org"}) {
     platform::MemoryFiles::Add(std::string("/fuzz/color/") + name, {data, size});
   }
-  shell::WizardState state;
-  state.colourFolder = "/fuzz/color";
-  colour_system::TableBuilder builder(state);
-  for (int mode = 0; mode <= 2; ++mode) {
-    builder.mode = static_cast<std::uint16_t>(mode);
+  colour_system::TablePaths paths;
+  paths.colourFolder = "/fuzz/color";
+  colour_system::TableBuilder builder(paths);
+  using enum colour_system::TableMode;
+  for (const colour_system::TableMode mode : {kRgbToDisplay, kRgbToDevice, kCmykToDisplay}) {
+    builder.mode = mode;
     if (builder.AllocateBuffers() != 1) __builtin_trap();
     const int read = builder.ReadSampleGrid();
     if (read != 1 && read != -1) __builtin_trap();
