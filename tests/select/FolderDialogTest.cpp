@@ -8,6 +8,7 @@
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/SelectIds.h"
+#include "support/WriteFaults.h"
 
 namespace select_test {
 namespace {
@@ -348,6 +349,37 @@ TEST_F(FolderDialogTest, MovesBetweenFoldersAndPlaces) {
     EXPECT_EQ(window.Control(kFolderList)->items.front(), "/");
     dialog.PressCancel();
   });
+}
+
+}  // namespace
+}  // namespace select_test
+
+namespace select_test {
+namespace {
+
+// A save that fails part way leaves "ColorSys.ccs" as it was, says so, and keeps the dialog
+// open with the changes, so that the user can try again or leave.
+TEST_F(FolderDialogTest, AFailedSaveLeavesTheOldFileAndTheDialogOpen) {
+  CopyProfile("Gendisp7.icm", "Mdisp.icm");
+  const std::string before = Bytes(Config());
+  messages_.answers = {Answer::kYes, Answer::kYes};
+  Run([&](DialogDriver& dialog) {
+    Add(dialog, "Mdisp.icm");
+    platform::FileFaults::FailWriteAfter(100);
+    dialog.PressOk();
+    platform::FileFaults::Reset();
+    EXPECT_FALSE(dialog.Window().Ended());
+    EXPECT_EQ(ChildrenOf(dialog.Window(), "Display").size(), 2u);
+    dialog.PressCancel();
+  });
+  ASSERT_EQ(MessageIds(), (std::vector<int>{2174, 0, 2150}));
+  EXPECT_EQ(messages_.messages[1].text, "Tintara could not save " + DefaultPath("ColorSys.ccs") +
+                                            "; the registered profiles are as they were.");
+  EXPECT_EQ(Bytes(Config()), before);
+  EXPECT_EQ(test_support::StrayFiles(
+                ColourFolder(), {"ColorSys.ccs", "DisPreview.REF", "Hpsjtw.icm", "Gendisp7.icm",
+                                 "Jpnl34m7.icm", "itd.org", "dto.org", "otd.org", "Mdisp.icm"}),
+            std::vector<std::string>{});
 }
 
 }  // namespace
