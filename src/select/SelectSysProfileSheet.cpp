@@ -89,16 +89,19 @@ void CSelectSysProfileDevicePage::OnOK() {
   PathOfKind(shell::TheWizardState(), kind_) = config_.GetPath(kind_, selected);
 }
 
+SelectSysProfilePages::SelectSysProfilePages(const SystemProfileConfig& config)
+    : input(kSelectInputPage, "Input", colour_system::kInputKind, config),
+      display(kSelectDisplayPage, "Display Device", colour_system::kDisplayKind, config),
+      output(kSelectOutputPage, "Output", colour_system::kOutputKind, config) {}
+
 CSelectSysProfileSheet::CSelectSysProfileSheet(const SystemProfileConfig& config, int startPage)
-    : PropertySheet(resources::LoadString(kSheetTitle), dialogs::kOkCancel),
-      startPage_(startPage),
-      input_(kSelectInputPage, "Input", colour_system::kInputKind, config),
-      display_(kSelectDisplayPage, "Display Device", colour_system::kDisplayKind, config),
-      output_(kSelectOutputPage, "Output", colour_system::kOutputKind, config) {
-  AddPage(general_);
-  AddPage(input_);
-  AddPage(display_);
-  AddPage(output_);
+    : SelectSysProfilePages(config),
+      PropertySheet(resources::LoadString(kSheetTitle), dialogs::kOkCancel),
+      startPage_(startPage) {
+  AddPage(general);
+  AddPage(input);
+  AddPage(display);
+  AddPage(output);
 }
 
 void CSelectSysProfileSheet::OnInitDialog() {

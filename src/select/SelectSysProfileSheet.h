@@ -36,7 +36,18 @@ class CSelectSysProfileDevicePage : public dialogs::PropertyPage {
   const colour_system::SystemProfileConfig& config_;
 };
 
-class CSelectSysProfileSheet : public dialogs::PropertySheet {
+// The four pages, a base of the sheet so that they outlive it: a sheet does not own its
+// pages and lets go of them when it is destroyed.
+struct SelectSysProfilePages {
+  explicit SelectSysProfilePages(const colour_system::SystemProfileConfig& config);
+
+  CSelectSysProfileGenPage general;
+  CSelectSysProfileDevicePage input;
+  CSelectSysProfileDevicePage display;
+  CSelectSysProfileDevicePage output;
+};
+
+class CSelectSysProfileSheet : private SelectSysProfilePages, public dialogs::PropertySheet {
  public:
   // The sheet opens at page `startPage` (0, the general page, as the start page leads to it).
   explicit CSelectSysProfileSheet(const colour_system::SystemProfileConfig& config,
@@ -47,10 +58,6 @@ class CSelectSysProfileSheet : public dialogs::PropertySheet {
 
  private:
   int startPage_;
-  CSelectSysProfileGenPage general_;
-  CSelectSysProfileDevicePage input_;
-  CSelectSysProfileDevicePage display_;
-  CSelectSysProfileDevicePage output_;
 };
 
 // Reads "ColorSys.ccs" of the colour folder, runs the sheet and, on OK, rebuilds the tables
