@@ -1,0 +1,151 @@
+#include "cli/BandPipeline.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace cli {
+namespace {
+
+struct Band {
+  enum class State { kFree, kRead, kConverted };
+  State state = State::kFree;
+  uint64_t index = 0;
+  uint32_t rows = 0;
+  std::vector<uint8_t> source, alpha, destination;
+};
+
+class Pipeline {
+ public:
+  Pipeline(imagefiles::ImageReader& reader, imagefiles::ImageWriter& writer,
+           const BandConverter& converter, unsigned threads)
+      : reader_(reader), writer_(writer), converter_(converter), threads_(std::max(1u, threads)) {
+    const imagefiles::ImageFormat& format = reader.Format();
+    const uint64_t rowBytes = uint64_t{format.width} * converter.InChannels();
+    bandRows_ = static_cast<uint32_t>(
+        std::clamp<uint64_t>(kBandBytes / std::max<uint64_t>(rowBytes, 1), 1, format.height));
+    bandCount_ = (format.height + bandRows_ - 1) / bandRows_;
+    // Enough bands in flight to keep every worker busy while one is read and one written.
+    bands_.resize(std::min<uint64_t>(2 * threads_ + 2, bandCount_));
+  }
+
+  void Run() {
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads_; ++t)
+      workers.emplace_back([this] { Guard([this] { Work(); }); });
+    std::thread writer([this] { Guard([this] { Write(); }); });
+    Guard([this] { Read(); });
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      readDone_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers) worker.join();
+    writer.join();
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  template <typename Stage>
+  void Guard(Stage stage) {
+    try {
+      stage();
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!error_) error_ = std::current_exception();
+      stopped_ = true;
+      changed_.notify_all();
+    }
+  }
+
+  void Read() {
+    const imagefiles::ImageFormat& format = reader_.Format();
+    for (uint64_t index = 0; index < bandCount_; ++index) {
+      Band& band = bands_[index % bands_.size()];
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || band.state == Band::State::kFree; });
+        if (stopped_) return;
+        band.index = index;
+        band.rows = std::min(bandRows_, format.height - static_cast<uint32_t>(index * bandRows_));
+      }
+      const std::size_t pixels = std::size_t{band.rows} * format.width;
+      band.source.resize(pixels * converter_.InChannels());
+      band.destination.resize(pixels * converter_.OutChannels());
+      band.alpha.resize(format.alpha ? pixels : 0);
+      reader_.ReadRows(band.source.data(), band.alpha.data(), band.rows);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        band.state = Band::State::kRead;
+        queue_.push_back(&band);
+      }
+      changed_.notify_all();
+    }
+  }
+
+  void Work() {
+    for (;;) {
+      Band* band = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || readDone_ || !queue_.empty(); });
+        if (stopped_ || queue_.empty()) return;
+        band = queue_.front();
+        queue_.pop_front();
+      }
+      converter_.Convert(band->source.data(), band->destination.data(), band->rows);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        band->state = Band::State::kConverted;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  void Write() {
+    for (uint64_t index = 0; index < bandCount_; ++index) {
+      Band& band = bands_[index % bands_.size()];
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] {
+          return stopped_ || (band.state == Band::State::kConverted && band.index == index);
+        });
+        if (stopped_) return;
+      }
+      writer_.WriteRows(band.destination.data(), band.alpha.data(), band.rows);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        band.state = Band::State::kFree;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  imagefiles::ImageReader& reader_;
+  imagefiles::ImageWriter& writer_;
+  const BandConverter& converter_;
+  unsigned threads_;
+  uint32_t bandRows_ = 1;
+  uint64_t bandCount_ = 0;
+  std::vector<Band> bands_;
+  std::deque<Band*> queue_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool readDone_ = false;
+  bool stopped_ = false;
+  std::exception_ptr error_;
+};
+
+}  // namespace
+
+void ConvertBands(imagefiles::ImageReader& reader, imagefiles::ImageWriter& writer,
+                  const BandConverter& converter, unsigned threads) {
+  Pipeline(reader, writer, converter, threads).Run();
+}
+
+}  // namespace cli
