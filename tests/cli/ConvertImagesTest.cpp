@@ -291,4 +291,304 @@ TEST_F(ConvertImagesTest, OutputsReadCleanlyInThePeers) {
   }
 }
 
+// Reads a TIFF of 8-bit samples whole: its photometric kind and pixels.
+Bytes ReadTiff(const std::string& path, std::uint16_t& photometric) {
+  Bytes pixels;
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  EXPECT_NE(tiff, nullptr) << path;
+  if (tiff == nullptr) return pixels;
+  std::uint32_t height = 0;
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+  const tmsize_t row = TIFFScanlineSize(tiff);
+  pixels.resize(static_cast<std::size_t>(row) * height);
+  for (std::uint32_t y = 0; y < height; ++y) TIFFReadScanline(tiff, &pixels[y * row], y, 0);
+  TIFFClose(tiff);
+  return pixels;
+}
+
+// Our Lab output is ICC-Lab: the bytes Little CMS makes of the same colours through the
+// registered display profile in its ICC-Lab format (TYPE_Lab_8), within the tables' accuracy.
+TEST_F(ConvertImagesTest, LabOutputIsIccLab) {
+  const Bytes patches{255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 128, 128, 128};
+  WritePnm("patches.ppm", 5, 1, patches);
+  Shell("convert patches.ppm patches.tif");
+  ASSERT_EQ(Run({"--from", "rgb", "--to", "lab", PathOf("patches.tif"), PathOf("lab.tif")}).exit, 0);
+  std::uint16_t photometric = 0;
+  const Bytes lab = ReadTiff(PathOf("lab.tif"), photometric);
+  EXPECT_EQ(photometric, PHOTOMETRIC_ICCLAB);
+  ASSERT_EQ(lab.size(), patches.size());
+  cmsHPROFILE display = cmsOpenProfileFromFile((kColourFolder + "/Gendisp7.icm").c_str(), "r");
+  cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+  ASSERT_NE(display, nullptr);
+  cmsHTRANSFORM t = cmsCreateTransform(display, TYPE_RGB_8, labProfile, TYPE_Lab_8,
+                                       INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+  ASSERT_NE(t, nullptr);
+  Bytes peer(patches.size());
+  cmsDoTransform(t, patches.data(), peer.data(), 5);
+  cmsDeleteTransform(t);
+  cmsCloseProfile(labProfile);
+  cmsCloseProfile(display);
+  for (std::size_t i = 0; i < lab.size(); ++i) EXPECT_NEAR(lab[i], peer[i], 4) << "sample " << i;
+}
+
+// A table of the two chosen profiles equals the one `tintara transfer` builds for them, is built
+// once, and stays within the accuracy of the built tables against Little CMS.
+TEST_F(ConvertImagesTest, ChosenProfilesConvertThroughTheirOwnTable) {
+  std::string log;
+  const std::string fogra = test_support::Fogra39Profile(
+      fs::path(TINTARA_SHARED_CACHE) / "colprof", log);
+  ASSERT_FALSE(fogra.empty()) << log;
+  constexpr int kCount = 2000;
+  const Bytes rgb = Random(kCount * 3, 5);
+  const Bytes cmyk = Random(kCount * 4, 6);
+  WritePnm("rgb.ppm", kCount, 1, rgb);
+  Shell("convert rgb.ppm rgb.tif");
+  WriteBytes(PathOf("in.cmyk"), cmyk);
+  Shell("convert -size " + Size(kCount, 1) + " -depth 8 cmyk:in.cmyk cmyk.tif");
+
+  fs::create_directories(PathOf("tables"));
+  const auto transfer = [&](const std::string& first, const std::string& second,
+                            const std::string& table) {
+    const test_support::ProgramResult r = test_support::RunProgram(
+        {kProgram, "transfer", kColourFolder, first, second, PathOf("tables/" + table)}, root_);
+    ASSERT_EQ(r.exit, 0) << r.err;
+  };
+  transfer(kSrgb, fogra, "dto.cvt");
+  transfer(fogra, kSrgb, "otd.cvt");
+  const std::vector<std::string> chosenRgb{"--source-profile", kSrgb, "--dest-profile", fogra};
+  const std::vector<std::string> chosenCmyk{"--source-profile", fogra, "--dest-profile", kSrgb};
+  const std::vector<std::string> tables{"--table-folder", PathOf("tables")};
+  const Bytes toCmyk = Converted("rgb", "cmyk", PathOf("rgb.tif"), chosenRgb);
+  const Bytes toRgb = Converted("cmyk", "rgb", PathOf("cmyk.tif"), chosenCmyk);
+  EXPECT_EQ(toCmyk, Converted("rgb", "cmyk", PathOf("rgb.tif"), tables));
+  EXPECT_EQ(toRgb, Converted("cmyk", "rgb", PathOf("cmyk.tif"), tables));
+
+  // The second conversion of a pair builds nothing.
+  std::vector<fs::path> built;
+  for (const auto& entry : fs::recursive_directory_iterator(PathOf("cache/tintara"))) {
+    if (entry.path().extension() == ".cvt") built.push_back(entry.path());
+  }
+  ASSERT_EQ(built.size(), 4u);  // each pair's table beside a copy of the other direction's
+  std::vector<fs::file_time_type> times;
+  for (const fs::path& table : built) times.push_back(fs::last_write_time(table));
+  EXPECT_EQ(Converted("rgb", "cmyk", PathOf("rgb.tif"), chosenRgb), toCmyk);
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    EXPECT_EQ(fs::last_write_time(built[i]), times[i]) << built[i];
+  }
+
+  // Against Little CMS on the same profiles, both seen through the destination profile.
+  cmsHPROFILE source = cmsOpenProfileFromFile(kSrgb.c_str(), "r");
+  cmsHPROFILE printer = cmsOpenProfileFromFile(fogra.c_str(), "r");
+  cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(printer, nullptr);
+  const cmsUInt32Number intent = cmsGetHeaderRenderingIntent(printer);
+  const auto transform = [&](cmsHPROFILE from, cmsUInt32Number fromType, cmsHPROFILE to,
+                             cmsUInt32Number toType, const void* in, void* out) {
+    cmsHTRANSFORM t = cmsCreateTransform(from, fromType, to, toType, intent,
+                                         cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    ASSERT_NE(t, nullptr);
+    cmsDoTransform(t, in, out, kCount);
+    cmsDeleteTransform(t);
+  };
+  const auto deltaE = [&](const Bytes& ours, const Bytes& peer, cmsHPROFILE seenBy,
+                          cmsUInt32Number type, double meanBound, double p95Bound) {
+    std::vector<cmsCIELab> a(kCount), b(kCount);
+    transform(seenBy, type, labProfile, TYPE_Lab_DBL, ours.data(), a.data());
+    transform(seenBy, type, labProfile, TYPE_Lab_DBL, peer.data(), b.data());
+    std::vector<double> d(kCount);
+    for (int i = 0; i < kCount; ++i) d[i] = cmsCIE2000DeltaE(&a[i], &b[i], 1, 1, 1);
+    std::sort(d.begin(), d.end());
+    double sum = 0;
+    for (double v : d) sum += v;
+    EXPECT_LT(sum / kCount, meanBound);
+    EXPECT_LT(d[kCount * 95 / 100], p95Bound);
+  };
+  Bytes peerCmyk(cmyk.size()), peerRgb(rgb.size());
+  transform(source, TYPE_RGB_8, printer, TYPE_CMYK_8, rgb.data(), peerCmyk.data());
+  transform(printer, TYPE_CMYK_8, source, TYPE_RGB_8, cmyk.data(), peerRgb.data());
+  deltaE(toCmyk, peerCmyk, printer, TYPE_CMYK_8, 1.5, 3.0);
+  deltaE(toRgb, peerRgb, source, TYPE_RGB_8, 2.0, 4.0);
+  cmsCloseProfile(labProfile);
+  cmsCloseProfile(printer);
+  cmsCloseProfile(source);
+}
+
+// An embedded profile other than the registered one converts through a table built for it.
+TEST_F(ConvertImagesTest, EmbeddedProfileChoosesItsTable) {
+  const Bytes rgb = Random(500 * 3, 7);
+  WritePnm("rgb.ppm", 500, 1, rgb);
+  Shell("convert rgb.ppm plain.tif");
+  Shell("convert rgb.ppm -profile " + kSrgb + " tagged.tif");
+  const std::string printer = kColourFolder + "/Jpnl34m7.icm";
+  const Bytes viaProfile = Converted("rgb", "cmyk", PathOf("plain.tif"),
+                                     {"--source-profile", kSrgb, "--dest-profile", printer});
+  const Bytes system = Converted("rgb", "cmyk", PathOf("plain.tif"));
+  EXPECT_NE(viaProfile, system);
+  EXPECT_EQ(Converted("rgb", "cmyk", PathOf("tagged.tif")), viaProfile);
+  EXPECT_EQ(Converted("rgb", "cmyk", PathOf("tagged.tif"), {"--ignore-embedded"}), system);
+  // The registered display profile embedded is the system's own: nothing to build.
+  fs::remove_all(PathOf("cache"));
+  Shell("convert rgb.ppm -profile " + kColourFolder + "/Gendisp7.icm own.tif");
+  EXPECT_EQ(Converted("rgb", "cmyk", PathOf("own.tif")), system);
+  EXPECT_FALSE(fs::exists(PathOf("cache/tintara")) &&
+               !fs::is_empty(PathOf("cache/tintara")));
+}
+
+// Single colours convert as the same samples in an image do.
+TEST_F(ConvertImagesTest, SingleColoursEqualTheImagePath) {
+  const Bytes rgb{255, 0, 0, 10, 200, 30, 128, 128, 128};
+  WriteBytes(PathOf("in.rgb"), rgb);
+  const Bytes cmyk = Converted("rgb", "cmyk", PathOf("in.rgb"), {"--width", "3", "--height", "1"});
+  std::ostringstream expected;
+  for (std::size_t i = 0; i < cmyk.size(); ++i) {
+    expected << int{cmyk[i]} << (i % 4 == 3 ? "\n" : " ");
+  }
+  const test_support::ProgramResult args = Run({"--from", "rgb", "--to", "cmyk", "--values", "255",
+                                                "0", "0", "10", "200", "30", "128", "128", "128"});
+  EXPECT_EQ(args.exit, 0) << args.err;
+  EXPECT_EQ(args.out, expected.str());
+  const std::string stdinOut = Shell("printf '255 0 0\\n10 200 30\\n128 128 128\\n' | " +
+                                     std::string(kProgram) + " convert --from rgb --to cmyk --values");
+  EXPECT_EQ(stdinOut, expected.str());
+
+  // Lab in units: (100, -20, 30) and (50, 0, -128) are the bytes (255, 108, 158), (128, 128, 0).
+  const test_support::ProgramResult bytes =
+      Run({"--from", "lab", "--to", "rgb", "--values", "255", "108", "158", "128", "128", "0"});
+  const test_support::ProgramResult units = Run({"--from", "lab", "--to", "rgb", "--values",
+                                                 "--units", "100", "-20", "30", "50", "0", "-128"});
+  EXPECT_EQ(bytes.exit, 0) << bytes.err;
+  EXPECT_EQ(units.out, bytes.out);
+  // Lab out in units: the byte 255 is L* 100, and a*, b* are the bytes less 128.
+  const test_support::ProgramResult white =
+      Run({"--from", "lab", "--to", "cmyk", "--values", "255", "128", "128"});
+  ASSERT_EQ(white.exit, 0) << white.err;
+  WriteBytes(PathOf("white.lab"), {255, 128, 128});
+  std::ostringstream whiteBytes;
+  const Bytes ink = Converted("lab", "cmyk", PathOf("white.lab"), {"--width", "1", "--height", "1"});
+  whiteBytes << int{ink[0]} << " " << int{ink[1]} << " " << int{ink[2]} << " " << int{ink[3]} << "\n";
+  EXPECT_EQ(white.out, whiteBytes.str());
+
+  const std::vector<std::vector<std::string>> wrong{
+      {"--from", "rgb", "--to", "cmyk", "--values", "1", "2"},
+      {"--from", "rgb", "--to", "cmyk", "--values", "1", "2", "256"},
+      {"--from", "rgb", "--to", "cmyk", "--values", "1", "2", "x"},
+      {"--from", "rgb", "--to", "cmyk", "--values", "1", "2", "3.5"},
+  };
+  for (const auto& w : wrong) {
+    const test_support::ProgramResult r = Run(w);
+    EXPECT_NE(r.exit, 0) << w.back();
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// Bands on 1, 2, 4 or 8 threads give the same file, byte for byte.
+TEST_F(ConvertImagesTest, ThreadsGiveTheSameBytes) {
+  constexpr int kWidth = 1000, kHeight = 700;  // some twenty bands of rows
+  WriteBytes(PathOf("in.cmyk"), Random(kWidth * kHeight * 4, 8));
+  Shell("convert -size " + Size(kWidth, kHeight) + " -depth 8 cmyk:in.cmyk -compress lzw in.tif");
+  Bytes first;
+  for (const char* threads : {"1", "2", "4", "8"}) {
+    SCOPED_TRACE(threads);
+    const std::string out = PathOf(std::string("out") + threads + ".tif");
+    const test_support::ProgramResult r = Run({"--from", "cmyk", "--to", "rgb", "--threads",
+                                               threads, "--compress", "lzw", PathOf("in.tif"), out});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const Bytes bytes = ReadBytes(out);
+    ASSERT_GT(bytes.size(), 1000u);
+    if (first.empty()) first = bytes;
+    EXPECT_EQ(bytes, first);
+  }
+}
+
+// Names in a folder that a failed conversion might have left behind.
+std::vector<std::string> Leftovers(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".tintara-") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+// Truncated and corrupt images fail with the file's name and what is wrong, and leave neither
+// an output nor a half-written temporary file; an older output stays as it was.
+TEST_F(ConvertImagesTest, BadInputsFailAndWriteNothing) {
+  constexpr int kWidth = 300, kHeight = 200;
+  WritePnm("rgb.ppm", kWidth, kHeight, Random(kWidth * kHeight * 3, 9));
+  Shell("convert rgb.ppm -compress none plain.tif && convert rgb.ppm -compress lzw lzw.tif && "
+        "convert rgb.ppm f.png && convert rgb.ppm f.jpg && convert rgb.ppm -compress zip zip.tif");
+  const auto cut = [&](const std::string& from, const std::string& to, double share) {
+    Bytes bytes = ReadBytes(PathOf(from));
+    bytes.resize(static_cast<std::size_t>(bytes.size() * share));
+    WriteBytes(PathOf(to), bytes);
+  };
+  cut("plain.tif", "short.tif", 0.6);
+  cut("lzw.tif", "short-lzw.tif", 0.5);
+  cut("f.png", "short.png", 0.5);
+  cut("f.jpg", "short.jpg", 0.5);
+  Bytes zip = ReadBytes(PathOf("zip.tif"));
+  for (std::size_t i = 200; i < 4000 && i < zip.size(); ++i) zip[i] ^= 0x5A;
+  WriteBytes(PathOf("corrupt.tif"), zip);
+  WriteText(PathOf("text.tif"), "not an image\n");
+  WriteText(PathOf("empty.png"), "");
+  for (const char* name : {"short.tif", "short-lzw.tif", "short.png", "short.jpg", "corrupt.tif",
+                           "text.tif", "empty.png", "missing.tif"}) {
+    SCOPED_TRACE(name);
+    for (const char* out : {"out.tif", "out.png"}) {
+      WriteText(PathOf(out), "older output");
+      const test_support::ProgramResult r =
+          Run({"--from", "rgb", "--to", "rgb", PathOf(name), PathOf(out)});
+      EXPECT_NE(r.exit, 0);
+      EXPECT_EQ(r.err.rfind("tintara: ", 0), 0u) << r.err;
+      EXPECT_NE(r.err.find(PathOf(name)), std::string::npos) << r.err;
+      EXPECT_EQ(ReadText(PathOf(out)), "older output");
+    }
+    EXPECT_EQ(Leftovers(root_), std::vector<std::string>{});
+  }
+}
+
+// The input is never the output, however it is named; raw bytes need --raw; "-" is standard
+// input and output.
+TEST_F(ConvertImagesTest, InputsStayAndRawIsAskedFor) {
+  WritePnm("rgb.ppm", 20, 10, Random(20 * 10 * 3, 10));
+  Shell("convert rgb.ppm in.tif && ln -s in.tif link.tif && mkdir sub");
+  const Bytes before = ReadBytes(PathOf("in.tif"));
+  for (const std::string& out : {PathOf("in.tif"), PathOf("link.tif"), PathOf("sub/../in.tif")}) {
+    SCOPED_TRACE(out);
+    const test_support::ProgramResult r = Run({"--from", "rgb", "--to", "cmyk", PathOf("in.tif"), out});
+    EXPECT_NE(r.exit, 0);
+    EXPECT_NE(r.err.find("is the input"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(PathOf("in.tif")), before);
+  }
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } refused[] = {
+      {{PathOf("in.tif"), PathOf("out.bin")}, "--raw"},
+      {{PathOf("in.tif"), PathOf("out.png")}, "PNG holds RGB only"},
+      {{PathOf("in.tif"), PathOf("out.jpg"), "--compress", "lzw"}, "--compress"},
+      {{PathOf("in.tif"), PathOf("out.tif"), "--reverse"}, "--reverse"},
+      {{PathOf("rgb.ppm"), PathOf("out.tif")}, "not a TIFF, PNG or JPEG"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.says);
+    std::vector<std::string> args{"--from", "rgb", "--to", "cmyk"};
+    args.insert(args.end(), r.args.begin(), r.args.end());
+    const test_support::ProgramResult result = Run(args);
+    EXPECT_NE(result.exit, 0);
+    EXPECT_NE(result.err.find(r.says), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(r.args[1]));
+  }
+  EXPECT_EQ(Leftovers(root_), std::vector<std::string>{});
+
+  const Bytes viaFiles = Converted("rgb", "cmyk", PathOf("in.tif"));
+  Shell(std::string(kProgram) + " convert --from rgb --to cmyk --raw in.tif - > tiff.cmyk");
+  EXPECT_EQ(ReadBytes(PathOf("tiff.cmyk")), viaFiles);
+  Shell("convert in.tif -depth 8 rgb:in.rgb && " + std::string(kProgram) +
+        " convert --from rgb --to cmyk --raw --width 20 --height 10 - - < in.rgb > piped.cmyk");
+  EXPECT_EQ(ReadBytes(PathOf("piped.cmyk")), viaFiles);
+}
+
 }  // namespace
