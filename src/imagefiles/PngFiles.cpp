@@ -22,7 +22,7 @@ namespace {
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
   const auto* path = static_cast<const std::string*>(png_get_error_ptr(png));
-  throw ImageError(*path + ": is not a readable PNG image (" + message + ")");
+  throw ImageError(*path + ": is truncated or not a readable PNG image (" + message + ")");
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}

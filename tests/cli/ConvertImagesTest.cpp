@@ -519,12 +519,15 @@ TEST_F(ConvertImagesTest, BadInputsFailAndWriteNothing) {
   WritePnm("rgb.ppm", kWidth, kHeight, Random(kWidth * kHeight * 3, 9));
   Shell("convert rgb.ppm -compress none plain.tif && convert rgb.ppm -compress lzw lzw.tif && "
         "convert rgb.ppm f.png && convert rgb.ppm f.jpg && convert rgb.ppm -compress zip zip.tif");
+  // Pillow writes the directory first: cut short, the file loses pixels, not its directory.
+  Pillow(PathOf("rgb.ppm"), "Image.open(f).save('pillow.tif')");
   const auto cut = [&](const std::string& from, const std::string& to, double share) {
     Bytes bytes = ReadBytes(PathOf(from));
     bytes.resize(static_cast<std::size_t>(bytes.size() * share));
     WriteBytes(PathOf(to), bytes);
   };
   cut("plain.tif", "short.tif", 0.6);
+  cut("pillow.tif", "short-strip.tif", 0.6);
   cut("lzw.tif", "short-lzw.tif", 0.5);
   cut("f.png", "short.png", 0.5);
   cut("f.jpg", "short.jpg", 0.5);
@@ -533,7 +536,7 @@ TEST_F(ConvertImagesTest, BadInputsFailAndWriteNothing) {
   WriteBytes(PathOf("corrupt.tif"), zip);
   WriteText(PathOf("text.tif"), "not an image\n");
   WriteText(PathOf("empty.png"), "");
-  for (const char* name : {"short.tif", "short-lzw.tif", "short.png", "short.jpg", "corrupt.tif",
+  for (const char* name : {"short.tif", "short-strip.tif", "short-lzw.tif", "short.png", "short.jpg", "corrupt.tif",
                            "text.tif", "empty.png", "missing.tif"}) {
     SCOPED_TRACE(name);
     for (const char* out : {"out.tif", "out.png"}) {
