@@ -44,7 +44,7 @@ class Pipeline {
       std::lock_guard<std::mutex> lock(mutex_);
       readDone_ = true;
     }
-    changed_.notify_all();
+    queued_.notify_all();
     for (std::thread& worker : workers) worker.join();
     writer.join();
     if (error_) std::rethrow_exception(error_);
@@ -59,7 +59,9 @@ class Pipeline {
       std::lock_guard<std::mutex> lock(mutex_);
       if (!error_) error_ = std::current_exception();
       stopped_ = true;
-      changed_.notify_all();
+      freed_.notify_all();
+      queued_.notify_all();
+      converted_.notify_all();
     }
   }
 
@@ -69,7 +71,7 @@ class Pipeline {
       Band& band = bands_[index % bands_.size()];
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || band.state == Band::State::kFree; });
+        freed_.wait(lock, [&] { return stopped_ || band.state == Band::State::kFree; });
         if (stopped_) return;
         band.index = index;
         band.rows = std::min(bandRows_, format.height - static_cast<uint32_t>(index * bandRows_));
@@ -84,7 +86,7 @@ class Pipeline {
         band.state = Band::State::kRead;
         queue_.push_back(&band);
       }
-      changed_.notify_all();
+      queued_.notify_one();
     }
   }
 
@@ -93,7 +95,7 @@ class Pipeline {
       Band* band = nullptr;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || readDone_ || !queue_.empty(); });
+        queued_.wait(lock, [&] { return stopped_ || readDone_ || !queue_.empty(); });
         if (stopped_ || queue_.empty()) return;
         band = queue_.front();
         queue_.pop_front();
@@ -103,7 +105,7 @@ class Pipeline {
         std::lock_guard<std::mutex> lock(mutex_);
         band->state = Band::State::kConverted;
       }
-      changed_.notify_all();
+      converted_.notify_one();
     }
   }
 
@@ -112,7 +114,7 @@ class Pipeline {
       Band& band = bands_[index % bands_.size()];
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] {
+        converted_.wait(lock, [&] {
           return stopped_ || (band.state == Band::State::kConverted && band.index == index);
         });
         if (stopped_) return;
@@ -122,7 +124,7 @@ class Pipeline {
         std::lock_guard<std::mutex> lock(mutex_);
         band.state = Band::State::kFree;
       }
-      changed_.notify_all();
+      freed_.notify_one();
     }
   }
 
@@ -135,7 +137,10 @@ class Pipeline {
   std::vector<Band> bands_;
   std::deque<Band*> queue_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // One for each kind of waiter, so that a change wakes only who can act on it.
+  std::condition_variable freed_;      // the reader: a band is free
+  std::condition_variable queued_;     // the workers: a band is read
+  std::condition_variable converted_;  // the writer: a band is converted
   bool readDone_ = false;
   bool stopped_ = false;
   std::exception_ptr error_;

@@ -16,7 +16,8 @@ enum class Model { kGrey, kPalette, kRgb, kCmyk, kCieLab, kIccLab };
 // Stored samples of the file: a decoded stretch of whole rows, pixel-interleaved.
 class TiffReader : public ImageReader {
  public:
-  explicit TiffReader(const std::string& path) : path_(path), tiff_(path, "r") {
+  // "m": no memory mapping, whose pages of the whole file would count against our memory.
+  explicit TiffReader(const std::string& path) : path_(path), tiff_(path, "rm") {
     ReadLayout();
     rowBytes_ = (uint64_t{format_.width} * samplesPerPixel_ * bits_ + 7) / 8;
     samples_.resize(std::size_t{format_.width} * samplesPerPixel_);

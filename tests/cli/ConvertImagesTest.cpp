@@ -141,7 +141,8 @@ TEST_F(ConvertImagesTest, EveryKindOfFileConvertsAsItsPlainPixels) {
       {"rgb", "convert rgb.ppm -depth 16 -compress zip f.tif", "f.tif"},
       {"rgb", "convert rgb.ppm -compress none p.tif && tiffcp -c lzw -p separate p.tif f.tif",
        "f.tif"},
-      {"rgb", "convert rgb.ppm -compress none p.tif && tiffcp -t -w 16 -l 16 -p separate p.tif f.tif",
+      {"rgb",
+       "convert rgb.ppm -compress none p.tif && tiffcp -t -w 16 -l 16 -p separate p.tif f.tif",
        "f.tif"},
       {"rgb", "/usr/bin/python3 -c \"from PIL import Image; Image.open('rgb.ppm').save('f.tif')\"",
        "f.tif"},
@@ -195,14 +196,15 @@ TEST_F(ConvertImagesTest, SampleEncodingsBecomeTheirBytes) {
   // Lab (100, -20, 30) and (50.2, 0, -128): bytes (255, 108, 158) and (128, 128, 0).
   const Bytes labBytes{255, 108, 158, 128, 128, 0};
   WriteBytes(PathOf("in.lab"), labBytes);
-  const Bytes expected = Converted("lab", "rgb", PathOf("in.lab"), {"--width", "2", "--height", "1"});
+  const Bytes expected =
+      Converted("lab", "rgb", PathOf("in.lab"), {"--width", "2", "--height", "1"});
   const std::int8_t cieLab8[] = {-1, -20, 30, -128, 0, -128};  // L 255 stored as the byte 0xFF
-  const std::uint16_t iccLab16[] = {65535, 108 * 257 + 100, 158 * 257 - 100,
-                                    128 * 257,  128 * 257,  0};
+  const std::uint16_t iccLab16[] = {65535,     108 * 257 + 100, 158 * 257 - 100,
+                                    128 * 257, 128 * 257,       0};
   // 16-bit CIE-Lab: L* unsigned, a* and b* signed in 256ths.
   auto s16 = [](int v) { return static_cast<std::uint16_t>(static_cast<std::int16_t>(v)); };
-  const std::uint16_t cieLab16[] = {65535,     s16(-20 * 256 + 100), s16(30 * 256 - 100),
-                                    128 * 257, 0,                    s16(-128 * 256)};
+  const std::uint16_t cieLab16[] = {65535, s16(-20 * 256 + 100), s16(30 * 256 - 100), 128 * 257,
+                                    0,     s16(-128 * 256)};
   WriteTiff(PathOf("cie8.tif"), PHOTOMETRIC_CIELAB, 8, 3, cieLab8, 2);
   WriteTiff(PathOf("icc8.tif"), PHOTOMETRIC_ICCLAB, 8, 3, labBytes.data(), 2);
   WriteTiff(PathOf("icc16.tif"), PHOTOMETRIC_ICCLAB, 16, 3, iccLab16, 2);
@@ -220,7 +222,8 @@ TEST_F(ConvertImagesTest, SampleEncodingsBecomeTheirBytes) {
   Bytes rgb;
   for (std::uint8_t v : grey8) rgb.insert(rgb.end(), {v, v, v});
   WriteBytes(PathOf("grey.rgb"), rgb);
-  const Bytes plain = Converted("rgb", "cmyk", PathOf("grey.rgb"), {"--width", "6", "--height", "1"});
+  const Bytes plain =
+      Converted("rgb", "cmyk", PathOf("grey.rgb"), {"--width", "6", "--height", "1"});
   WriteTiff(PathOf("grey16.tif"), PHOTOMETRIC_MINISBLACK, 16, 1, grey16, 6);
   WriteTiff(PathOf("white8.tif"), PHOTOMETRIC_MINISWHITE, 8, 1, whiteIsZero.data(), 6);
   EXPECT_EQ(Converted("rgb", "cmyk", PathOf("grey16.tif")), plain);
@@ -313,7 +316,8 @@ TEST_F(ConvertImagesTest, LabOutputIsIccLab) {
   const Bytes patches{255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 128, 128, 128};
   WritePnm("patches.ppm", 5, 1, patches);
   Shell("convert patches.ppm patches.tif");
-  ASSERT_EQ(Run({"--from", "rgb", "--to", "lab", PathOf("patches.tif"), PathOf("lab.tif")}).exit, 0);
+  ASSERT_EQ(Run({"--from", "rgb", "--to", "lab", PathOf("patches.tif"), PathOf("lab.tif")}).exit,
+            0);
   std::uint16_t photometric = 0;
   const Bytes lab = ReadTiff(PathOf("lab.tif"), photometric);
   EXPECT_EQ(photometric, PHOTOMETRIC_ICCLAB);
@@ -336,8 +340,8 @@ TEST_F(ConvertImagesTest, LabOutputIsIccLab) {
 // once, and stays within the accuracy of the built tables against Little CMS.
 TEST_F(ConvertImagesTest, ChosenProfilesConvertThroughTheirOwnTable) {
   std::string log;
-  const std::string fogra = test_support::Fogra39Profile(
-      fs::path(TINTARA_SHARED_CACHE) / "colprof", log);
+  const std::string fogra =
+      test_support::Fogra39Profile(fs::path(TINTARA_SHARED_CACHE) / "colprof", log);
   ASSERT_FALSE(fogra.empty()) << log;
   constexpr int kCount = 2000;
   const Bytes rgb = Random(kCount * 3, 5);
@@ -432,8 +436,7 @@ TEST_F(ConvertImagesTest, EmbeddedProfileChoosesItsTable) {
   fs::remove_all(PathOf("cache"));
   Shell("convert rgb.ppm -profile " + kColourFolder + "/Gendisp7.icm own.tif");
   EXPECT_EQ(Converted("rgb", "cmyk", PathOf("own.tif")), system);
-  EXPECT_FALSE(fs::exists(PathOf("cache/tintara")) &&
-               !fs::is_empty(PathOf("cache/tintara")));
+  EXPECT_FALSE(fs::exists(PathOf("cache/tintara")) && !fs::is_empty(PathOf("cache/tintara")));
 }
 
 // Single colours convert as the same samples in an image do.
@@ -449,8 +452,9 @@ TEST_F(ConvertImagesTest, SingleColoursEqualTheImagePath) {
                                                 "0", "0", "10", "200", "30", "128", "128", "128"});
   EXPECT_EQ(args.exit, 0) << args.err;
   EXPECT_EQ(args.out, expected.str());
-  const std::string stdinOut = Shell("printf '255 0 0\\n10 200 30\\n128 128 128\\n' | " +
-                                     std::string(kProgram) + " convert --from rgb --to cmyk --values");
+  const std::string stdinOut =
+      Shell("printf '255 0 0\\n10 200 30\\n128 128 128\\n' | " + std::string(kProgram) +
+            " convert --from rgb --to cmyk --values");
   EXPECT_EQ(stdinOut, expected.str());
 
   // Lab in units: (100, -20, 30) and (50, 0, -128) are the bytes (255, 108, 158), (128, 128, 0).
@@ -466,8 +470,10 @@ TEST_F(ConvertImagesTest, SingleColoursEqualTheImagePath) {
   ASSERT_EQ(white.exit, 0) << white.err;
   WriteBytes(PathOf("white.lab"), {255, 128, 128});
   std::ostringstream whiteBytes;
-  const Bytes ink = Converted("lab", "cmyk", PathOf("white.lab"), {"--width", "1", "--height", "1"});
-  whiteBytes << int{ink[0]} << " " << int{ink[1]} << " " << int{ink[2]} << " " << int{ink[3]} << "\n";
+  const Bytes ink =
+      Converted("lab", "cmyk", PathOf("white.lab"), {"--width", "1", "--height", "1"});
+  whiteBytes << int{ink[0]} << " " << int{ink[1]} << " " << int{ink[2]} << " " << int{ink[3]}
+             << "\n";
   EXPECT_EQ(white.out, whiteBytes.str());
 
   const std::vector<std::vector<std::string>> wrong{
@@ -492,8 +498,9 @@ TEST_F(ConvertImagesTest, ThreadsGiveTheSameBytes) {
   for (const char* threads : {"1", "2", "4", "8"}) {
     SCOPED_TRACE(threads);
     const std::string out = PathOf(std::string("out") + threads + ".tif");
-    const test_support::ProgramResult r = Run({"--from", "cmyk", "--to", "rgb", "--threads",
-                                               threads, "--compress", "lzw", PathOf("in.tif"), out});
+    const test_support::ProgramResult r =
+        Run({"--from", "cmyk", "--to", "rgb", "--threads", threads, "--compress", "lzw",
+             PathOf("in.tif"), out});
     ASSERT_EQ(r.exit, 0) << r.err;
     const Bytes bytes = ReadBytes(out);
     ASSERT_GT(bytes.size(), 1000u);
@@ -517,8 +524,9 @@ std::vector<std::string> Leftovers(const std::string& folder) {
 TEST_F(ConvertImagesTest, BadInputsFailAndWriteNothing) {
   constexpr int kWidth = 300, kHeight = 200;
   WritePnm("rgb.ppm", kWidth, kHeight, Random(kWidth * kHeight * 3, 9));
-  Shell("convert rgb.ppm -compress none plain.tif && convert rgb.ppm -compress lzw lzw.tif && "
-        "convert rgb.ppm f.png && convert rgb.ppm f.jpg && convert rgb.ppm -compress zip zip.tif");
+  Shell(
+      "convert rgb.ppm -compress none plain.tif && convert rgb.ppm -compress lzw lzw.tif && "
+      "convert rgb.ppm f.png && convert rgb.ppm f.jpg && convert rgb.ppm -compress zip zip.tif");
   // Pillow writes the directory first: cut short, the file loses pixels, not its directory.
   Pillow(PathOf("rgb.ppm"), "Image.open(f).save('pillow.tif')");
   const auto cut = [&](const std::string& from, const std::string& to, double share) {
@@ -536,8 +544,8 @@ TEST_F(ConvertImagesTest, BadInputsFailAndWriteNothing) {
   WriteBytes(PathOf("corrupt.tif"), zip);
   WriteText(PathOf("text.tif"), "not an image\n");
   WriteText(PathOf("empty.png"), "");
-  for (const char* name : {"short.tif", "short-strip.tif", "short-lzw.tif", "short.png", "short.jpg", "corrupt.tif",
-                           "text.tif", "empty.png", "missing.tif"}) {
+  for (const char* name : {"short.tif", "short-strip.tif", "short-lzw.tif", "short.png",
+                           "short.jpg", "corrupt.tif", "text.tif", "empty.png", "missing.tif"}) {
     SCOPED_TRACE(name);
     for (const char* out : {"out.tif", "out.png"}) {
       WriteText(PathOf(out), "older output");
@@ -560,7 +568,8 @@ TEST_F(ConvertImagesTest, InputsStayAndRawIsAskedFor) {
   const Bytes before = ReadBytes(PathOf("in.tif"));
   for (const std::string& out : {PathOf("in.tif"), PathOf("link.tif"), PathOf("sub/../in.tif")}) {
     SCOPED_TRACE(out);
-    const test_support::ProgramResult r = Run({"--from", "rgb", "--to", "cmyk", PathOf("in.tif"), out});
+    const test_support::ProgramResult r =
+        Run({"--from", "rgb", "--to", "cmyk", PathOf("in.tif"), out});
     EXPECT_NE(r.exit, 0);
     EXPECT_NE(r.err.find("is the input"), std::string::npos) << r.err;
     EXPECT_EQ(ReadBytes(PathOf("in.tif")), before);
