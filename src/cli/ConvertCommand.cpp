@@ -123,11 +123,10 @@ TableRequest TableRequestOf(const Options& options, const Direction& direction) 
   return request;
 }
 
-int16_t CodeOf(const Options& options, const Direction& direction) {
+int16_t CodeOf(const Options& options) {
   int16_t code = CONVERT_PIX2PIX;
   if (options.Has("gamma")) code = CONVERT_PIX2PIX_GAMMA;
   if (options.Has("reverse")) code = static_cast<int16_t>(-code);
-  (void)direction;
   return code;
 }
 
@@ -178,7 +177,7 @@ int ConvertImage(const Context& context, const Options& options, const Direction
   if (output.space == ColourSpace::kLab) output.profile.clear();
   LoadGamma(context, options);
 
-  const BandConverter converter(direction.convert, CodeOf(options, direction), direction.inChannels,
+  const BandConverter converter(direction.convert, CodeOf(options), direction.inChannels,
                                 direction.outChannels, input.width);
   std::unique_ptr<imagefiles::ImageWriter> writer =
       imagefiles::CreateImage(outPath, kind, output, write);
@@ -450,7 +449,7 @@ int ConvertValues(const Context& context, const Options& options, const std::str
   LoadGamma(context, options);
   std::vector<uint8_t> destination(count * direction->outChannels);
   // The colours go through as one row of an image, as the image path converts them.
-  const BandConverter converter(direction->convert, CodeOf(options, *direction),
+  const BandConverter converter(direction->convert, CodeOf(options),
                                 direction->inChannels, direction->outChannels,
                                 static_cast<uint32_t>(count));
   converter.Convert(source.data(), destination.data(), 1);

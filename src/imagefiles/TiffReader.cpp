@@ -17,7 +17,7 @@ enum class Model { kGrey, kPalette, kRgb, kCmyk, kCieLab, kIccLab };
 class TiffReader : public ImageReader {
  public:
   // "m": no memory mapping, whose pages of the whole file would count against our memory.
-  explicit TiffReader(const std::string& path) : path_(path), tiff_(path, "rm") {
+  explicit TiffReader(const std::string& path) : tiff_(path, "rm") {
     ReadLayout();
     rowBytes_ = (uint64_t{format_.width} * samplesPerPixel_ * bits_ + 7) / 8;
     samples_.resize(std::size_t{format_.width} * samplesPerPixel_);
@@ -324,7 +324,6 @@ class TiffReader : public ImageReader {
 
   static constexpr uint64_t kLargeStrip = 4 << 20;
 
-  std::string path_;
   TiffHandle tiff_;
   Model model_ = Model::kRgb;
   bool minIsWhite_ = false;
