@@ -20,6 +20,11 @@ class TiffReader : public ImageReader {
   explicit TiffReader(const std::string& path) : tiff_(path, "rm") {
     ReadLayout();
     rowBytes_ = (uint64_t{format_.width} * samplesPerPixel_ * bits_ + 7) / 8;
+    // What one strip or row of tiles needs, checked before anything is allocated for it.
+    const uint64_t tileBytes = tiled_ ? static_cast<uint64_t>(TIFFTileSize64(tiff_.get())) : 0;
+    if (rowBytes_ * chunkRows_ > kLargestChunk || tileBytes > kLargestChunk) {
+      Fail("has strips or tiles too large to read");
+    }
     samples_.resize(std::size_t{format_.width} * samplesPerPixel_);
   }
 
@@ -323,6 +328,7 @@ class TiffReader : public ImageReader {
   }
 
   static constexpr uint64_t kLargeStrip = 4 << 20;
+  static constexpr uint64_t kLargestChunk = uint64_t{1} << 30;
 
   TiffHandle tiff_;
   Model model_ = Model::kRgb;
