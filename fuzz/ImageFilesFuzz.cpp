@@ -1,36 +1,18 @@
 // Feeds any bytes to the command's image readers (TIFF, PNG or JPEG, told apart by the first
 // bytes) as a file, and reads every row in bands as the conversion does.
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "imagefiles/ImageReader.h"
 
-namespace {
-
-const std::string& Path() {
-  static const std::string path = [] {
-    char name[] = "/tmp/tintara-fuzz-image-XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0) ::close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (std::FILE* file = std::fopen(Path().c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
+  const std::string& path = fuzz_support::WriteInput("image", data, size);
   try {
-    std::unique_ptr<imagefiles::ImageReader> reader = imagefiles::OpenImage(Path());
+    std::unique_ptr<imagefiles::ImageReader> reader = imagefiles::OpenImage(path);
     const imagefiles::ImageFormat& format = reader->Format();
     constexpr std::uint32_t kBand = 8;
     const std::size_t pixels = std::size_t{format.width} * kBand;

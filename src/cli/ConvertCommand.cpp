@@ -46,6 +46,13 @@ const Direction kDirections[] = {
     {"lab", "rgb", LABTORGB, 3, 3},
 };
 
+const Direction& FindDirection(const std::string& from, const std::string& to) {
+  for (const Direction& d : kDirections) {
+    if (from == d.from && to == d.to) return d;
+  }
+  throw UsageError("no conversion from " + from + " to " + to);
+}
+
 ColourSpace SpaceOf(const std::string& name) {
   return name == "cmyk"  ? ColourSpace::kCmyk
          : name == "lab" ? ColourSpace::kLab
@@ -427,11 +434,7 @@ int ConvertValues(const Context& context, const Options& options, const std::str
     }
     return 0;
   }
-  const Direction* direction = nullptr;
-  for (const Direction& d : kDirections) {
-    if (from == d.from && to == d.to) direction = &d;
-  }
-  if (direction == nullptr) throw UsageError("no conversion from " + from + " to " + to);
+  const Direction* direction = &FindDirection(from, to);
   if (samples.empty() || samples.size() % direction->inChannels != 0) {
     throw UsageError(from + " colours have " + std::to_string(direction->inChannels) + " samples");
   }
@@ -449,9 +452,8 @@ int ConvertValues(const Context& context, const Options& options, const std::str
   LoadGamma(context, options);
   std::vector<uint8_t> destination(count * direction->outChannels);
   // The colours go through as one row of an image, as the image path converts them.
-  const BandConverter converter(direction->convert, CodeOf(options),
-                                direction->inChannels, direction->outChannels,
-                                static_cast<uint32_t>(count));
+  const BandConverter converter(direction->convert, CodeOf(options), direction->inChannels,
+                                direction->outChannels, static_cast<uint32_t>(count));
   converter.Convert(source.data(), destination.data(), 1);
   for (std::size_t i = 0; i < count; ++i) {
     PrintColour(&destination[i * direction->outChannels], direction->outChannels,
@@ -468,11 +470,7 @@ int Convert(const Context& context, const Options& options) {
   if ((from == "hsb" && to == "rgb") || (from == "rgb" && to == "hsb")) {
     return ConvertHsb(from, options);
   }
-  const Direction* direction = nullptr;
-  for (const Direction& d : kDirections) {
-    if (from == d.from && to == d.to) direction = &d;
-  }
-  if (direction == nullptr) throw UsageError("no conversion from " + from + " to " + to);
+  const Direction* direction = &FindDirection(from, to);
   if (options.Has("layout") || options.Has("out-layout") || options.Has("quick") ||
       options.Has("duotone")) {
     for (const char* name : {"source-profile", "dest-profile", "compress", "quality"}) {

@@ -130,7 +130,7 @@ struct JpegWriteHandles {
 class JpegWriter : public ImageWriter {
  public:
   JpegWriter(const std::string& path, const ImageFormat& format, int quality)
-      : path_(path), file_(path), format_(format) {
+      : file_(path), format_(format) {
     jpeg_compress_struct& info = handles_.info;
     handles_.file = std::fopen(file_.TemporaryPath().c_str(), "wb");
     if (handles_.file == nullptr) {
@@ -173,14 +173,10 @@ class JpegWriter : public ImageWriter {
 
   void Finish() override {
     jpeg_finish_compress(&handles_.info);
-    const bool closed = std::fclose(handles_.file) == 0;
-    handles_.file = nullptr;
-    if (!closed) throw ImageError("cannot write " + path_ + ": " + std::strerror(errno));
-    file_.Commit();
+    file_.Commit(handles_.file);
   }
 
  private:
-  std::string path_;
   ReplacedFile file_;
   ImageFormat format_;
   JpegWriteHandles handles_;

@@ -176,10 +176,7 @@ class PngWriter : public ImageWriter {
 
   void Finish() override {
     png_write_end(png_, nullptr);
-    const bool closed = std::fclose(stream_) == 0;
-    stream_ = nullptr;
-    if (!closed) throw ImageError("cannot write " + path_ + ": " + std::strerror(errno));
-    file_.Commit();
+    file_.Commit(stream_);
   }
 
  private:

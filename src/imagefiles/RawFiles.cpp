@@ -81,10 +81,7 @@ class RawWriter : public ImageWriter {
       if (std::fflush(stdout) != 0) Fail();
       return;
     }
-    const bool closed = std::fclose(stream_) == 0;
-    stream_ = nullptr;
-    if (!closed) Fail();
-    file_->Commit();
+    file_->Commit(stream_);
   }
 
  private:

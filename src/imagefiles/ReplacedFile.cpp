@@ -62,6 +62,13 @@ void ReplacedFile::Commit() {
   committed_ = true;
 }
 
+void ReplacedFile::Commit(std::FILE*& stream) {
+  const bool closed = std::fclose(stream) == 0;
+  stream = nullptr;
+  if (!closed) throw ImageError("cannot write " + target_ + ": " + std::strerror(errno));
+  Commit();
+}
+
 bool IsSameFile(const std::string& first, const std::string& second) {
   struct stat a {};
   struct stat b {};

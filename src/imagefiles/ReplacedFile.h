@@ -2,6 +2,7 @@
 // The one place where outputs are written beside their target and renamed over it: the
 // temporary name lives in the target's folder, so the rename replaces the file whole.
 
+#include <cstdio>
 #include <string>
 
 namespace imagefiles {
@@ -19,6 +20,8 @@ class ReplacedFile {
   // Flushes the written temporary file to disk and renames it over the target. Throws
   // ImageError.
   void Commit();
+  // Closes the stream written to the temporary file (null afterwards), then Commit.
+  void Commit(std::FILE*& stream);
 
  private:
   std::string target_;
