@@ -6,8 +6,11 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
+
+#include "platform/ProgressWindow.h"
 
 namespace cli {
 namespace {
@@ -23,8 +26,12 @@ struct Band {
 class Pipeline {
  public:
   Pipeline(imagefiles::ImageReader& reader, imagefiles::ImageWriter& writer,
-           const BandConverter& converter, unsigned threads)
-      : reader_(reader), writer_(writer), converter_(converter), threads_(std::max(1u, threads)) {
+           const BandConverter& converter, unsigned threads, const std::string& progressText)
+      : reader_(reader),
+        writer_(writer),
+        converter_(converter),
+        threads_(std::max(1u, threads)),
+        progressText_(progressText) {
     const imagefiles::ImageFormat& format = reader.Format();
     const uint64_t rowBytes = uint64_t{format.width} * converter.InChannels();
     bandRows_ = static_cast<uint32_t>(
@@ -110,6 +117,11 @@ class Pipeline {
   }
 
   void Write() {
+    std::optional<platform::ProgressWindow> progress;
+    if (!progressText_.empty()) {
+      progress.emplace(progressText_, 0, 100, 0, 1);
+      progress->Create();
+    }
     for (uint64_t index = 0; index < bandCount_; ++index) {
       Band& band = bands_[index % bands_.size()];
       {
@@ -120,6 +132,7 @@ class Pipeline {
         if (stopped_) return;
       }
       writer_.WriteRows(band.destination.data(), band.alpha.data(), band.rows);
+      if (progress) progress->SetPosition(static_cast<uint16_t>((index + 1) * 100 / bandCount_));
       {
         std::lock_guard<std::mutex> lock(mutex_);
         band.state = Band::State::kFree;
@@ -132,6 +145,7 @@ class Pipeline {
   imagefiles::ImageWriter& writer_;
   const BandConverter& converter_;
   unsigned threads_;
+  std::string progressText_;
   uint32_t bandRows_ = 1;
   uint64_t bandCount_ = 0;
   std::vector<Band> bands_;
@@ -149,8 +163,9 @@ class Pipeline {
 }  // namespace
 
 void ConvertBands(imagefiles::ImageReader& reader, imagefiles::ImageWriter& writer,
-                  const BandConverter& converter, unsigned threads) {
-  Pipeline(reader, writer, converter, threads).Run();
+                  const BandConverter& converter, unsigned threads,
+                  const std::string& progressText) {
+  Pipeline(reader, writer, converter, threads, progressText).Run();
 }
 
 }  // namespace cli

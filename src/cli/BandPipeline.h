@@ -4,6 +4,7 @@
 // memory whatever the image's size; the output does not depend on the number of threads.
 
 #include <cstdint>
+#include <string>
 
 #include "cli/BandConverter.h"
 #include "imagefiles/ImageReader.h"
@@ -15,8 +16,10 @@ namespace cli {
 inline constexpr uint64_t kBandBytes = 256 * 1024;
 
 // Throws the first failure of any stage after every thread has stopped; the writer is not
-// finished then, so its file never appears.
+// finished then, so its file never appears. A progress window with `progressText` follows the
+// written bands unless the text is empty.
 void ConvertBands(imagefiles::ImageReader& reader, imagefiles::ImageWriter& writer,
-                  const BandConverter& converter, unsigned threads);
+                  const BandConverter& converter, unsigned threads,
+                  const std::string& progressText);
 
 }  // namespace cli

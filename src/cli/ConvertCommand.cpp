@@ -1,6 +1,8 @@
 // tintara convert: images (TIFF, PNG, JPEG or raw bytes) and single colours through a direction
 // export, called as a host calls it, a band of rows at a time on several threads.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -188,7 +190,9 @@ int ConvertImage(const Context& context, const Options& options, const Direction
                                 direction.outChannels, input.width);
   std::unique_ptr<imagefiles::ImageWriter> writer =
       imagefiles::CreateImage(outPath, kind, output, write);
-  ConvertBands(*reader, *writer, converter, Threads(options));
+  // Progress is for a person watching; logs and pipes get none.
+  const std::string progress = ::isatty(STDERR_FILENO) ? "Converting " + inPath : "";
+  ConvertBands(*reader, *writer, converter, Threads(options), progress);
   writer->Finish();
   return 0;
 }

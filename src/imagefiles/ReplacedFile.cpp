@@ -1,10 +1,12 @@
 #include "imagefiles/ReplacedFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -26,6 +28,55 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The temporary files in the making, for a signal's handler to remove: an interrupted
+// conversion leaves nothing behind. Files are made and committed on one thread; the handler only
+// reads.
+constexpr int kSlots = 4;
+constexpr std::size_t kPathBytes = 4096;
+char gPaths[kSlots][kPathBytes];
+volatile std::sig_atomic_t gInUse[kSlots];
+
+void RemoveAndRaise(int signal) {
+  for (int i = 0; i < kSlots; ++i) {
+    if (gInUse[i]) ::unlink(gPaths[i]);
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void InstallHandlers() {
+  static const bool installed = [] {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction old {};
+      // A signal the caller chose to ignore stays ignored.
+      if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+      struct sigaction action {};
+      action.sa_handler = RemoveAndRaise;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(signal, &action, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
+}
+
+int Register(const std::string& path) {
+  InstallHandlers();
+  if (path.size() >= kPathBytes) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    if (!gInUse[i]) {
+      std::memcpy(gPaths[i], path.c_str(), path.size() + 1);
+      gInUse[i] = 1;
+      return i;
+    }
+  }
+  return -1;
+}
+
+void Unregister(int slot) {
+  if (slot >= 0) gInUse[slot] = 0;
+}
+
 }  // namespace
 
 ReplacedFile::ReplacedFile(std::string target) : target_(std::move(target)) {
@@ -42,10 +93,12 @@ ReplacedFile::ReplacedFile(std::string target) : target_(std::move(target)) {
   ::fchmod(fd, 0666 & ~mask);
   ::close(fd);
   temporary_ = name.data();
+  slot_ = Register(temporary_);
 }
 
 ReplacedFile::~ReplacedFile() {
   if (!committed_) ::unlink(temporary_.c_str());
+  Unregister(slot_);
 }
 
 void ReplacedFile::Commit() {
@@ -60,6 +113,8 @@ void ReplacedFile::Commit() {
     throw ImageError("cannot write " + target_ + ": " + std::strerror(errno));
   }
   committed_ = true;
+  Unregister(slot_);
+  slot_ = -1;
 }
 
 void ReplacedFile::Commit(std::FILE*& stream) {

@@ -1,6 +1,8 @@
 #pragma once
 // The one place where outputs are written beside their target and renamed over it: the
-// temporary name lives in the target's folder, so the rename replaces the file whole.
+// temporary name lives in the target's folder, so the rename replaces the file whole. An
+// interrupting signal (SIGINT, SIGTERM, SIGHUP) removes the temporary files before it ends the
+// process.
 
 #include <cstdio>
 #include <string>
@@ -27,6 +29,7 @@ class ReplacedFile {
   std::string target_;
   std::string temporary_;
   bool committed_ = false;
+  int slot_ = -1;  // in the list a signal's handler removes
 };
 
 // True when both names lead to the same existing file (a link or another spelling included).

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -601,6 +604,41 @@ TEST_F(ConvertImagesTest, InputsStayAndRawIsAskedFor) {
   Shell("convert in.tif -depth 8 rgb:in.rgb && " + std::string(kProgram) +
         " convert --from rgb --to cmyk --raw --width 20 --height 10 - - < in.rgb > piped.cmyk");
   EXPECT_EQ(ReadBytes(PathOf("piped.cmyk")), viaFiles);
+}
+
+// A conversion ended by a signal halfway through its input leaves neither the output nor its
+// temporary file: tintara reads raw bytes from a pipe that holds only half of them.
+TEST_F(ConvertImagesTest, AnInterruptedConversionLeavesNothing) {
+  constexpr int kWidth = 200, kHeight = 200;
+  const Bytes rgb = Random(kWidth * kHeight * 3, 11);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::vector<std::string> args{kProgram, "convert", "--from",         "rgb", "--to",
+                                      "cmyk",   "--raw",   "--width",        "200", "--height",
+                                      "200",    "-",       PathOf("out.tif")};
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[0]);
+  // The temporary output is made before the first band is read.
+  for (int i = 0; i < 500 && Leftovers(root_).empty(); ++i) ::usleep(10000);
+  EXPECT_EQ(Leftovers(root_).size(), 1u);
+  EXPECT_EQ(::write(fds[1], rgb.data(), rgb.size() / 2), static_cast<ssize_t>(rgb.size() / 2));
+  ::usleep(100000);
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ::close(fds[1]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_FALSE(fs::exists(PathOf("out.tif")));
+  EXPECT_EQ(Leftovers(root_), std::vector<std::string>{});
 }
 
 }  // namespace
