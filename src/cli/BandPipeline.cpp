@@ -42,6 +42,7 @@ class Pipeline {
   }
 
   void Run() {
+    reader_.UseThreads(threads_);
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads_; ++t)
       workers.emplace_back([this] { Guard([this] { Work(); }); });

@@ -14,6 +14,8 @@ class ImageReader {
  public:
   virtual ~ImageReader() = default;
   const ImageFormat& Format() const { return format_; }
+  // How many threads the reader may decode on; one unless told.
+  virtual void UseThreads(unsigned) {}
   // The next `rows` rows: Channels(space) bytes per pixel into `colour`, one alpha byte per
   // pixel into `alpha` (ignored when the image has none). Throws ImageError.
   virtual void ReadRows(uint8_t* colour, uint8_t* alpha, uint32_t rows) = 0;

@@ -2,7 +2,13 @@
 // bits, grey, palette, RGB, CMYK, CIE-Lab and ICC-Lab, with or without alpha.
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "imagefiles/ImageReader.h"
@@ -13,11 +19,104 @@ namespace {
 
 enum class Model { kGrey, kPalette, kRgb, kCmyk, kCieLab, kIccLab };
 
+// Decodes the chunks (strips or rows of tiles) of a compressed image ahead of the reader, on
+// threads of their own, each with its own libtiff handle: such chunks decode independently.
+// Chunk i lives in slot i % slots until the reader has moved past it.
+class ChunkPrefetcher {
+ public:
+  using Decode = std::function<void(const TiffHandle& handle, uint32_t index, uint8_t* bytes,
+                                    std::vector<uint8_t>& scratch)>;
+
+  ChunkPrefetcher(std::string path, uint32_t chunks, std::size_t chunkBytes, unsigned slots,
+                  unsigned threads, Decode decode)
+      : path_(std::move(path)), chunks_(chunks), slots_(slots), decode_(std::move(decode)) {
+    for (Slot& slot : slots_) slot.bytes.resize(chunkBytes);
+    for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
+  }
+
+  ~ChunkPrefetcher() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    freed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  // Chunk `index` once decoded; the chunks before it may be reused from now on. Throws what
+  // decoding it threw.
+  const uint8_t* Get(uint32_t index) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      released_ = index;
+    }
+    freed_.notify_all();
+    Slot& slot = slots_[index % slots_.size()];
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [&] { return slot.ready && slot.index == index; });
+    if (slot.error) std::rethrow_exception(slot.error);
+    return slot.bytes.data();
+  }
+
+ private:
+  struct Slot {
+    uint32_t index = 0;
+    bool ready = false;
+    std::vector<uint8_t> bytes;
+    std::exception_ptr error;
+  };
+
+  void Work() {
+    std::unique_ptr<TiffHandle> handle;
+    std::vector<uint8_t> scratch;
+    for (;;) {
+      Slot* slot = nullptr;
+      uint32_t index = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        freed_.wait(lock, [&] {
+          return stopped_ || next_ >= chunks_ || next_ < released_ + slots_.size();
+        });
+        if (stopped_ || next_ >= chunks_) return;
+        index = next_++;
+        slot = &slots_[index % slots_.size()];
+        slot->index = index;
+        slot->ready = false;
+      }
+      std::exception_ptr error;
+      try {
+        if (!handle) handle = std::make_unique<TiffHandle>(path_, "rm");
+        decode_(*handle, index, slot->bytes.data(), scratch);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        slot->error = error;
+        slot->ready = true;
+      }
+      ready_.notify_all();
+    }
+  }
+
+  std::string path_;
+  uint32_t chunks_;
+  std::vector<Slot> slots_;
+  Decode decode_;
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable freed_;  // workers: a slot may be free
+  std::condition_variable ready_;  // the reader: a chunk is decoded
+  uint32_t next_ = 0;              // the next chunk to decode
+  uint32_t released_ = 0;          // the chunk the reader is at
+  bool stopped_ = false;
+};
+
 // Stored samples of the file: a decoded stretch of whole rows, pixel-interleaved.
 class TiffReader : public ImageReader {
  public:
   // "m": no memory mapping, whose pages of the whole file would count against our memory.
-  explicit TiffReader(const std::string& path) : tiff_(path, "rm") {
+  explicit TiffReader(const std::string& path) : path_(path), tiff_(path, "rm") {
     ReadLayout();
     rowBytes_ = (uint64_t{format_.width} * samplesPerPixel_ * bits_ + 7) / 8;
     // What one strip or row of tiles needs, checked before anything is allocated for it.
@@ -27,6 +126,8 @@ class TiffReader : public ImageReader {
     }
     samples_.resize(std::size_t{format_.width} * samplesPerPixel_);
   }
+
+  void UseThreads(unsigned threads) override { threads_ = std::max(1u, threads); }
 
   void ReadRows(uint8_t* colour, uint8_t* alpha, uint32_t rows) override {
     const unsigned channels = Channels(format_.space);
@@ -64,6 +165,7 @@ class TiffReader : public ImageReader {
     if (Field<uint16_t>(TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) == SAMPLEFORMAT_IEEEFP) {
       Fail("holds floating-point samples; only 8- and 16-bit integers are read");
     }
+    compression_ = Field<uint16_t>(TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     uint16_t photometric = 0;
     if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) Fail("gives no photometric kind");
     if (photometric == PHOTOMETRIC_YCBCR) {
@@ -176,70 +278,95 @@ class TiffReader : public ImageReader {
 
   // The stored row `row`, decoding the strip or row of tiles that holds it when needed.
   const uint8_t* StoredRow(uint32_t row) {
-    if (chunk_.empty() || row < chunkFirst_ || row >= chunkFirst_ + chunkRows_) LoadChunk(row);
-    return chunk_.data() + std::size_t{row - chunkFirst_} * rowBytes_;
+    if (chunk_ == nullptr || row < chunkFirst_ || row >= chunkFirst_ + chunkRows_) LoadChunk(row);
+    return chunk_ + std::size_t{row - chunkFirst_} * rowBytes_;
   }
 
   void LoadChunk(uint32_t row) {
-    TIFF* tiff = tiff_.get();
     chunkFirst_ = row / chunkRows_ * chunkRows_;
-    chunk_.resize(std::size_t{chunkRows_} * rowBytes_);
-    const uint32_t rows = std::min(chunkRows_, format_.height - chunkFirst_);
     if (scanlines_) {
-      if (TIFFReadScanline(tiff, chunk_.data(), row, 0) < 0) Fail("is truncated or corrupt");
-    } else if (tiled_) {
-      LoadTiles(rows);
-    } else if (!planar_) {
-      const uint32_t strip = TIFFComputeStrip(tiff, chunkFirst_, 0);
-      if (TIFFReadEncodedStrip(tiff, strip, chunk_.data(),
-                               static_cast<tmsize_t>(rows * rowBytes_)) < 0) {
-        Fail("is truncated or corrupt");
-      }
-    } else {
-      LoadPlanes(rows);
+      own_.resize(rowBytes_);
+      if (TIFFReadScanline(tiff_.get(), own_.data(), row, 0) < 0) Fail("is truncated or corrupt");
+      chunk_ = own_.data();
+      return;
     }
+    const std::size_t chunkBytes = std::size_t{chunkRows_} * rowBytes_;
+    const uint32_t chunks = (format_.height + chunkRows_ - 1) / chunkRows_;
+    if (!prefetcher_ && threads_ > 1 && chunks > 1 && chunkBytes <= kPrefetchBytes / 2 &&
+        compression_ != COMPRESSION_NONE && compression_ != COMPRESSION_JPEG &&
+        compression_ != COMPRESSION_OJPEG) {
+      const unsigned slots = static_cast<unsigned>(
+          std::min<std::size_t>(kPrefetchBytes / chunkBytes, std::size_t{2} * threads_));
+      prefetcher_ = std::make_unique<ChunkPrefetcher>(
+          path_, chunks, chunkBytes, slots, std::min(threads_, slots),
+          [this](const TiffHandle& handle, uint32_t index, uint8_t* bytes,
+                 std::vector<uint8_t>& scratch) {
+            DecodeChunk(handle, index * chunkRows_, bytes, scratch);
+          });
+    }
+    if (prefetcher_) {
+      chunk_ = prefetcher_->Get(chunkFirst_ / chunkRows_);
+      return;
+    }
+    own_.resize(chunkBytes);
+    DecodeChunk(tiff_, chunkFirst_, own_.data(), scratch_);
+    chunk_ = own_.data();
   }
 
-  // Planar strips: each sample's strip of the rows, interleaved into the chunk.
-  void LoadPlanes(uint32_t rows) {
-    TIFF* tiff = tiff_.get();
-    const std::size_t planeRow = (std::size_t{format_.width} * bits_ + 7) / 8;
-    plane_.resize(planeRow * chunkRows_);
-    for (uint16_t s = 0; s < samplesPerPixel_; ++s) {
-      const uint32_t strip = TIFFComputeStrip(tiff, chunkFirst_, s);
-      if (TIFFReadEncodedStrip(tiff, strip, plane_.data(), static_cast<tmsize_t>(rows * planeRow)) <
-          0) {
-        Fail("is truncated or corrupt");
+  // Rows `first` on of one strip or row of tiles into `chunk`, through `handle`, with `scratch`
+  // as room for one strip or tile. Reads only the layout, so that several threads may decode.
+  void DecodeChunk(const TiffHandle& handle, uint32_t first, uint8_t* chunk,
+                   std::vector<uint8_t>& scratch) const {
+    TIFF* tiff = handle.get();
+    const uint32_t rows = std::min(chunkRows_, format_.height - first);
+    if (tiled_) {
+      DecodeTiles(handle, first, rows, chunk, scratch);
+    } else if (!planar_) {
+      const uint32_t strip = TIFFComputeStrip(tiff, first, 0);
+      if (TIFFReadEncodedStrip(tiff, strip, chunk, static_cast<tmsize_t>(rows * rowBytes_)) < 0) {
+        handle.Fail("is truncated or corrupt");
       }
-      Interleave(plane_.data(), planeRow, s, 0, format_.width, rows);
+    } else {
+      // Planar strips: each sample's strip of the rows, interleaved into the chunk.
+      const std::size_t planeRow = (std::size_t{format_.width} * bits_ + 7) / 8;
+      scratch.resize(planeRow * chunkRows_);
+      for (uint16_t s = 0; s < samplesPerPixel_; ++s) {
+        const uint32_t strip = TIFFComputeStrip(tiff, first, s);
+        if (TIFFReadEncodedStrip(tiff, strip, scratch.data(),
+                                 static_cast<tmsize_t>(rows * planeRow)) < 0) {
+          handle.Fail("is truncated or corrupt");
+        }
+        Interleave(scratch.data(), planeRow, s, 0, format_.width, rows, chunk);
+      }
     }
   }
 
   // A row of tiles: every tile (and every sample's tile when planar) copied into the chunk.
-  void LoadTiles(uint32_t rows) {
-    TIFF* tiff = tiff_.get();
+  void DecodeTiles(const TiffHandle& handle, uint32_t first, uint32_t rows, uint8_t* chunk,
+                   std::vector<uint8_t>& scratch) const {
+    TIFF* tiff = handle.get();
     const uint16_t planes = planar_ ? samplesPerPixel_ : 1;
     const std::size_t tileRow =
         (std::size_t{tileWidth_} * (planar_ ? 1 : samplesPerPixel_) * bits_ + 7) / 8;
-    plane_.resize(static_cast<std::size_t>(TIFFTileSize64(tiff)));
-    if (plane_.size() < tileRow * chunkRows_) Fail("gives an inconsistent tile size");
+    scratch.resize(static_cast<std::size_t>(TIFFTileSize64(tiff)));
+    if (scratch.size() < tileRow * chunkRows_) handle.Fail("gives an inconsistent tile size");
     for (uint32_t x = 0; x < format_.width; x += tileWidth_) {
       const uint32_t columns = std::min(tileWidth_, format_.width - x);
       for (uint16_t s = 0; s < planes; ++s) {
-        if (TIFFReadTile(tiff, plane_.data(), x, chunkFirst_, 0, s) < 0) {
-          Fail("is truncated or corrupt");
+        if (TIFFReadTile(tiff, scratch.data(), x, first, 0, s) < 0) {
+          handle.Fail("is truncated or corrupt");
         }
         if (planar_) {
-          Interleave(plane_.data(), tileRow, s, x, columns, rows);
+          Interleave(scratch.data(), tileRow, s, x, columns, rows, chunk);
           continue;
         }
         // Whole bytes only: tiled images of fewer than 8 bits start tiles on byte boundaries
         // only when the tile width makes them; those are rare enough to be refused.
-        if ((uint64_t{x} * samplesPerPixel_ * bits_) % 8 != 0) Fail("has unaligned tiles");
+        if ((uint64_t{x} * samplesPerPixel_ * bits_) % 8 != 0) handle.Fail("has unaligned tiles");
         const std::size_t offset = uint64_t{x} * samplesPerPixel_ * bits_ / 8;
         const std::size_t bytes = (std::size_t{columns} * samplesPerPixel_ * bits_ + 7) / 8;
         for (uint32_t r = 0; r < rows; ++r) {
-          std::memcpy(chunk_.data() + r * rowBytes_ + offset, plane_.data() + r * tileRow, bytes);
+          std::memcpy(chunk + r * rowBytes_ + offset, scratch.data() + r * tileRow, bytes);
         }
       }
     }
@@ -247,11 +374,10 @@ class TiffReader : public ImageReader {
 
   // Sample `s` of `columns` pixels from column `x` on, from a plane of `rows` rows.
   void Interleave(const uint8_t* plane, std::size_t planeRow, uint16_t s, uint32_t x,
-                  uint32_t columns, uint32_t rows) {
+                  uint32_t columns, uint32_t rows, uint8_t* chunk) const {
     const std::size_t sampleBytes = bits_ / 8;
     for (uint32_t r = 0; r < rows; ++r) {
-      uint8_t* out =
-          chunk_.data() + r * rowBytes_ + (std::size_t{x} * samplesPerPixel_ + s) * sampleBytes;
+      uint8_t* out = chunk + r * rowBytes_ + (std::size_t{x} * samplesPerPixel_ + s) * sampleBytes;
       const uint8_t* in = plane + r * planeRow;
       for (uint32_t i = 0; i < columns; ++i) {
         std::memcpy(out + std::size_t{i} * samplesPerPixel_ * sampleBytes, in + i * sampleBytes,
@@ -329,8 +455,12 @@ class TiffReader : public ImageReader {
 
   static constexpr uint64_t kLargeStrip = 4 << 20;
   static constexpr uint64_t kLargestChunk = uint64_t{1} << 30;
+  // Memory for chunks decoded ahead.
+  static constexpr std::size_t kPrefetchBytes = 32 << 20;
 
+  std::string path_;
   TiffHandle tiff_;
+  uint16_t compression_ = COMPRESSION_NONE;
   Model model_ = Model::kRgb;
   bool minIsWhite_ = false;
   uint16_t bits_ = 8;
@@ -342,8 +472,11 @@ class TiffReader : public ImageReader {
   uint32_t tileWidth_ = 0;
   uint64_t rowBytes_ = 0;
   std::vector<uint8_t> palette_;
-  std::vector<uint8_t> chunk_;  // rows chunkFirst_ .. chunkFirst_ + chunkRows_ - 1
-  std::vector<uint8_t> plane_;  // one strip of a plane, or one tile
+  const uint8_t* chunk_ = nullptr;  // rows chunkFirst_ .. chunkFirst_ + chunkRows_ - 1
+  std::vector<uint8_t> own_;        // the chunk when this thread decodes it
+  std::vector<uint8_t> scratch_;    // one strip of a plane, or one tile
+  std::unique_ptr<ChunkPrefetcher> prefetcher_;
+  unsigned threads_ = 1;
   std::vector<uint16_t> samples_;
   uint32_t chunkFirst_ = 0;
   uint32_t chunkRows_ = 1;
