@@ -37,12 +37,15 @@ class Pipeline {
     bandRows_ = static_cast<uint32_t>(
         std::clamp<uint64_t>(kBandBytes / std::max<uint64_t>(rowBytes, 1), 1, format.height));
     bandCount_ = (format.height + bandRows_ - 1) / bandRows_;
-    // Enough bands in flight to keep every worker busy while one is read and one written.
-    bands_.resize(std::min<uint64_t>(2 * threads_ + 2, bandCount_));
+    // Enough bands in flight to keep every worker busy while one is read and one written,
+    // within some 8 MiB of input.
+    const uint64_t fit = std::max<uint64_t>(4, kBandsBytes / (rowBytes * bandRows_));
+    bands_.resize(std::min<uint64_t>({2 * threads_ + 2, fit, bandCount_}));
   }
 
   void Run() {
     reader_.UseThreads(threads_);
+    writer_.UseThreads(threads_);
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads_; ++t)
       workers.emplace_back([this] { Guard([this] { Work(); }); });

@@ -27,6 +27,8 @@ struct WriteOptions {
 class ImageWriter {
  public:
   virtual ~ImageWriter() = default;
+  // How many threads the writer may encode on; one unless told.
+  virtual void UseThreads(unsigned) {}
   // Rows laid out as ImageReader::ReadRows gives them. Throws ImageError.
   virtual void WriteRows(const uint8_t* colour, const uint8_t* alpha, uint32_t rows) = 0;
   // Completes the file and puts it under its name. Throws ImageError.
