@@ -61,7 +61,6 @@ void InstallHandlers() {
 }
 
 int Register(const std::string& path) {
-  InstallHandlers();
   if (path.size() >= kPathBytes) return -1;
   for (int i = 0; i < kSlots; ++i) {
     if (!gInUse[i]) {
@@ -80,6 +79,7 @@ void Unregister(int slot) {
 }  // namespace
 
 ReplacedFile::ReplacedFile(std::string target) : target_(std::move(target)) {
+  InstallHandlers();
   std::string pattern = FolderOf(target_) + "/." + NameOf(target_) + ".tintara-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -622,19 +623,25 @@ TEST_F(ConvertImagesTest, AnInterruptedConversionLeavesNothing) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addclose(&actions, fds[1]);
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[0]);
-  // The temporary output is made before the first band is read.
-  for (int i = 0; i < 500 && Leftovers(root_).empty(); ++i) ::usleep(10000);
-  EXPECT_EQ(Leftovers(root_).size(), 1u);
   EXPECT_EQ(::write(fds[1], rgb.data(), rgb.size() / 2), static_cast<ssize_t>(rgb.size() / 2));
-  ::usleep(100000);
+  // Once the pipe is empty, tintara has read all it was given and waits for the rest, its
+  // output begun.
+  int unread = 1;
+  for (int i = 0; i < 1000 && unread > 0; ++i) {
+    ::usleep(10000);
+    ASSERT_EQ(::ioctl(fds[0], FIONREAD, &unread), 0);
+  }
+  EXPECT_EQ(unread, 0);
+  EXPECT_EQ(Leftovers(root_).size(), 1u);
   ::kill(pid, SIGTERM);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ::close(fds[0]);
   ::close(fds[1]);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   EXPECT_FALSE(fs::exists(PathOf("out.tif")));
