@@ -175,6 +175,10 @@ int ConvertImage(const Context& context, const Options& options, const Direction
   const imagefiles::WriteOptions write = WriteOptionsOf(options, kind);
   const ImageFormat& input = reader->Format();
   if (input.width == 0 || input.height == 0) throw UsageError(inPath + " holds no pixels");
+  // Row lengths in bytes are 32-bit numbers for the library.
+  if (input.width > std::numeric_limits<uint32_t>::max() / 4) {
+    throw std::runtime_error(inPath + " has rows too long to convert");
+  }
 
   TableRequest tables = TableRequestOf(options, direction);
   tables.inputName = inPath;
