@@ -38,8 +38,10 @@ class Pipeline {
         std::clamp<uint64_t>(kBandBytes / std::max<uint64_t>(rowBytes, 1), 1, format.height));
     bandCount_ = (format.height + bandRows_ - 1) / bandRows_;
     // Enough bands in flight to keep every worker busy while one is read and one written,
-    // within some 8 MiB of input.
-    const uint64_t fit = std::max<uint64_t>(4, kBandsBytes / (rowBytes * bandRows_));
+    // within some 8 MiB of input and output.
+    const uint64_t bandBytes =
+        uint64_t{format.width} * bandRows_ * (converter.InChannels() + converter.OutChannels());
+    const uint64_t fit = std::max<uint64_t>(4, kBandsBytes / bandBytes);
     bands_.resize(std::min<uint64_t>({2 * threads_ + 2, fit, bandCount_}));
   }
 

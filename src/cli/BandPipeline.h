@@ -14,7 +14,7 @@ namespace cli {
 
 // Rows per band: about kBandBytes of input, at least one row.
 inline constexpr uint64_t kBandBytes = 256 * 1024;
-// The input of all bands in flight together: about this much, at least four bands.
+// The input and output of all bands in flight together: about this much, at least four bands.
 inline constexpr uint64_t kBandsBytes = 8 << 20;
 
 // Throws the first failure of any stage after every thread has stopped; the writer is not

@@ -28,6 +28,15 @@ struct ImageFormat {
   uint16_t resolutionUnit = 2;  // TIFF's units: 1 none, 2 inch, 3 centimetre
 };
 
+// The format without its profile, for writers that keep only the layout: a printer profile
+// may weigh megabytes.
+inline ImageFormat LayoutOf(const ImageFormat& format) {
+  ImageFormat layout = format;
+  layout.profile.clear();
+  layout.profile.shrink_to_fit();
+  return layout;
+}
+
 // A file that cannot be read or written as asked; the text names the file and what is wrong.
 class ImageError : public std::runtime_error {
  public:

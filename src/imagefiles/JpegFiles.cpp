@@ -130,7 +130,7 @@ struct JpegWriteHandles {
 class JpegWriter : public ImageWriter {
  public:
   JpegWriter(const std::string& path, const ImageFormat& format, int quality)
-      : file_(path), format_(format) {
+      : file_(path), format_(LayoutOf(format)) {
     jpeg_compress_struct& info = handles_.info;
     handles_.file = std::fopen(file_.TemporaryPath().c_str(), "wb");
     if (handles_.file == nullptr) {

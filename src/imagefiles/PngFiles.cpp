@@ -132,7 +132,7 @@ class PngReader : public ImageReader {
 class PngWriter : public ImageWriter {
  public:
   PngWriter(const std::string& path, const ImageFormat& format)
-      : path_(path), file_(path), format_(format) {
+      : path_(path), file_(path), format_(LayoutOf(format)) {
     stream_ = std::fopen(file_.TemporaryPath().c_str(), "wb");
     if (stream_ == nullptr) throw ImageError("cannot write " + path + ": " + std::strerror(errno));
     png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, &path_, OnPngWriteError, OnPngWarning);

@@ -54,7 +54,8 @@ class RawReader : public ImageReader {
 
 class RawWriter : public ImageWriter {
  public:
-  RawWriter(const std::string& path, const ImageFormat& format) : path_(path), format_(format) {
+  RawWriter(const std::string& path, const ImageFormat& format)
+      : path_(path), format_(LayoutOf(format)) {
     if (path == "-") {
       stream_ = stdout;
       return;

@@ -139,7 +139,7 @@ class StripEncoders {
  public:
   StripEncoders(const std::string& path, const ImageFormat& format, uint16_t compression,
                 unsigned threads)
-      : path_(path), format_(format), compression_(compression) {
+      : path_(path), format_(LayoutOf(format)), compression_(compression) {
     for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
   }
 
@@ -227,7 +227,7 @@ class TiffWriter : public ImageWriter {
       : path_(path),
         file_(path),
         tiff_(file_.TemporaryPath(), "w"),
-        format_(format),
+        format_(LayoutOf(format)),
         compression_(CompressionTag(options.compression)) {
     TIFF* tiff = tiff_.get();
     samplesPerPixel_ = static_cast<uint16_t>(Channels(format.space) + (format.alpha ? 1 : 0));
