@@ -8,9 +8,9 @@
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/SelectIds.h"
 #include "select/FileBrowser.h"
-#include "select/GoOnQuestion.h"
 #include "select/ProfileRegistration.h"
 #include "select/SelectionFolder.h"
+#include "select/SelectionMessages.h"
 #include "shell/WizardPage.h"
 
 namespace selection {
@@ -19,18 +19,12 @@ namespace {
 using namespace resources;
 using colour_system::SystemProfileConfig;
 
-constexpr int kCannotReadConfig = 2168;
-
 int Run() {
   CChooseProfileDlg dialog;
   return dialog.DoModal();
 }
 
 const dialogs::PageRegistration kRegistration{kProfileFolderTemplate, Run};
-
-void Warn(int id) {
-  platform::ShowMessage(id, platform::Icon::kExclamation, platform::Buttons::kOk);
-}
 
 // A folder's depth below "/", for indenting the folder list as a hierarchy.
 std::string Indent(std::size_t depth) {

@@ -3,17 +3,13 @@
 #include <filesystem>
 
 #include "icc/IccSignature.h"
-#include "platform/FrontEnd.h"
+#include "select/SelectionMessages.h"
 #include "system/ProfileSummary.h"
 
 namespace selection {
 namespace {
 
 using colour_system::SummaryStatus;
-
-void Warn(int id) {
-  platform::ShowMessage(id, platform::Icon::kExclamation, platform::Buttons::kOk);
-}
 
 // 0 for a profile that is not registered: another class, or a printer profile in RGB.
 int KindOf(const colour_system::ProfileSummary& summary) {

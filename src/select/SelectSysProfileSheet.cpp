@@ -11,8 +11,8 @@
 #include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/SelectIds.h"
-#include "select/GoOnQuestion.h"
 #include "select/SelectionFolder.h"
+#include "select/SelectionMessages.h"
 #include "select/SystemTables.h"
 #include "shell/WizardState.h"
 
@@ -33,10 +33,6 @@ std::string& PathOfKind(shell::WizardState& state, int kind) {
   return kind == colour_system::kInputKind     ? state.defaultInputProfile
          : kind == colour_system::kDisplayKind ? state.defaultDisplayProfile
                                                : state.defaultOutputProfile;
-}
-
-void Warn(int id) {
-  platform::ShowMessage(id, platform::Icon::kExclamation, platform::Buttons::kOk);
 }
 
 // The busy window stays up while the three modes run; the builder reports its own faults.

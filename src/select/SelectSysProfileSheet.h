@@ -9,8 +9,7 @@
 
 namespace selection {
 
-inline constexpr int kSheetTitle = 2162;        // "Tintara   -----   Select System Profiles"
-inline constexpr int kCannotReadConfig = 2168;  // "Can't read Tintara file correctly!"
+inline constexpr int kSheetTitle = 2162;  // "Tintara   -----   Select System Profiles"
 
 class CSelectSysProfileGenPage : public dialogs::PropertyPage {
  public:

@@ -1,4 +1,4 @@
-#include "select/GoOnQuestion.h"
+#include "select/SelectionMessages.h"
 
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
@@ -10,6 +10,10 @@ namespace {
 constexpr int kOtherFunctionsQuestion = 2177;
 
 }  // namespace
+
+void Warn(int id) {
+  platform::ShowMessage(id, platform::Icon::kExclamation, platform::Buttons::kOk);
+}
 
 void AskForOtherFunctions() {
   if (platform::ShowMessage(kOtherFunctionsQuestion, platform::Icon::kExclamation,
