@@ -18,7 +18,9 @@ void EditCurve(icc::IccProfile& profile, int index, int& modified) {
   if (profile.GetCurveEntries(signature, curveData.data(), curveData.size()) != icc::kOk) return;
   std::uint16_t table256[256];
   if (profile.CurveToTable(signature, table256) != icc::kOk) return;
-  int result = static_cast<int>(count);
+  // The editor's result starts below 100: a curve of more than 99 entries closed without
+  // Save must not count as changed.
+  int result = 0;
   CurveEditor editor(table256, curveData, count, result);
   editor.DoModal();
   if (result <= 99) return;
