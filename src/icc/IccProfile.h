@@ -40,7 +40,8 @@ class IccProfile {
   // --- file -------------------------------------------------------------------------------
   // Reads header, directory and every tag. With more than 40 tags the front end is asked
   // whether to go on with the first 40 (Yes) or not read the profile (No: kDirectoryFull).
-  // A tag outside the file gives kMalformed; no memory kNoMemory. On failure no tag is kept.
+  // A tag outside the file, or tags that together would take more than four times the
+  // file's size, give kMalformed; no memory kNoMemory. On failure no tag is kept.
   int Read(platform::File& file);
   // Writes the whole profile from offset 0 with recomputed offsets and padding.
   int Write(platform::File& file);

@@ -75,6 +75,19 @@ TEST_F(TableBuilderCommandTest, BuildTablesUsesTheRegisteredDefaults) {
   EXPECT_EQ(ReadText(Table("ltr.cvt")), ReadText(scanner_));
 }
 
+TEST_F(TableBuilderCommandTest, ATableNotWrittenFailsTheBuildAndIsNamed) {
+  fs::create_directories(Table("dto.cvt"));  // a folder in the table's place
+  const Result built = Run("build-tables --input '" + scanner_ + "' --display '" +
+                           kDisplayProfile + "' --output '" + printer_ + "' --table-folder '" +
+                           (root_ / "tables").string() + "'");
+  EXPECT_EQ(built.exit, 1);
+  EXPECT_EQ(built.out, "");
+  EXPECT_NE(built.err.find("not rebuilt and are older than the rest:\n  " + Table("dto.cvt") + "\n"),
+            std::string::npos)
+      << built.err;
+  EXPECT_TRUE(fs::is_regular_file(Table("otd.cvt")));
+}
+
 TEST_F(TableBuilderCommandTest, TransferAndColorSpace) {
   const std::string out = (root_ / "one.cvt").string();
   const Result built =
