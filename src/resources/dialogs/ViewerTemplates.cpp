@@ -214,7 +214,7 @@ DialogTemplate TextViewer() {
 
 DialogTemplate DescriptionViewer() {
   DialogTemplate viewer =
-      Dialog(kDescriptionViewer, "Tintara   -----   View/Edit Profile('desc' type)", 320, 212);
+      Dialog(kDescriptionViewer, "Tintara   -----   View/Edit Profile('desc' type)", 320, 221);
   auto& c = viewer.controls;
   c.push_back(Label(Rect{7, 7, 120, 8}, "Tag Type:  'desc'"));
   struct Part {
@@ -241,7 +241,7 @@ DialogTemplate DescriptionViewer() {
     c.push_back(TextBox(part.text, Rect{14, top + 26, 292, 24}));
     top += 60;
   }
-  c.push_back(Button(dialogs::kIdOk, Rect{263, 192, 50, 14}, "&Close", dialogs::kDefaultButton));
+  c.push_back(Button(dialogs::kIdOk, Rect{263, 200, 50, 14}, "&Close", dialogs::kDefaultButton));
   return viewer;
 }
 
