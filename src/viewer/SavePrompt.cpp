@@ -1,7 +1,7 @@
 #include "viewer/SavePrompt.h"
 
 #include "platform/Exception.h"
-#include "platform/File.h"
+#include "platform/ReplacingFile.h"
 #include "platform/FrontEnd.h"
 #include "resources/dialogs/ViewerIds.h"
 #include "viewer/OpenPage.h"
@@ -50,20 +50,20 @@ void SavePrompt::Browse() {
   Enable(kIdYes, true);
 }
 
-// A name that cannot be created or written keeps the prompt open for another one.
+// The profile replaces the file whole, so a failed save leaves any earlier file as it was. A
+// name that cannot be created or written keeps the prompt open for another one.
 void SavePrompt::Save() {
   const std::string typed = Text(kSaveNameField);
   if (typed.empty()) return;
-  platform::File file;
-  if (!file.Open(SaveName(typed), platform::File::Mode::kCreate)) return;
-  int result = icc::kNoMemory;
+  platform::ReplacingFile file;
+  if (!file.Open(SaveName(typed))) return;
   try {
-    result = profile_.Write(file);
-    file.Close();
+    if (profile_.Write(file) != icc::kOk) return;
+    file.Commit();
   } catch (const platform::FileException&) {
     return;
   }
-  if (result == icc::kOk) EndDialog(kIdYes);
+  EndDialog(kIdYes);
 }
 
 }  // namespace viewer
