@@ -241,6 +241,46 @@ TEST_F(ViewerRunTest, BackLeadsToTheManagementPageAndYesOf2177ToTheStartPage) {
   EXPECT_EQ(messages_.messages.at(1).id, kOtherFunctions);
 }
 
+// A changed curve lives only in the viewed profile: Cancel drops it without a prompt, OK offers
+// to save it elsewhere; the viewed file itself is never written.
+TEST_F(ViewerRunTest, OnlyOkOnAChangedProfileAsksToSaveIt) {
+  icc::IccProfile profile;
+  profile.InitHeader(2);
+  const std::vector<std::uint16_t> ramp = Ramp(16);
+  ASSERT_EQ(profile.AddCurve(MakeSignature("kTRC"), 16, 0, ramp.data()), icc::kOk);
+  const std::string path = PathOf("grey.icm");
+  WriteProfile(profile, path);
+  const Bytes original = ReadBytes(path);
+  const auto editAndClose = [&](bool ok) {
+    return [this, ok](SheetDriver& sheet) {
+      ASSERT_TRUE(sheet.SelectPage(1));
+      dialogs_.Expect(kCurveEditor, [](DialogDriver& editor) {
+        editor.Click(kSaveButton);
+        editor.Click(dialogs::kIdOk);
+      });
+      sheet.Page().Click(kTagOpenButton1);
+      EXPECT_EQ(sheet.Page().Window().Text(kTagSizeField1), "24");  // 12 + five entries, rounded
+      if (ok) {
+        dialogs_.Expect(kSavePrompt, [this](DialogDriver& prompt) {
+          prompt.Type(kSaveNameField, PathOf("copy.icm"));
+          prompt.Click(kIdYes);
+        });
+        sheet.PressOk();
+      } else {
+        sheet.PressCancel();
+      }
+    };
+  };
+  View(path, editAndClose(false));
+  View(path, editAndClose(true));
+  EXPECT_EQ(ReadBytes(path), original);
+  icc::IccProfile copy;
+  ReadProfile(copy, PathOf("copy.icm"));
+  std::uint32_t count = 0;
+  EXPECT_EQ(copy.GetCurveCount(MakeSignature("kTRC"), count), icc::kOk);
+  EXPECT_EQ(count, 5u);
+}
+
 TEST(SaveNameTest, AppendsIcpUnlessTheNameHoldsIcpOrIcm) {
   const std::pair<const char*, const char*> cases[] = {{"copy", "copy.icp"},
                                                        {"copy.ICM", "copy.ICM.icp"},
