@@ -5,7 +5,6 @@
 
 #include "platform/File.h"
 #include "platform/RecordingFrontEnd.h"
-#include "shell/WizardState.h"
 #include "system/TableBuilder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* name : {"itd.org", "dto.org", "otd.org"}) {
     platform::MemoryFiles::Add(std::string("/fuzz/color/") + name, {data, size});
   }
-  shell::WizardState state;
-  state.colourFolder = "/fuzz/color";
-  colour_system::TableBuilder builder(state);
+  colour_system::TablePaths paths;
+  paths.colourFolder = "/fuzz/color";
+  colour_system::TableBuilder builder(paths);
   for (int mode = 0; mode <= 2; ++mode) {
     builder.mode = static_cast<std::uint16_t>(mode);
     if (builder.AllocateBuffers() != 1) __builtin_trap();
