@@ -120,9 +120,10 @@ bool CEditLutTablePage::OnInitDialog() {
   return true;
 }
 
-// Entry `entry` of the current channel; an entry outside the table shows entry 0.
+// Entry `entry` of the current channel; an entry outside the table shows entry 0, a table
+// without entries (or no table) shows 0.
 void CEditLutTablePage::ShowEntry(int entry) {
-  if (Tables().empty()) {
+  if (Tables().empty() || Tables()[0].empty()) {
     SetText(kLutIndexField, "0");
     SetText(kLutValueField, "0");
     SetText(kLutMemoryField, Format("0x%4X", 0u));

@@ -149,6 +149,24 @@ TEST_F(LutEditorTest, SixteenBitNodesDecodeByConnectionSpaceOnlyForA2BTags) {
   }
 }
 
+// A table of no entries has no value to show; reading one would run past it.
+TEST_F(LutEditorTest, AnInputTableWithoutEntriesShowsZero) {
+  profile_.InitHeader(1);
+  const std::vector<std::uint16_t> output{0, 65535}, clut{1, 2};
+  ASSERT_EQ(profile_.AddTable(MakeSignature("A2B0"), false, kIdentity, 1, 0, 1, 2, 2, nullptr,
+                              output.data(), clut.data()),
+            icc::kOk);
+  Run(0, [](SheetDriver& sheet) {
+    EXPECT_EQ(sheet.Page().Window().Text(kLutInputEntriesField), "   0");
+    ASSERT_TRUE(sheet.SelectPage(1));
+    auto input = sheet.Page();
+    input.Type(kLutIndexField, "5");
+    EXPECT_EQ(input.Window().Text(kLutValueField), "0");
+    EXPECT_TRUE(input.Paint(kLutGraph).Calls(DrawCall::Kind::kPolyline).at(0).points.empty());
+    sheet.PressOk();
+  });
+}
+
 TEST(LutGraphTest, SixteenBitTablesSpreadOrSampleTheirEntries) {
   // Two entries reach columns 0 and 255; 512 entries give each column 0 .. 255 the entry
   // trunc(511 × x / 255).
