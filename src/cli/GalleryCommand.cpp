@@ -72,7 +72,8 @@ int Gallery(const Context& context, const Options& options) {
                        : dialogs::IsPageRegistered(dialogTemplate.id)
                            ? session->SavePagePicture(dialogTemplate.id, path, error)
                            : session->SaveDialogPicture(dialog, path, error);
-    if (!saved && error.empty()) error = "no samples for dialog " + std::to_string(dialogTemplate.id);
+    if (!saved && error.empty())
+      error = "no samples for dialog " + std::to_string(dialogTemplate.id);
     if (!saved) throw std::runtime_error(error);
     ++pictures;
   }

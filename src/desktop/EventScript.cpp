@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTabBar>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -55,8 +55,8 @@ void PostKey(QWidget* target, int key, const QString& text,
 }
 
 void PostMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-  QApplication::postEvent(target, new QMouseEvent(type, at, target->mapToGlobal(at),
-                                                  Qt::LeftButton, buttons, Qt::NoModifier));
+  QApplication::postEvent(target, new QMouseEvent(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                                                  buttons, Qt::NoModifier));
 }
 
 // The steps whose arguments are more than one word: type, drag and tab.

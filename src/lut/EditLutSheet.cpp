@@ -29,10 +29,14 @@ std::string Format(const char* format, unsigned value) {
 // The pen of each channel's curve.
 dialogs::Colour ChannelColour(int channel) {
   switch (channel) {
-    case 0: return {20, 60, 240};
-    case 1: return {240, 60, 240};
-    case 2: return {245, 245, 40};
-    default: return {20, 250, 20};
+    case 0:
+      return {20, 60, 240};
+    case 1:
+      return {240, 60, 240};
+    case 2:
+      return {245, 245, 40};
+    default:
+      return {20, 250, 20};
   }
 }
 
@@ -140,7 +144,8 @@ void CEditLutTablePage::OnEditChange(int id) {
   if (id != kLutIndexField || Tables().empty()) return;
   const std::string text = Text(kLutIndexField);
   int entry = 0;
-  if (!text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos)
+  if (!text.empty() && text.size() <= 9 &&
+      text.find_first_not_of("0123456789") == std::string::npos)
     entry = std::stoi(text);
   const int entries = static_cast<int>(Tables()[0].size());
   if (entry >= entries) entry = 0;
@@ -183,8 +188,8 @@ void CEditLutTablePage::OnPaint(int id, dialogs::Canvas& canvas) {
   }
   if (Tables().empty()) return;
   canvas.SetPen(dialogs::Pen{ChannelColour(channel_), 1});
-  canvas.Polyline(TableCurve(Tables()[static_cast<std::size_t>(channel_)], tag_.eightBit, area.x,
-                             bottom));
+  canvas.Polyline(
+      TableCurve(Tables()[static_cast<std::size_t>(channel_)], tag_.eightBit, area.x, bottom));
 }
 
 CEditLutCLUTPage::CEditLutCLUTPage(icc::IccProfile& profile, int index)

@@ -28,7 +28,9 @@ CurveType TypeOfCount(std::uint32_t count) {
 }
 
 // A value's height on the graph, 0 .. 255.
-int Height(std::uint16_t value) { return value * 255 / 65535; }
+int Height(std::uint16_t value) {
+  return value * 255 / 65535;
+}
 
 }  // namespace
 
@@ -53,9 +55,10 @@ dialogs::Point CurveEditor::ControlPoint(int k) const {
 }
 
 bool CurveEditor::OnInitDialog() {
-  for (int k = 0; k < kControlPoints; ++k) values_[k] = savedValues_[k] = table256_[kControlInputs[k]];
-  const int radio = type_ == CurveType::kIdentity ? kIdentityRadio
-                    : type_ == CurveType::kGamma  ? kGammaRadio
+  for (int k = 0; k < kControlPoints; ++k)
+    values_[k] = savedValues_[k] = table256_[kControlInputs[k]];
+  const int radio = type_ == CurveType::kIdentity    ? kIdentityRadio
+                    : type_ == CurveType::kGamma     ? kGammaRadio
                     : type_ == CurveType::kTwoPoints ? kTwoPointRadio
                                                      : kPointsRadio;
   CheckRadioButton(kIdentityRadio, kPointsRadio, radio);

@@ -60,8 +60,7 @@ void CEditProfileHeaderPage::ShowState() {
 }
 
 void CEditProfileHeaderPage::OnCommand(int id) {
-  if ((id >= kPerceptualRadio && id <= kAbsoluteRadio) || id == kReflectiveBox ||
-      id == kGlossyBox)
+  if ((id >= kPerceptualRadio && id <= kAbsoluteRadio) || id == kReflectiveBox || id == kGlossyBox)
     ShowState();
 }
 

@@ -1,8 +1,8 @@
 #include "viewer/SavePrompt.h"
 
 #include "platform/Exception.h"
-#include "platform/ReplacingFile.h"
 #include "platform/FrontEnd.h"
+#include "platform/ReplacingFile.h"
 #include "resources/dialogs/ViewerIds.h"
 #include "viewer/OpenPage.h"
 

@@ -38,7 +38,8 @@ void AddLut8(icc::IccProfile& profile) {
       output[static_cast<std::size_t>(c * 256 + i)] = static_cast<std::uint8_t>(255 - i);
     }
   for (int n = 0; n < 8; ++n)
-    for (int k = 0; k < 3; ++k) clut[static_cast<std::size_t>(n * 3 + k)] = static_cast<std::uint8_t>(10 * n + k);
+    for (int k = 0; k < 3; ++k)
+      clut[static_cast<std::size_t>(n * 3 + k)] = static_cast<std::uint8_t>(10 * n + k);
   const float matrix[9] = {1.5f, 0, 0, 0, 1, 0, 0, -0.25f, 1};
   ASSERT_EQ(profile.AddTable(MakeSignature("A2B0"), true, matrix, 3, 256, 3, 256, 2, input.data(),
                              output.data(), clut.data()),
@@ -107,8 +108,10 @@ TEST_F(LutEditorTest, AnEightBitTagShowsNoEntryCountsAndSteps256Entries) {
 
 // An 'mft2' tag of 1 input and 2 outputs, grid 3, input entries `entries`, output entries 2.
 void AddLut16(icc::IccProfile& profile, const char* signature, std::uint32_t entries) {
-  std::vector<std::uint16_t> input(entries), output{0, 65535, 65535, 0}, clut{1000, 2000, 32768, 65280, 65535, 0};
-  for (std::uint32_t i = 0; i < entries; ++i) input[i] = static_cast<std::uint16_t>(i * 65535 / (entries - 1));
+  std::vector<std::uint16_t> input(entries), output{0, 65535, 65535, 0},
+      clut{1000, 2000, 32768, 65280, 65535, 0};
+  for (std::uint32_t i = 0; i < entries; ++i)
+    input[i] = static_cast<std::uint16_t>(i * 65535 / (entries - 1));
   ASSERT_EQ(profile.AddTable(MakeSignature(signature), false, kIdentity, 1, entries, 2, 2, 3,
                              input.data(), output.data(), clut.data()),
             icc::kOk);

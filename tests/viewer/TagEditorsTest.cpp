@@ -36,8 +36,7 @@ class CurveEditorTest : public ViewerTest {
     ASSERT_EQ(profile_.SetDescription(5, "test"), icc::kOk);
     for (const auto& [signature, entries] : curves)
       ASSERT_EQ(profile_.AddCurve(MakeSignature(signature), static_cast<int>(entries.size()),
-                                  entries.size() == 1 ? entries[0] / 256.0f : 0.0f,
-                                  entries.data()),
+                                  entries.size() == 1 ? entries[0] / 256.0f : 0.0f, entries.data()),
                 icc::kOk);
     ASSERT_EQ(profile_.AddXyz(MakeSignature("wtpt"), 0.9642f, 1.0f, 0.8249f), icc::kOk);
   }
@@ -66,8 +65,7 @@ TEST_F(CurveEditorTest, SaveWithoutADragKeepsTheCurveAtTheFiveInputs) {
   });
   EXPECT_EQ(modified_, 1);
   EXPECT_EQ(profile_.GetTagSignatureText(1), "rTRC");
-  EXPECT_EQ(Entries(profile_, "rTRC"),
-            (std::vector<std::uint16_t>{0, 16448, 32896, 49344, 65535}));
+  EXPECT_EQ(Entries(profile_, "rTRC"), (std::vector<std::uint16_t>{0, 16448, 32896, 49344, 65535}));
 }
 
 TEST_F(CurveEditorTest, AGammaCurveOpensAsGammaAndEditMakesItPoints) {
@@ -150,8 +148,8 @@ TEST_F(CurveEditorTest, TheThreeChannelSaveReplacesEveryCurveWithinTwoIndices) {
   EXPECT_EQ(modified_, 1);
   // The 16-entry ramp at 0, 64, 128, 192 and 255, linear between entries.
   const std::vector<std::uint16_t> five{0, 16448, 32896, 49344, 65535};
-  const char* order[] = {"desc", "aTRC", "zTRC", "rXYZ", "cTRC", "rTRC",
-                         "gTRC", "bTRC", "dTRC", "eTRC"};
+  const char* order[] = {"desc", "aTRC", "zTRC", "rXYZ", "cTRC",
+                         "rTRC", "gTRC", "bTRC", "dTRC", "eTRC"};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(profile_.GetTagSignatureText(i), order[i]);
   for (const char* signature : {"cTRC", "rTRC", "gTRC", "bTRC", "dTRC"})
     EXPECT_EQ(Entries(profile_, signature), five) << signature;

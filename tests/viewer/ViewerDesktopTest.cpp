@@ -35,7 +35,8 @@ click 12324
 expect dialog 2135
 click 12324
 expect dialog 2137
-type 2256 ")" + PathOf("ramp.icm") + R"("
+type 2256 ")" + PathOf("ramp.icm") +
+                             R"("
 click 12324
 expect dialog 2125
 tab "Tag Table 1"
@@ -49,7 +50,8 @@ click 1
 expect dialog 2126
 click "OK"
 expect dialog 2116
-type 2480 ")" + PathOf("edited") + R"("
+type 2480 ")" + PathOf("edited") +
+                             R"("
 click 6
 expect message 2177
 click "No"
@@ -57,10 +59,10 @@ click "No"
   test_support::WriteText(PathOf("script"), script);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::setenv("TINTARA_DESKTOP_SCRIPT", PathOf("script").c_str(), 1);
-  const test_support::ProgramResult run = test_support::RunProgram(
-      {TINTARA_BIN_DIR "/desktop_host", TINTARA_BIN_DIR "/libpravex.so", PathOf("bin"),
-       PathOf("tables")},
-      root_);
+  const test_support::ProgramResult run =
+      test_support::RunProgram({TINTARA_BIN_DIR "/desktop_host", TINTARA_BIN_DIR "/libpravex.so",
+                                PathOf("bin"), PathOf("tables")},
+                               root_);
   ::unsetenv("TINTARA_DESKTOP_SCRIPT");
   ::unsetenv("QT_QPA_PLATFORM");
   ASSERT_EQ(run.exit, 0) << run.err;

@@ -29,7 +29,8 @@ inline Bytes ReadBytes(const std::string& path) {
 
 inline void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline void WriteProfile(icc::IccProfile& profile, const std::string& path) {
@@ -56,7 +57,8 @@ inline void AddTextTags(icc::IccProfile& profile, int count) {
 // A ramp curve of `count` entries from 0 to 65535 (i × 65535 / (count − 1)).
 inline std::vector<std::uint16_t> Ramp(int count) {
   std::vector<std::uint16_t> entries(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i * 65535 / (count - 1));
+  for (int i = 0; i < count; ++i)
+    entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i * 65535 / (count - 1));
   return entries;
 }
 

@@ -69,21 +69,20 @@ class ViewerPeerTest : public ViewerTest {
 TEST_F(ViewerPeerTest, EveryInstalledProfileShowsTheHeaderThatProfileShowGives) {
   const std::vector<std::string> paths = InstalledProfiles();
   ASSERT_GE(paths.size(), 30u);
-  const std::pair<int, const char*> fields[] = {
-      {kSizeField, "Size:"},
-      {kVersionField, "Version:"},
-      {kFileSignatureField, "Profile file signature:"},
-      {kColourSpaceField, "Data color space:"},
-      {kConnectionSpaceField, "Interchange space:"},
-      {kManufacturerField, "Device manufacturer:"},
-      {kCreationDateField, "Creation date:"},
-      {kIlluminantField, "Illuminant  XYZ:"},
-      {kPlatformField, "Primary platform:"},
-      {kCmmTypeField, "CMM Type:"},
-      {kDeviceClassField, "Profile class:"},
-      {kFlagsField, "Flags:"},
-      {kDeviceModelField, "Device model:"},
-      {kTagCountField, "Tags:"}};
+  const std::pair<int, const char*> fields[] = {{kSizeField, "Size:"},
+                                                {kVersionField, "Version:"},
+                                                {kFileSignatureField, "Profile file signature:"},
+                                                {kColourSpaceField, "Data color space:"},
+                                                {kConnectionSpaceField, "Interchange space:"},
+                                                {kManufacturerField, "Device manufacturer:"},
+                                                {kCreationDateField, "Creation date:"},
+                                                {kIlluminantField, "Illuminant  XYZ:"},
+                                                {kPlatformField, "Primary platform:"},
+                                                {kCmmTypeField, "CMM Type:"},
+                                                {kDeviceClassField, "Profile class:"},
+                                                {kFlagsField, "Flags:"},
+                                                {kDeviceModelField, "Device model:"},
+                                                {kTagCountField, "Tags:"}};
   for (const std::string& original : paths) {
     SCOPED_TRACE(original);
     // The viewer opens its file for writing too: a copy of the installed one.
@@ -96,8 +95,7 @@ TEST_F(ViewerPeerTest, EveryInstalledProfileShowsTheHeaderThatProfileShowGives) 
     messages_.messages.clear();
     View(path, [&](SheetDriver& sheet) {
       const dialogs::Dialog& page = sheet.Page().Window();
-      for (const auto& [id, label] : fields)
-        EXPECT_EQ(page.Text(id), expected.at(label)) << label;
+      for (const auto& [id, label] : fields) EXPECT_EQ(page.Text(id), expected.at(label)) << label;
       ASSERT_TRUE(sheet.SelectPage(1));
       ASSERT_TRUE(sheet.SelectPage(2));
       sheet.PressCancel();
@@ -153,8 +151,7 @@ TEST_F(ViewerPeerTest, ACurveEditedInTheViewerIsTheOneLittleCmsReads) {
   const cmsUInt16Number* entries = cmsGetToneCurveEstimatedTable(curve);
   for (int k = 0; k < 5; ++k) {
     EXPECT_EQ(entries[k], saved[k]) << k;
-    EXPECT_NEAR(cmsEvalToneCurveFloat(curve, static_cast<float>(k / 4.0)) * 65535.0, saved[k],
-                1.5)
+    EXPECT_NEAR(cmsEvalToneCurveFloat(curve, static_cast<float>(k / 4.0)) * 65535.0, saved[k], 1.5)
         << k;
   }
   cmsCloseProfile(profile);

@@ -68,13 +68,19 @@ TEST_F(ViewerRunTest, HeaderPageShowsEveryFieldAndTheIntentAndMedia) {
     const dialogs::Dialog& page = sheet.Page().Window();
     EXPECT_EQ(page.Id(), kProfileHeaderPage);
     const std::pair<int, std::string> fields[] = {
-        {kSizeField, size},          {kVersionField, "2.0"},
-        {kFileSignatureField, "acsp"}, {kColourSpaceField, "CMYK"},
-        {kConnectionSpaceField, "Lab "}, {kManufacturerField, "ACME"},
+        {kSizeField, size},
+        {kVersionField, "2.0"},
+        {kFileSignatureField, "acsp"},
+        {kColourSpaceField, "CMYK"},
+        {kConnectionSpaceField, "Lab "},
+        {kManufacturerField, "ACME"},
         {kIlluminantField, "   0.9642     1.0000     0.8249"},
-        {kPlatformField, "APPL"},    {kCmmTypeField, "TNTR"},
-        {kDeviceClassField, "prtr"}, {kFlagsField, ""},
-        {kDeviceModelField, "M1"},   {kTagCountField, "3"}};
+        {kPlatformField, "APPL"},
+        {kCmmTypeField, "TNTR"},
+        {kDeviceClassField, "prtr"},
+        {kFlagsField, ""},
+        {kDeviceModelField, "M1"},
+        {kTagCountField, "3"}};
     for (const auto& [id, text] : fields) EXPECT_EQ(page.Text(id), text) << id;
     EXPECT_FALSE(page.Text(kCreationDateField).empty());
     // Saturation checked, the others disabled; a click changes nothing.
@@ -119,7 +125,8 @@ void ExpectRows(const dialogs::Dialog& page, int page2, int shown) {
     char name[16];
     std::snprintf(name, sizeof name, "t%03d", 20 * page2 + r);
     EXPECT_EQ(page.Text(signature + r), r < shown ? name : "");
-    EXPECT_EQ(page.Text(size + r), r < shown ? "16" : "");  // 8 + "tNNN" and its terminator, rounded
+    EXPECT_EQ(page.Text(size + r),
+              r < shown ? "16" : "");  // 8 + "tNNN" and its terminator, rounded
     for (int id : {signature + r, size + r, button + r}) EXPECT_EQ(page.Enabled(id), r < shown);
   }
 }
@@ -137,13 +144,16 @@ TEST_F(ViewerRunTest, FortyFiveTagsShowTheFirstForty) {
            std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
   };
   const auto put = [](Bytes& out, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+      out[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (24 - 8 * i));
   };
   Bytes grown(bytes.begin(), bytes.begin() + 132 + 40 * 12);
   grown.insert(grown.end(), 60, 0);
   grown.insert(grown.end(), bytes.begin() + 132 + 40 * 12, bytes.end());
   put(grown, 128, 45);
-  for (int i = 0; i < 40; ++i) put(grown, 136 + 12 * static_cast<std::size_t>(i), u32(136 + 12 * static_cast<std::size_t>(i)) + 60);
+  for (int i = 0; i < 40; ++i)
+    put(grown, 136 + 12 * static_cast<std::size_t>(i),
+        u32(136 + 12 * static_cast<std::size_t>(i)) + 60);
   for (int i = 40; i < 45; ++i) {
     const std::size_t at = 132 + 12 * static_cast<std::size_t>(i);
     put(grown, at, MakeSignature("x" + std::to_string(i)));

@@ -16,7 +16,9 @@ GalleryRegistration::GalleryRegistration(int dialogId, GalleryFiller fill) : dia
   Fillers()[dialogId] = std::move(fill);
 }
 
-GalleryRegistration::~GalleryRegistration() { Fillers().erase(dialogId_); }
+GalleryRegistration::~GalleryRegistration() {
+  Fillers().erase(dialogId_);
+}
 
 const GalleryFiller* FindGalleryFiller(int dialogId) {
   const auto found = Fillers().find(dialogId);

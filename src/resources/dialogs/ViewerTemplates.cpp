@@ -50,8 +50,8 @@ DialogTemplate Dialog(int id, std::string title, int width, int height) {
 DialogTemplate OpenPage() {
   DialogTemplate page = Dialog(kViewerOpenPage, "Tintara   -----   View/Edit Profile", 300, 172);
   auto& c = page.controls;
-  c.push_back({kViewerPicture, ControlKind::kPicture, "", Rect{7, 7, 86, 132}, dialogs::kSunken,
-               2122});
+  c.push_back(
+      {kViewerPicture, ControlKind::kPicture, "", Rect{7, 7, 86, 132}, dialogs::kSunken, 2122});
   c.push_back(Label(Rect{100, 14, 193, 34},
                     "Please select or enter a profile name for view/edit. If you don't know the "
                     "name,push B&rowse... Button to look for."));
@@ -102,16 +102,16 @@ DialogTemplate HeaderPage() {
                         Rect{15 + 96 * (i % 2), 120 + 16 * (i / 2), 80, 10}, intents[i],
                         i == 0 ? dialogs::kGroup | dialogs::kTabStop : 0u));
   c.push_back(Group(Rect{214, 106, 155, 48}, "Media type"));
-  c.push_back(Control(kReflectiveBox, ControlKind::kCheckBox, Rect{222, 120, 140, 10},
-                      "Ref/(Trans)"));
-  c.push_back(Control(kGlossyBox, ControlKind::kCheckBox, Rect{222, 136, 140, 10},
-                      "Glossy/(Matte)"));
+  c.push_back(
+      Control(kReflectiveBox, ControlKind::kCheckBox, Rect{222, 120, 140, 10}, "Ref/(Trans)"));
+  c.push_back(
+      Control(kGlossyBox, ControlKind::kCheckBox, Rect{222, 136, 140, 10}, "Glossy/(Matte)"));
   return page;
 }
 
 // Twenty rows in two columns of ten: index, signature, size and the ">>" button.
-DialogTemplate TagTablePage(int id, std::string title, int firstIndex, int signatureId,
-                            int sizeId, int buttonId) {
+DialogTemplate TagTablePage(int id, std::string title, int firstIndex, int signatureId, int sizeId,
+                            int buttonId) {
   DialogTemplate page = Dialog(id, std::move(title), 282, 170);
   auto& c = page.controls;
   for (int column = 0; column < 2; ++column) {
@@ -145,8 +145,8 @@ DialogTemplate SavePrompt() {
 
 // The graph is a picture of 182 × 170 units, room for its 256 × 256 pixels and a margin.
 DialogTemplate CurveEditor() {
-  DialogTemplate editor = Dialog(kCurveEditor, "Tintara   -----   Edit/View Profile Tag 'curv' Type",
-                                 360, 212);
+  DialogTemplate editor =
+      Dialog(kCurveEditor, "Tintara   -----   Edit/View Profile Tag 'curv' Type", 360, 212);
   auto& c = editor.controls;
   c.push_back(Graph(kTagGraph, Rect{7, 7, 182, 170}));
   c.push_back(Label(Rect{196, 8, 40, 8}, "Items:"));
@@ -248,7 +248,7 @@ DialogTemplate DescriptionViewer() {
 DialogTemplate LutGeneralPage() {
   DialogTemplate page = Dialog(kLutGeneralPage, "General Information", 288, 184);
   auto& c = page.controls;
-  const char* labels[] = {"Tag Type:",   "Input Channels:", "Output Channels:",
+  const char* labels[] = {"Tag Type:",    "Input Channels:", "Output Channels:",
                           "Grid Points:", "Input Entries:",  "Output Entries:"};
   for (int i = 0; i < 6; ++i) {
     c.push_back(Label(Rect{7, 11 + 16 * i, 66, 8}, labels[i]));
