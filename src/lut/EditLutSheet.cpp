@@ -238,15 +238,12 @@ void CEditLutCLUTPage::ShowNode() {
 }
 
 CEditLutSheet::CEditLutSheet(icc::IccProfile& profile, int index)
-    : PropertySheet(platform::LoadText(kSheetCaption), dialogs::kOkCancel),
-      general_(profile, index),
-      input_(profile, index, true),
-      clut_(profile, index),
-      output_(profile, index, false) {
-  AddPage(general_);
-  AddPage(input_);
-  AddPage(clut_);
-  AddPage(output_);
+    : EditLutPages(profile, index),
+      PropertySheet(platform::LoadText(kSheetCaption), dialogs::kOkCancel) {
+  AddPage(general);
+  AddPage(input);
+  AddPage(clut);
+  AddPage(output);
 }
 
 }  // namespace lut

@@ -60,15 +60,23 @@ class CEditLutCLUTPage : public dialogs::PropertyPage {
   LutTag tag_;
 };
 
-class CEditLutSheet : public dialogs::PropertySheet {
+// The pages, held in a base constructed before the sheet and destroyed after it: a sheet
+// lets go of its pages when it is destroyed, so they must outlive it.
+struct EditLutPages {
+  EditLutPages(icc::IccProfile& profile, int index)
+      : general(profile, index),
+        input(profile, index, true),
+        clut(profile, index),
+        output(profile, index, false) {}
+  CEditLutGeneralPage general;
+  CEditLutTablePage input;
+  CEditLutCLUTPage clut;
+  CEditLutTablePage output;
+};
+
+class CEditLutSheet : private EditLutPages, public dialogs::PropertySheet {
  public:
   CEditLutSheet(icc::IccProfile& profile, int index);
-
- private:
-  CEditLutGeneralPage general_;
-  CEditLutTablePage input_;
-  CEditLutCLUTPage clut_;
-  CEditLutTablePage output_;
 };
 
 // The CLUT offset of the node at `positions` (first input slowest) for n = 1 .. 4 inputs, times

@@ -102,13 +102,11 @@ void CEditProfileTagInfoPage::OnCommand(int id) {
 }
 
 CEditProfileSheet::CEditProfileSheet(icc::IccProfile& profile)
-    : PropertySheet(platform::LoadText(kSheetCaption), dialogs::kOkCancel),
-      header_(profile),
-      tags1_(profile, 0),
-      tags2_(profile, 1) {
-  AddPage(header_);
-  AddPage(tags1_);
-  AddPage(tags2_);
+    : EditProfilePages(profile),
+      PropertySheet(platform::LoadText(kSheetCaption), dialogs::kOkCancel) {
+  AddPage(header);
+  AddPage(tags1);
+  AddPage(tags2);
 }
 
 }  // namespace viewer

@@ -38,16 +38,21 @@ class CEditProfileTagInfoPage : public dialogs::PropertyPage {
   int modified_ = 0;
 };
 
-class CEditProfileSheet : public dialogs::PropertySheet {
+// The pages, held in a base constructed before the sheet and destroyed after it: a sheet
+// lets go of its pages when it is destroyed, so they must outlive it.
+struct EditProfilePages {
+  explicit EditProfilePages(icc::IccProfile& profile)
+      : header(profile), tags1(profile, 0), tags2(profile, 1) {}
+  CEditProfileHeaderPage header;
+  CEditProfileTagInfoPage tags1;
+  CEditProfileTagInfoPage tags2;
+};
+
+class CEditProfileSheet : private EditProfilePages, public dialogs::PropertySheet {
  public:
   explicit CEditProfileSheet(icc::IccProfile& profile);
   // A tag was changed on either tag table page.
-  bool Modified() const { return tags1_.Modified() || tags2_.Modified(); }
-
- private:
-  CEditProfileHeaderPage header_;
-  CEditProfileTagInfoPage tags1_;
-  CEditProfileTagInfoPage tags2_;
+  bool Modified() const { return tags1.Modified() || tags2.Modified(); }
 };
 
 }  // namespace viewer
