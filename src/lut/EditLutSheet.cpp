@@ -120,6 +120,7 @@ bool CEditLutTablePage::OnInitDialog() {
   const int entries = static_cast<int>(input_ ? tag_.inputEntries : tag_.outputEntries);
   SetRange(kLutIndexSpin, 0, std::max(entries - 1, 0));
   SetText(kLutChannelField, std::to_string(channel_));
+  SetText(kLutIndexField, "0");
   ShowEntry(0);
   return true;
 }

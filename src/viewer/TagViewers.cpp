@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "icc/TagParsers.h"
 #include "resources/dialogs/ViewerIds.h"
 
 namespace viewer {
@@ -30,36 +31,6 @@ std::string Format(const char* format, double value) {
 icc::Signature CurrentTag(icc::IccProfile& profile, icc::Signature type) {
   const int index = profile.CurrentTagIndex();
   return profile.GetTagTypeAt(index) == type ? profile.GetTagSignatureAt(index) : 0;
-}
-
-// UTF-16 code units as UTF-8; a lone surrogate shows as U+FFFD.
-std::string Utf8(const std::uint16_t* units) {
-  std::string text;
-  for (std::size_t i = 0; units[i] != 0; ++i) {
-    std::uint32_t c = units[i];
-    if (c >= 0xD800 && c < 0xDC00 && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      text += static_cast<char>(c);
-    } else if (c < 0x800) {
-      text += static_cast<char>(0xC0 | (c >> 6));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      text += static_cast<char>(0xE0 | (c >> 12));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | (c >> 18));
-      text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return text;
 }
 
 }  // namespace
@@ -156,7 +127,7 @@ bool DescriptionViewer::OnInitDialog() {
   SetText(kAsciiTextField, ascii.data());
   SetText(kUnicodeCodeField, std::to_string(parts.unicodeCode));
   SetText(kUnicodeLengthField, std::to_string(parts.unicodeCount));
-  SetText(kUnicodeTextField, Utf8(unicode.data()));
+  SetText(kUnicodeTextField, icc::Utf16ToUtf8(unicode.data(), unicode.size()));
   SetText(kScriptCodeField, std::to_string(parts.scriptCode));
   SetText(kScriptLengthField, std::to_string(parts.scriptCount));
   SetText(kScriptTextField, script.data());

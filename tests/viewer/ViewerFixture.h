@@ -8,19 +8,25 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "icc/IccProfile.h"
 #include "platform/File.h"
 #include "platform/RecordingFrontEnd.h"
+#include "platform/dialogs/PageRegistry.h"
 #include "platform/dialogs/RecordingDialogFrontEnd.h"
+#include "resources/dialogs/ViewerIds.h"
 #include "support/ScratchFolder.h"
 
 namespace viewer_test {
 
 using icc::MakeSignature;
 using Bytes = std::vector<unsigned char>;
+
+inline const std::string kSheetTitle = "Tintara   -----  View ICC Profile";
+inline constexpr int kOtherFunctionsQuestion = 2177;
 
 inline Bytes ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -73,6 +79,20 @@ class ViewerTest : public ::testing::Test {
     EXPECT_EQ(dialogs_.Pending(), 0u) << "scripts left unrun";
   }
   std::string PathOf(const std::string& name) const { return root_ + "/" + name; }
+
+  // Types `path` on the open page and presses Next; the sheet then runs `sheet` (none when the
+  // profile cannot be viewed), and question 2177 is answered No.
+  void View(const std::string& path, dialogs::RecordingDialogFrontEnd::SheetScript sheet) {
+    dialogs_.Expect(resources::kViewerOpenPage, [path](dialogs::DialogDriver& page) {
+      page.Type(resources::kProfileNameField, path);
+      page.Click(dialogs::kIdNext);
+    });
+    if (sheet) dialogs_.ExpectSheet(kSheetTitle, std::move(sheet));
+    messages_.answers.push_back(platform::Answer::kNo);
+    EXPECT_EQ(dialogs::RunPage(resources::kViewerOpenPage), std::optional<int>(dialogs::kIdOk));
+    ASSERT_FALSE(messages_.messages.empty());
+    EXPECT_EQ(messages_.messages.back().id, kOtherFunctionsQuestion);
+  }
 
   std::string root_;
   platform::RecordingFrontEnd messages_;

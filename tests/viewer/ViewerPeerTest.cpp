@@ -8,6 +8,7 @@
 
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/ViewerIds.h"
+#include "support/InstalledProfiles.h"
 #include "support/RunProgram.h"
 #include "viewer/CurveEditor.h"
 #include "viewer/ViewerFixture.h"
@@ -19,23 +20,6 @@ using namespace resources;
 using dialogs::DialogDriver;
 using dialogs::SheetDriver;
 using platform::Answer;
-
-const std::string kSheetTitle = "Tintara   -----  View ICC Profile";
-
-std::vector<std::string> InstalledProfiles() {
-  std::vector<std::string> paths;
-  for (const char* folder :
-       {"/usr/share/color/icc", "/usr/share/color/icc/colord", "/usr/share/color/argyll/ref"}) {
-    if (!std::filesystem::is_directory(folder)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      std::string extension = entry.path().extension().string();
-      for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (entry.is_regular_file() && (extension == ".icc" || extension == ".icm"))
-        paths.push_back(entry.path().string());
-    }
-  }
-  return paths;
-}
 
 // The header lines of `tintara profile show`: label → value, quotes taken off.
 std::map<std::string, std::string> ShownHeader(const std::string& text) {
@@ -52,22 +36,10 @@ std::map<std::string, std::string> ShownHeader(const std::string& text) {
   return fields;
 }
 
-class ViewerPeerTest : public ViewerTest {
- protected:
-  // Views `path` and runs `sheet`; 2177 is answered No.
-  void View(const std::string& path, dialogs::RecordingDialogFrontEnd::SheetScript sheet) {
-    dialogs_.Expect(kViewerOpenPage, [path](DialogDriver& page) {
-      page.Type(kProfileNameField, path);
-      page.Click(dialogs::kIdNext);
-    });
-    dialogs_.ExpectSheet(kSheetTitle, std::move(sheet));
-    messages_.answers.push_back(Answer::kNo);
-    dialogs::RunPage(kViewerOpenPage);
-  }
-};
+using ViewerPeerTest = ViewerTest;
 
 TEST_F(ViewerPeerTest, EveryInstalledProfileShowsTheHeaderThatProfileShowGives) {
-  const std::vector<std::string> paths = InstalledProfiles();
+  const std::vector<std::string> paths = test_support::InstalledProfiles();
   ASSERT_GE(paths.size(), 30u);
   const std::pair<int, const char*> fields[] = {{kSizeField, "Size:"},
                                                 {kVersionField, "Version:"},
@@ -100,7 +72,7 @@ TEST_F(ViewerPeerTest, EveryInstalledProfileShowsTheHeaderThatProfileShowGives) 
       ASSERT_TRUE(sheet.SelectPage(2));
       sheet.PressCancel();
     });
-    ASSERT_EQ(messages_.messages.size(), 1u) << messages_.messages[0].text;
+    EXPECT_EQ(messages_.messages.size(), 1u) << messages_.messages[0].text;
   }
 }
 

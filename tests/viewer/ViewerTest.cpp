@@ -21,25 +21,8 @@ using dialogs::DialogDriver;
 using dialogs::SheetDriver;
 using platform::Answer;
 
-const std::string kSheetTitle = "Tintara   -----  View ICC Profile";
-constexpr int kOtherFunctions = 2177;
-
 class ViewerRunTest : public ViewerTest {
  protected:
-  // Types `path` on the open page and presses Next; the sheet then runs `sheet`, and 2177 is
-  // answered No.
-  void View(const std::string& path, dialogs::RecordingDialogFrontEnd::SheetScript sheet) {
-    dialogs_.Expect(kViewerOpenPage, [path](DialogDriver& page) {
-      page.Type(kProfileNameField, path);
-      page.Click(dialogs::kIdNext);
-    });
-    if (sheet) dialogs_.ExpectSheet(kSheetTitle, std::move(sheet));
-    messages_.answers.push_back(Answer::kNo);
-    EXPECT_EQ(dialogs::RunPage(kViewerOpenPage), std::optional<int>(dialogs::kIdOk));
-    ASSERT_FALSE(messages_.messages.empty());
-    EXPECT_EQ(messages_.messages.back().id, kOtherFunctions);
-  }
-
   std::string WriteTextProfile(int tags) {
     icc::IccProfile profile;
     profile.InitHeader(2);
@@ -248,7 +231,7 @@ TEST_F(ViewerRunTest, BackLeadsToTheManagementPageAndYesOf2177ToTheStartPage) {
   dialogs_.Expect(kStartPage, [](DialogDriver& page) { page.PressCancel(); });
   messages_.answers = {Answer::kYes, Answer::kYes};  // 2177, then the start page's 2150
   dialogs::RunPage(kViewerOpenPage);
-  EXPECT_EQ(messages_.messages.at(1).id, kOtherFunctions);
+  EXPECT_EQ(messages_.messages.at(1).id, kOtherFunctionsQuestion);
 }
 
 // A changed curve lives only in the viewed profile: Cancel drops it without a prompt, OK offers
