@@ -11,6 +11,7 @@
 #include "support/InstalledProfiles.h"
 #include "support/RunProgram.h"
 #include "viewer/CurveEditor.h"
+#include "viewer/TagDispatcher.h"
 #include "viewer/ViewerFixture.h"
 
 namespace viewer_test {
@@ -74,6 +75,50 @@ TEST_F(ViewerPeerTest, EveryInstalledProfileShowsTheHeaderThatProfileShowGives) 
     });
     EXPECT_EQ(messages_.messages.size(), 1u) << messages_.messages[0].text;
   }
+}
+
+// Every tag of every installed profile opens in its window (or, for other types, in none) and
+// closes unchanged; the LUT editor shows each of its pages.
+TEST_F(ViewerPeerTest, EveryTagOfTheInstalledProfilesOpensAndClosesUnchanged) {
+  int windows = 0;
+  for (const std::string& path : test_support::InstalledProfiles()) {
+    SCOPED_TRACE(path);
+    icc::IccProfile profile;
+    ReadProfile(profile, path);
+    for (int index = 0; index < static_cast<int>(profile.GetTagCount()); ++index) {
+      const icc::Signature type = profile.GetTagTypeAt(index);
+      const auto close = [](DialogDriver& window) { window.Click(dialogs::kIdOk); };
+      if (type == icc::kLut8Type || type == icc::kLut16Type) {
+        dialogs_.ExpectSheet("Tintara   -----  View ICC Profile('mft1','mft2')",
+                             [](SheetDriver& sheet) {
+                               for (int page = 1; page < 4; ++page)
+                                 EXPECT_TRUE(sheet.SelectPage(page));
+                               sheet.PressOk();
+                             });
+      } else if (type == icc::kCurveType) {
+        dialogs_.Expect(kCurveEditor, close);
+      } else if (type == icc::kXyzType) {
+        dialogs_.Expect(kXyzViewer, [](DialogDriver& window) {
+          window.Paint(kTagGraph);
+          window.Click(dialogs::kIdOk);
+        });
+      } else if (type == icc::kTextType) {
+        dialogs_.Expect(kTextViewer, close);
+      } else if (type == icc::kDescriptionType) {
+        dialogs_.Expect(kDescriptionViewer, close);
+      } else {
+        --windows;
+      }
+      ++windows;
+      const std::string size = profile.GetTagSizeText(index);
+      int modified = 0;
+      viewer::RunTagEditor(profile, index, modified);
+      EXPECT_EQ(modified, 0);
+      EXPECT_EQ(profile.GetTagSizeText(index), size);
+      EXPECT_EQ(dialogs_.Pending(), 0u) << index;
+    }
+  }
+  EXPECT_GT(windows, 200);
 }
 
 // sRGB's green curve dragged at its middle point and saved with a new name: Little CMS reads
