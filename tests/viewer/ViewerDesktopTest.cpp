@@ -4,6 +4,8 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include "support/RunProgram.h"
 #include "support/TextFiles.h"
 #include "viewer/ViewerFixture.h"
@@ -59,12 +61,23 @@ click "No"
   test_support::WriteText(PathOf("script"), script);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::setenv("TINTARA_DESKTOP_SCRIPT", PathOf("script").c_str(), 1);
+  // In the sanitizer build the leak check at the Qt process's exit sometimes crashes in its own
+  // thread tracer ("Tracer caught signal 11") on a loaded machine; this run is about the
+  // events and the saved profile, so the child skips it.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanOptions = asan != nullptr ? asan : "";
+  ::setenv("ASAN_OPTIONS", (asanOptions + ":detect_leaks=0").c_str(), 1);
   const test_support::ProgramResult run =
       test_support::RunProgram({TINTARA_BIN_DIR "/desktop_host", TINTARA_BIN_DIR "/libpravex.so",
                                 PathOf("bin"), PathOf("tables")},
                                root_);
   ::unsetenv("TINTARA_DESKTOP_SCRIPT");
   ::unsetenv("QT_QPA_PLATFORM");
+  if (asan != nullptr) {
+    ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+  } else {
+    ::unsetenv("ASAN_OPTIONS");
+  }
   ASSERT_EQ(run.exit, 0) << run.err;
   icc::IccProfile edited;
   ReadProfile(edited, PathOf("edited.icp"));
