@@ -25,15 +25,20 @@ void AmbientLightDialog::OnEditChange(int id) {
   const std::string text = Text(kAmbientEdit);
   long long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc::result_out_of_range) value = create::kMaxCustomAmbient;
-  else if (error != std::errc() || end != text.data() + text.size()) return;
-  SetPosition(kAmbientSpin, static_cast<int>(std::min<long long>(value, create::kMaxCustomAmbient)));
+  if (error == std::errc::result_out_of_range)
+    value = create::kMaxCustomAmbient;
+  else if (error != std::errc() || end != text.data() + text.size())
+    return;
+  SetPosition(kAmbientSpin,
+              static_cast<int>(std::min<long long>(value, create::kMaxCustomAmbient)));
 }
 
 void AmbientLightDialog::OnPositionChange(int id) {
   if (id == kAmbientSpin) SetText(kAmbientEdit, std::to_string(Position(kAmbientSpin)));
 }
 
-int AmbientLightDialog::Value() const { return Position(kAmbientSpin); }
+int AmbientLightDialog::Value() const {
+  return Position(kAmbientSpin);
+}
 
 }  // namespace create_pages

@@ -83,7 +83,8 @@ const ChromaticityField* FindField(int id) {
 DisplayPage::DisplayPage() : WizardPage(kDisplayPage) {}
 
 bool DisplayPage::OnInitDialog() {
-  for (const auto& preset : create::kPhosphorPresets) AddItem(kPhosphorBox, std::string(preset.name));
+  for (const auto& preset : create::kPhosphorPresets)
+    AddItem(kPhosphorBox, std::string(preset.name));
   AddItem(kPhosphorBox, "Custom...");
   for (const auto& preset : create::kWhitePointPresets)
     AddItem(kWhitePointBox, std::string(preset.name));
@@ -96,7 +97,7 @@ bool DisplayPage::OnInitDialog() {
   SetSelection(kAmbientBox, 1);
   ShowChromaticities();
   ShowGammas();
-  CheckRadioButton(kGammaRadio, kPointRadio, kGammaRadio);
+  SetChecked(kGammaRadio, true);
   CheckRadioButton(kRedRadio, kIdenticalRadio, kIdenticalRadio);
   Enable(kPreviewButton, false);
   Enable(kPointChannelBox, false);
@@ -113,8 +114,8 @@ bool DisplayPage::OnInitDialog() {
 
 void DisplayPage::ShowChromaticities() {
   for (const auto* fields : {std::begin(kPhosphorFields), std::begin(kWhiteFields)}) {
-    const auto* end = fields == std::begin(kPhosphorFields) ? std::end(kPhosphorFields)
-                                                            : std::end(kWhiteFields);
+    const auto* end =
+        fields == std::begin(kPhosphorFields) ? std::end(kPhosphorFields) : std::end(kWhiteFields);
     for (const auto* field = fields; field != end; ++field)
       SetText(field->id, Formatted("%6.4f", settings_.*(field->colour).*(field->coordinate)));
   }
@@ -246,11 +247,10 @@ void DisplayPage::CurvesChanged() {
 
 std::optional<std::string> DisplayPage::Invalid() const {
   for (const auto* fields : {std::begin(kPhosphorFields), std::begin(kWhiteFields)}) {
-    const auto* end = fields == std::begin(kPhosphorFields) ? std::end(kPhosphorFields)
-                                                            : std::end(kWhiteFields);
+    const auto* end =
+        fields == std::begin(kPhosphorFields) ? std::end(kPhosphorFields) : std::end(kWhiteFields);
     for (const auto* field = fields; field != end; ++field)
-      if (!Within(Number(Text(field->id)), 1.0f))
-        return "Please enter a number between 0 and 1.";
+      if (!Within(Number(Text(field->id)), 1.0f)) return "Please enter a number between 0 and 1.";
   }
   for (int field : kGammaFields)
     if (!Within(Number(Text(field)), create::kMaxGamma))
@@ -330,9 +330,9 @@ void DisplayPage::PaintGraph(dialogs::Canvas& canvas) const {
   std::vector<Point> points;
   points.reserve(curve.size());
   for (int i = 0; i < 256; ++i)
-    points.push_back(Point{graph.left + i * graph.width / 255,
-                           graph.bottom - create::HandleHeight(curve[static_cast<std::size_t>(i)],
-                                                               graph.side)});
+    points.push_back(
+        Point{graph.left + i * graph.width / 255,
+              graph.bottom - create::HandleHeight(curve[static_cast<std::size_t>(i)], graph.side)});
   canvas.Polyline(points);
   if (settings_.curveMode != create::kPointMode) return;
   canvas.SetPen(dialogs::Pen{dialogs::kBlack, 1});

@@ -50,8 +50,8 @@ void AddButtonRow(DialogTemplate& page, int forwardId, std::string forward,
   const int help = page.width - kMargin - kButtonWidth;
   const int cancel = help - kMargin - kButtonWidth;
   const int next = cancel - kMargin - kButtonWidth;
-  page.controls.push_back(Button(dialogs::kIdBack, next - kButtonWidth, top, "< &Back",
-                                 dialogs::kGroup));
+  page.controls.push_back(
+      Button(dialogs::kIdBack, next - kButtonWidth, top, "< &Back", dialogs::kGroup));
   page.controls.push_back(
       Button(forwardId, next, top, std::move(forward), forwardStyle | dialogs::kDefaultButton));
   page.controls.push_back(Button(dialogs::kIdCancel, cancel, top, "Cancel"));
@@ -123,10 +123,9 @@ DialogTemplate FileNamePage(int id, std::string title, int picture, std::string 
 }
 
 DialogTemplate SavePage() {
-  DialogTemplate page =
-      FileNamePage(kSavePage, "Tintara   -----   Save Profile As", 2122,
-                   "Please enter the disk profile name which you will save as:",
-                   "Save profile as:", kSaveNameEdit);
+  DialogTemplate page = FileNamePage(kSavePage, "Tintara   -----   Save Profile As", 2122,
+                                     "Please enter the disk profile name which you will save as:",
+                                     "Save profile as:", kSaveNameEdit);
   AddButtonRow(page, kFinishButton, "Finish", dialogs::kDisabled);
   return page;
 }
@@ -188,8 +187,8 @@ DialogTemplate DisplayPage() {
   c.push_back(Button(kPreviewButton, kMargin, 186, "Preview"));
   // The tone curves: the two modes form one group, the channel radios another.
   c.push_back(Group(155, 34, 90, 106, "Curve type"));
-  c.push_back(Control(kGammaRadio, ControlKind::kRadioButton, 161, 45, 40, "Gamma",
-                      dialogs::kGroup));
+  c.push_back(
+      Control(kGammaRadio, ControlKind::kRadioButton, 161, 45, 40, "Gamma", dialogs::kGroup));
   c.push_back(Control(kPointRadio, ControlKind::kRadioButton, 161, 111, 40, "point"));
   c.push_back(Control(kRedRadio, ControlKind::kRadioButton, 169, 58, 40, "red", dialogs::kGroup));
   c.push_back(Control(kGreenRadio, ControlKind::kRadioButton, 169, 71, 40, "green"));
