@@ -14,10 +14,6 @@ using shell::DeviceKind;
 using shell::TheWizardState;
 
 constexpr std::size_t kHeaderFieldLength = 4;
-// The output pages that the frame leads to and back from.
-constexpr int kMergePage = 2176;
-constexpr int kSeparationPage = 2160;
-
 template <typename Page>
 int Run() {
   Page page;
@@ -81,8 +77,9 @@ void HeaderInformationPage::OnCommand(int id) {
       LeadTo(kDisplayPage, "the display profile page");
       break;
     case DeviceKind::kOutput:
+      // The method page comes first; it preselects the file method.
       state.outputChoice = shell::OutputChoice::kFileMethod;
-      LeadTo(kMergePage, "the measured-sample merge page");
+      LeadTo(kOutputMethodPage, "the output method page");
       break;
   }
 }

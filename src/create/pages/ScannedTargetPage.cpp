@@ -1,6 +1,7 @@
 #include "create/pages/ScannedTargetPage.h"
 
 #include "create/InputProfile.h"
+#include "create/pages/ChosenPath.h"
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/CreationIds.h"
@@ -11,9 +12,6 @@ namespace create_pages {
 namespace {
 
 using namespace resources;
-
-constexpr std::size_t kShortestPath = 5;
-constexpr std::size_t kLongestPath = 254;
 
 const dialogs::PageRegistration kRegistration{kScannedTargetPage,
                                               [] { return ScannedTargetPage().DoModal(); }};
@@ -33,11 +31,7 @@ void ScannedTargetPage::OnCommand(int id) {
 }
 
 void ScannedTargetPage::Browse() {
-  platform::FileChoice choice;
-  choice.open = true;
-  choice.filter = "Target Image files(*.tif)|*.tif||";
-  const std::optional<std::string> path = platform::ChooseFile(choice);
-  if (path && path->size() >= kShortestPath && path->size() <= kLongestPath)
+  if (const auto path = ChoosePath(true, "Target Image files(*.tif)|*.tif||"))
     SetText(kTargetNameEdit, *path);
 }
 

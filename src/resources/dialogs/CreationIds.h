@@ -57,3 +57,39 @@ inline constexpr int kAmbientEdit = 2291;
 inline constexpr int kAmbientSpin = 1060;
 
 }  // namespace resources
+
+namespace resources {
+
+// The printer pages.
+inline constexpr int kOutputMethodPage = 2118;
+inline constexpr int kMeasurementFilePage = 2159;
+inline constexpr int kSeparationPage = 2160;
+inline constexpr int kSampleImagePage = 2173;
+inline constexpr int kMergeChoicePage = 2176;
+inline constexpr int kComparePage = 2178;
+inline constexpr int kCheckResultPage = 2180;
+inline constexpr int kMergePage = 2182;
+
+inline constexpr int kGenerateSampleRadio = 2505;
+inline constexpr int kMeasuredSampleRadio = 2506;
+inline constexpr int kSampleImageEdit = 2239;
+inline constexpr int kFileMethodRadio = 1070;
+inline constexpr int kScannerMethodRadio = 1071;
+inline constexpr int kMeasurementFileEdit = 2491;
+inline constexpr int kBlackGraph = 2504;
+inline constexpr int kLevelBox = 2492;
+inline constexpr int kStartPointEdit = 2503;
+inline constexpr int kMaximalEdit = 2501;
+inline constexpr int kUcrStartEdit = 2238;
+inline constexpr int kUcrAmountEdit = 2244;
+inline constexpr int kCompareMergeRadio = 2507;
+inline constexpr int kHaveMergedRadio = 2508;
+inline constexpr int kFirstFileEdit = 2241;
+inline constexpr int kSecondFileEdit = 2249;
+inline constexpr int kFirstBrowseButton = 1052;
+inline constexpr int kSecondBrowseButton = 1053;
+inline constexpr int kCheckList = 2511;
+inline constexpr int kDataFileEdit = 2240;
+inline constexpr int kMakeProfileCheck = 2512;
+
+}  // namespace resources

@@ -2,6 +2,8 @@
 // wizard's 300 × 172 shape (picture on the left, button row at the bottom right), the display
 // page with its fields, curve graph and preview, and the ambient light dialog.
 
+#include <utility>
+
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/TemplateGroups.h"
 
@@ -209,6 +211,151 @@ DialogTemplate DisplayPage() {
   return page;
 }
 
+// A page with a line of text above a column of radio buttons.
+DialogTemplate RadioPage(int id, std::string title, std::string text,
+                         const std::vector<std::pair<int, std::string>>& choices) {
+  DialogTemplate page = WizardShape(id, std::move(title), 2122, std::move(text));
+  int top = 50;
+  for (const auto& [radio, label] : choices) {
+    page.controls.push_back(Control(radio, ControlKind::kRadioButton, kTextLeft, top, kTextWidth,
+                                    label, top == 50 ? dialogs::kGroup : 0u));
+    top += 20;
+  }
+  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  return page;
+}
+
+DialogTemplate SampleChoicePage() {
+  return RadioPage(2163, "Tintara ---- Create Output Device Profile",
+                   "Please choose whether to print the standard color sample first or to go on "
+                   "with its measurements.",
+                   {{kGenerateSampleRadio, "&Generate standard color sample file for printing"},
+                    {kMeasuredSampleRadio, "H&ave printed and measured the standard color guide"}});
+}
+
+DialogTemplate SampleImagePage() {
+  DialogTemplate page =
+      FileNamePage(kSampleImagePage, "Tintara ---- Create Output Device Profile", 2122,
+                   "Please enter the name of the TIFF file into which the standard color sample "
+                   "image is written for printing.",
+                   "File name for sample image£º", kSampleImageEdit);
+  AddButtonRow(page, kFinishButton, "Finish", dialogs::kDisabled);
+  return page;
+}
+
+DialogTemplate OutputMethodPage() {
+  return RadioPage(kOutputMethodPage, "Tintara  -----  Create Output Device Profile",
+                   "Please choose how the output device profile is made.",
+                   {{kFileMethodRadio, "&File method"}, {kScannerMethodRadio, "&Scanner method"}});
+}
+
+DialogTemplate MeasurementFilePage() {
+  DialogTemplate page =
+      FileNamePage(kMeasurementFilePage, "Tintara   -----   Create Output Device Profile", 2122,
+                   "Please enter the name of the measured color sample data file (IT8.7/3).",
+                   "Color sample data file:", kMeasurementFileEdit);
+  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  return page;
+}
+
+DialogTemplate SeparationPage() {
+  DialogTemplate page;
+  page.id = kSeparationPage;
+  page.title = "Tintara   -----   Create Output Device Profile";
+  page.width = kPageWidth;
+  page.height = kPageHeight;
+  auto& c = page.controls;
+  c.push_back(Label(kMargin, kMargin, 100, "CMYK plates:"));
+  c.push_back({kBlackGraph, ControlKind::kPicture, "", Rect{24, 19, 116, 108}, dialogs::kSunken});
+  c.push_back({dialogs::kIdStatic, ControlKind::kStaticText, "100", Rect{kMargin, 19, 15, 8},
+               dialogs::kRightText});
+  c.push_back({dialogs::kIdStatic, ControlKind::kStaticText, "50", Rect{kMargin, 69, 15, 8},
+               dialogs::kRightText});
+  c.push_back({dialogs::kIdStatic, ControlKind::kStaticText, "0", Rect{kMargin, 119, 15, 8},
+               dialogs::kRightText});
+  c.push_back(Label(24, 129, 38, "Highlight", 8));
+  c.push_back({dialogs::kIdStatic, ControlKind::kStaticText, "Midtone", Rect{63, 129, 38, 8},
+               dialogs::kCentreText});
+  c.push_back({dialogs::kIdStatic, ControlKind::kStaticText, "Shadow", Rect{102, 129, 38, 8},
+               dialogs::kRightText});
+  c.push_back(Group(150, kMargin, 143, 66, "Black Parameter"));
+  c.push_back(Label(157, 22, 80, "Levels &k(0,10):"));
+  c.push_back(Control(kLevelBox, ControlKind::kComboBox, 240, 20, 45, "",
+                      dialogs::kDropDownList | dialogs::kGroup, 90));
+  c.push_back(Label(157, 38, 80, "Start Point(0,100):"));
+  c.push_back(Edit(kStartPointEdit, 240, 36, 45, dialogs::kNumber));
+  c.push_back(Label(157, 54, 80, "Maximal (0,100):"));
+  c.push_back(Edit(kMaximalEdit, 240, 52, 45, dialogs::kNumber));
+  c.push_back(Group(150, 80, 143, 50, "UCR"));
+  c.push_back(Label(157, 95, 80, "Start(%):"));
+  c.push_back(Edit(kUcrStartEdit, 240, 93, 45, dialogs::kNumber));
+  c.push_back(Label(157, 111, 80, "Amount(%):"));
+  c.push_back(Edit(kUcrAmountEdit, 240, 109, 45, dialogs::kNumber));
+  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  return page;
+}
+
+DialogTemplate MergeChoicePage() {
+  return RadioPage(kMergeChoicePage, "Tintara -- Merge Measured Color Sample Files",
+                   "The standard color sample is measured twice. Please choose whether to compare "
+                   "and merge the two measured files, or to go on with a merged file.",
+                   {{kCompareMergeRadio, "Compare and &Merge the measured data files"},
+                    {kHaveMergedRadio, "H&ave merging result data file"}});
+}
+
+DialogTemplate ComparePage() {
+  DialogTemplate page = WizardShape(kComparePage, "Tintara ---- Compare and Merge Measured Files",
+                                    2122, "Please enter the names of the two measured files.");
+  page.controls.push_back(Label(kTextLeft, 44, kTextWidth, "First file name:"));
+  page.controls.push_back(Edit(kFirstFileEdit, kTextLeft, 56, kTextWidth, dialogs::kGroup));
+  page.controls.push_back(
+      Button(kFirstBrowseButton, kPageWidth - kMargin - kButtonWidth, 72, "Browse(&C)"));
+  page.controls.push_back(Label(kTextLeft, 92, kTextWidth, "Second file name:"));
+  page.controls.push_back(Edit(kSecondFileEdit, kTextLeft, 104, kTextWidth));
+  page.controls.push_back(
+      Button(kSecondBrowseButton, kPageWidth - kMargin - kButtonWidth, 120, "Browse(&G)"));
+  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  return page;
+}
+
+DialogTemplate CheckResultPage() {
+  DialogTemplate page;
+  page.id = kCheckResultPage;
+  page.title = "Tintara -- Check Result";
+  page.width = kPageWidth;
+  page.height = kPageHeight;
+  auto& c = page.controls;
+  c.push_back(Label(kMargin, kMargin, kPageWidth - 2 * kMargin,
+                    "Listed below are samples that have much different measurement value. "
+                    "Measure them and check again.",
+                    18));
+  // Over the list's columns 1, 29 and 52 (a character is about 4 units wide).
+  c.push_back(Label(10, 30, 40, "Index"));
+  c.push_back(Label(40, 30, 60, "First  value"));
+  c.push_back(Label(122, 30, 70, "Second value"));
+  c.push_back(Label(214, 30, 60, "Deviation"));
+  c.push_back({kCheckList, ControlKind::kListBox, "",
+               Rect{kMargin, 41, kPageWidth - 2 * kMargin, kContentBottom - 41},
+               dialogs::kTabStop});
+  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  return page;
+}
+
+DialogTemplate MergePage() {
+  DialogTemplate page =
+      FileNamePage(kMergePage, "Tintara ---- Make Color Sample Data File", 2122,
+                   "The two measured files agree. Please enter the name of the color sample data "
+                   "file that holds their average.",
+                   "Color sample data file:", kDataFileEdit);
+  for (ControlTemplate& control : page.controls)
+    if (control.id == kBrowseButton) control.text = "B&rowse";
+  page.controls.push_back(
+      Control(kMakeProfileCheck, ControlKind::kCheckBox, kTextLeft, 110, kTextWidth,
+              "Generate output device profile after making data file.", dialogs::kGroup, 20));
+  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  return page;
+}
+
 DialogTemplate AmbientLightDialog() {
   DialogTemplate dialog;
   dialog.id = kAmbientLightDialog;
@@ -231,8 +378,10 @@ DialogTemplate AmbientLightDialog() {
 }  // namespace
 
 std::vector<DialogTemplate> CreationTemplates() {
-  return {AmbientLightDialog(), DisplayPage(), HeaderInformationPage(), SavePage(),
-          ScannedTargetPage()};
+  return {AmbientLightDialog(),  DisplayPage(),      HeaderInformationPage(), SavePage(),
+          ScannedTargetPage(),   SampleChoicePage(), SampleImagePage(),       OutputMethodPage(),
+          MeasurementFilePage(), SeparationPage(),   MergeChoicePage(),       ComparePage(),
+          CheckResultPage(),     MergePage()};
 }
 
 }  // namespace resources
