@@ -19,6 +19,7 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/RecordingFrontEnd.h"
+#include "platform/ReplacingFile.h"
 
 namespace {
 
@@ -55,6 +56,28 @@ void BM_CreateSampleImage(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kImageBytes);
 }
 BENCHMARK(BM_CreateSampleImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As the chart command writes it: beside the target, flushed to the device, renamed over it.
+void BM_CreateSampleImageReplacingWhole(benchmark::State& state) {
+  const std::string path = ScratchPath();
+  platform::RecordingFrontEnd frontEnd;
+  platform::ScopedFrontEnd scoped(frontEnd);
+  for (auto _ : state) {
+    platform::ReplacingFile file;
+    if (!file.Open(path)) {
+      state.SkipWithError("cannot create the chart file");
+      break;
+    }
+    if (!image::CreateSampleImage(file)) {
+      state.SkipWithError("the chart was not written");
+      break;
+    }
+    file.Commit();
+    frontEnd.progress.clear();
+  }
+  state.SetBytesProcessed(state.iterations() * kImageBytes);
+}
+BENCHMARK(BM_CreateSampleImageReplacingWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same pixels, one scanline at a time through libtiff.
 void BM_LibtiffWriteScanline(benchmark::State& state) {

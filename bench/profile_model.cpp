@@ -1,7 +1,8 @@
 // ProfileModel::Evaluate in each mode and direction on real profiles (the sRGB display profile
-// that ArgyllCMS ships, and a FOGRA39 printer profile that colprof makes on the first run),
-// beside Little CMS sampling the same transform on the same grid. Both sides load the profile
-// from its file in every iteration, as the table builder does.
+// that ArgyllCMS ships, and a FOGRA39 printer profile that colprof makes on the first run; and
+// their version 4 counterparts: colord's sRGB with 'para' curves, and the printer rewritten
+// with 'mAB '/'mBA ' tables), beside Little CMS sampling the same transform on the same grid.
+// Both sides load the profile from its file in every iteration, as the table builder does.
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
@@ -18,6 +19,7 @@
 #include "platform/RecordingFrontEnd.h"
 #include "support/ColprofProfile.h"
 #include "support/SampleGrid.h"
+#include "support/V4LutProfile.h"
 #include "system/ProfileModel.h"
 
 namespace {
@@ -27,6 +29,7 @@ using colour_system::EvaluationHooks;
 using colour_system::ProfileModel;
 
 const std::string kDisplayProfile = "/usr/share/color/argyll/ref/sRGB.icm";
+const std::string kV4DisplayProfile = "/usr/share/color/icc/colord/sRGB.icc";
 
 // The FOGRA39 printer profile, made by colprof on the first run and kept in the build tree.
 std::string PrinterProfile() {
@@ -48,7 +51,15 @@ struct Case {
   int mode;
   Direction direction;
   bool printer;  // the printer profile, else the display profile
+  bool v4 = false;
 };
+
+std::string ProfilePath(const Case& c) {
+  if (!c.printer) return c.v4 ? kV4DisplayProfile : kDisplayProfile;
+  if (!c.v4) return PrinterProfile();
+  static const std::string v4 = test_support::V4LutProfile(PrinterProfile());
+  return v4;
+}
 
 // The grid an evaluation of the case reads: device samples forward; inverse, the forward
 // result the table builder hands on (XYZ words in modes 0 and 2, Lab bytes in 1 and 3).
@@ -69,7 +80,7 @@ std::vector<std::uint16_t> InverseInput(int mode, std::size_t values) {
 void BM_Evaluate(benchmark::State& state, Case c) {
   platform::RecordingFrontEnd frontEnd;
   platform::ScopedFrontEnd scoped(frontEnd);
-  const std::string path = c.printer ? PrinterProfile() : kDisplayProfile;
+  const std::string path = ProfilePath(c);
   const std::vector<std::uint16_t> source = SourceGrid(c.mode);
   const std::size_t nodes = source.size() / (c.mode <= 1 ? 3 : 4);
   const std::vector<std::uint16_t> inverseInput = InverseInput(c.mode, nodes * 3);
@@ -102,7 +113,7 @@ void BM_Evaluate(benchmark::State& state, Case c) {
 
 // Little CMS: open the profile, build the transform, sample the grid.
 void BM_LittleCms(benchmark::State& state, Case c) {
-  const std::string path = c.printer ? PrinterProfile() : kDisplayProfile;
+  const std::string path = ProfilePath(c);
   const std::vector<std::uint16_t> source = SourceGrid(c.mode);
   const bool cmyk = c.mode >= 2;
   const std::size_t nodes = source.size() / (cmyk ? 4 : 3);
@@ -160,14 +171,17 @@ const Case kCases[] = {
 };
 
 int Register() {
-  for (const Case& c : kCases) {
-    const std::string name = "mode" + std::to_string(c.mode) +
-                             (c.direction == Direction::kForward ? "/forward" : "/inverse") +
-                             (c.printer ? "/printer" : "/display");
-    benchmark::RegisterBenchmark(("Evaluate/" + name).c_str(), BM_Evaluate, c)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("LittleCms/" + name).c_str(), BM_LittleCms, c)
-        ->Unit(benchmark::kMillisecond);
+  for (Case c : kCases) {
+    for (const bool v4 : {false, true}) {
+      c.v4 = v4;
+      const std::string name = "mode" + std::to_string(c.mode) +
+                               (c.direction == Direction::kForward ? "/forward" : "/inverse") +
+                               (c.printer ? "/printer" : "/display") + (v4 ? "/v4" : "");
+      benchmark::RegisterBenchmark(("Evaluate/" + name).c_str(), BM_Evaluate, c)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("LittleCms/" + name).c_str(), BM_LittleCms, c)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   return 0;
 }

@@ -82,6 +82,23 @@ void ReadEveryTag(icc::IccProfile& profile) {
                                   unicode.size(), script.data(), script.size());
     }
 
+    icc::ParametricCurve parametric;
+    profile.GetParametricCurve(signature, parametric);
+    std::vector<icc::LocalizedText> records;
+    profile.GetMultiLocalized(signature, records);
+    std::vector<double> numbers;
+    profile.GetS15Fixed16Array(signature, numbers);
+    icc::Signature value;
+    profile.GetSignatureValue(signature, value);
+    icc::ViewingConditions view;
+    profile.GetViewingConditions(signature, view);
+    icc::Measurement measurement;
+    profile.GetMeasurement(signature, measurement);
+    icc::Chromaticity chromaticity;
+    profile.GetChromaticity(signature, chromaticity);
+    icc::LutAToB lut;
+    profile.GetLutAToB(signature, lut);
+
     icc::Lut8Counts counts8;
     if (profile.GetLutCounts(signature, counts8) == icc::kOk) {
       ReadLut<icc::Lut8Counts, std::uint8_t>(profile, signature, counts8, 256, 256);

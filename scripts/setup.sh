@@ -2,6 +2,7 @@
 # configures and builds a build folder.
 
 TINTARA_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev liblcms2-dev liblcms2-utils
+  qt6-base-dev fonts-dejavu-core
   libtiff-dev libtiff-tools argyll icc-profiles-free colord-data clang libclang-rt-14-dev)
 
 tintara_install() {

@@ -10,34 +10,35 @@
 #include "image/SamplePatchIndex.h"
 #include "image/SamplePatches.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
+#include "platform/ReplacingFile.h"
 
 namespace cli {
 namespace {
 
-platform::File Create(const std::string& path) {
-  platform::File file;
-  if (!file.Open(path, platform::File::Mode::kCreate)) {
-    throw std::runtime_error("cannot create " + path);
-  }
-  return file;
+// Each file is written beside its name and replaces it only when whole.
+void Create(platform::ReplacingFile& file, const std::string& path) {
+  if (!file.Open(path)) throw std::runtime_error("cannot create " + path);
 }
 
 int Chart(const Context&, const Options& options) {
   if (options.Positional().size() != 1) throw UsageError("chart takes OUT");
   const std::optional<std::string> indexPath = options.Value("index");
-  platform::File chart = Create(options.Positional()[0]);
+  platform::ReplacingFile chart;
+  Create(chart, options.Positional()[0]);
   // The chart shows its own message when it cannot be written.
   if (!image::CreateSampleImage(chart)) return 1;
-  if (indexPath) {
-    platform::File index = Create(*indexPath);
-    image::SamplePatches patches;
-    image::GeneratePatches(patches);
-    try {
+  try {
+    chart.Commit();
+    if (indexPath) {
+      platform::ReplacingFile index;
+      Create(index, *indexPath);
+      image::SamplePatches patches;
+      image::GeneratePatches(patches);
       image::WriteSamplePatchIndex(index, patches);
-    } catch (const platform::FileException& e) {
-      throw std::runtime_error("cannot write " + e.What());
+      index.Commit();
     }
+  } catch (const platform::FileException& e) {
+    throw std::runtime_error("cannot write " + e.What());
   }
   return 0;
 }

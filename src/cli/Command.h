@@ -24,6 +24,9 @@ struct Command {
   int (*run)(const Context& context, const Options& options);
 };
 
+// The folder of the running program, where the libraries sit beside it.
+std::string ProgramFolder();
+
 // Every command, sorted by name.
 std::vector<Command> Commands();
 

@@ -66,9 +66,7 @@ int FinishFromOptions(icc::IccProfile& profile, create::FinishRequest request,
       std::printf("%s\n", result.path.c_str());
       return 0;
     case create::FinishStatus::kOutputFailed:
-      // The printer model failed after its own message: the file Finish created stays empty,
-      // so it goes.
-      std::filesystem::remove(result.path);
+      // The printer model has said what is wrong; nothing was written.
       return 1;
     case create::FinishStatus::kNoName:
     case create::FinishStatus::kCannotCreate:

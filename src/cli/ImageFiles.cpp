@@ -11,6 +11,7 @@
 #include "image/SeparatedHeader.h"
 #include "image/TiffImage.h"
 #include "platform/Exception.h"
+#include "platform/ReplacingFile.h"
 
 namespace cli {
 
@@ -21,11 +22,15 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 }
 
 void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path);
+  // Replaced whole: a failure leaves what was there.
+  platform::ReplacingFile out;
+  if (!out.Open(path)) throw std::runtime_error("cannot write " + path);
+  try {
+    out.Write(bytes.data(), bytes.size());
+    out.Commit();
+  } catch (const platform::FileException& error) {
+    throw std::runtime_error("cannot write " + error.What());
+  }
 }
 
 bool IsTiffPath(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "icc/IccProfile.h"
 #include "output/PrintDCR.h"
 #include "output/SeparationSettings.h"
+#include "platform/FrontEnd.h"
 
 namespace cli {
 namespace {
@@ -62,7 +63,13 @@ int PrinterProfile(const Context& context, const Options& options) {
   request.colourFolder = context.colourFolder;
   request.measurementPath = measured;
   request.createOutputProfile = [&printer](const std::string& path, icc::IccProfile& created) {
-    return printer.CreateProfile(path, created);
+    const int done = printer.CreateProfile(path, created);
+    if (done != 1 && !printer.MeasurementProblem().empty()) {
+      platform::ShowMessage(path + ": not a printer chart's measurements: " +
+                                printer.MeasurementProblem(),
+                            platform::Icon::kExclamation, platform::Buttons::kOk);
+    }
+    return done;
   };
   return FinishFromOptions(profile, request, options);
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "icc/IccNumbers.h"
 #include "icc/IccProfile.h"
+#include "icc/TagParsers.h"
 #include "platform/File.h"
 
 namespace cli {
@@ -88,7 +90,7 @@ void ShowCurve(IccProfile& profile, Signature signature) {
   Check(profile.GetCurveEntries(signature, entries.data(), entries.size()), "the curve");
   std::printf("Entries: %u\n", count);
   if (count == 1) {
-    std::printf("Gamma: %5.2f\n", (entries[0] >> 8) + (entries[0] & 0xFF) / 256.0);
+    std::printf("Gamma: %5.2f\n", icc::DecodeU8Fixed8(entries[0]));
   } else if (count > 1) {
     ShowValues("Curve entries:", entries.data(), entries.size());
   }
@@ -111,25 +113,6 @@ void ShowText(IccProfile& profile, Signature signature) {
   std::printf("Text length: %u\nText: %s\n", length, text.data());
 }
 
-// UCS-2 (as the Unicode part holds it) to UTF-8.
-std::string Utf8(const std::vector<std::uint16_t>& units) {
-  std::string text;
-  for (std::uint16_t u : units) {
-    if (u == 0) break;
-    if (u < 0x80) {
-      text += static_cast<char>(u);
-    } else if (u < 0x800) {
-      text += static_cast<char>(0xC0 | (u >> 6));
-      text += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      text += static_cast<char>(0xE0 | (u >> 12));
-      text += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return text;
-}
-
 void ShowDescription(IccProfile& profile, Signature signature, std::uint32_t tagSize) {
   icc::DescriptionParts parts;
   Check(profile.GetDescriptionParts(signature, parts), "the description");
@@ -142,7 +125,8 @@ void ShowDescription(IccProfile& profile, Signature signature, std::uint32_t tag
         "the description");
   std::printf("ASCII length: %u\nASCII text: %s\n", parts.asciiCount, ascii.data());
   std::printf("Unicode language code: %u\nUnicode length: %u\nUnicode text: %s\n",
-              parts.unicodeCode, parts.unicodeCount, Utf8(unicode).c_str());
+              parts.unicodeCode, parts.unicodeCount,
+              icc::Utf16ToUtf8(unicode.data(), unicode.size()).c_str());
   std::printf("ScriptCode code: %u\nScriptCode length: %u\nScriptCode text: %s\n",
               unsigned{parts.scriptCode}, unsigned{parts.scriptCount}, script.data());
 }
@@ -184,6 +168,149 @@ void ShowLut(IccProfile& profile, Signature signature, const Counts& counts,
   }
 }
 
+const char* const kParameterNames[7] = {"g", "a", "b", "c", "d", "e", "f"};
+
+void ShowParametricFunction(const icc::ParametricCurve& curve, const char* indent) {
+  std::printf("%sFunction type: %u\n", indent, unsigned{curve.function});
+  const int count = icc::ParametricCurve::ParameterCount(curve.function);
+  for (int i = 0; i < count; ++i) {
+    std::printf("%s%s: %12.6f\n", indent, kParameterNames[i], curve.parameters[i]);
+  }
+}
+
+void ShowParametricCurve(IccProfile& profile, Signature signature) {
+  icc::ParametricCurve curve;
+  Check(profile.GetParametricCurve(signature, curve), "the parametric curve");
+  ShowParametricFunction(curve, "");
+  std::uint16_t table[256];
+  Check(profile.CurveToTable(signature, table), "the curve table");
+  ShowValues("Table (256 input levels):", table, 256);
+}
+
+void ShowMultiLocalized(IccProfile& profile, Signature signature) {
+  std::vector<icc::LocalizedText> records;
+  Check(profile.GetMultiLocalized(signature, records), "the localized texts");
+  std::printf("Records: %zu\n", records.size());
+  for (const icc::LocalizedText& record : records) {
+    const std::string locale =
+        record.country.empty() ? record.language : record.language + "_" + record.country;
+    std::printf("%s: %s\n", locale.c_str(), record.text.c_str());
+  }
+}
+
+void ShowNumbers(IccProfile& profile, Signature signature) {
+  std::vector<double> values;
+  Check(profile.GetS15Fixed16Array(signature, values), "the numbers");
+  std::printf("Values: %zu\n", values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::printf("  %9.4f", values[i]);
+    if (i % 3 == 2 || i + 1 == values.size()) std::printf("\n");
+  }
+}
+
+void ShowSignature(IccProfile& profile, Signature signature) {
+  Signature value = 0;
+  Check(profile.GetSignatureValue(signature, value), "the signature");
+  std::printf("Signature: %s\n", Quoted(icc::SignatureText(value)).c_str());
+}
+
+const char* IlluminantName(std::uint32_t type) {
+  static const char* const kNames[] = {"unknown", "D50", "D65", "D93", "F2", "D55", "A", "E", "F8"};
+  return type < 9 ? kNames[type] : "other";
+}
+
+void ShowXyzLine(const char* label, const double (&xyz)[3]) {
+  std::printf("%-17s%9.4f  %9.4f  %9.4f\n", label, xyz[0], xyz[1], xyz[2]);
+}
+
+void ShowViewingConditions(IccProfile& profile, Signature signature) {
+  icc::ViewingConditions view;
+  Check(profile.GetViewingConditions(signature, view), "the viewing conditions");
+  ShowXyzLine("Illuminant XYZ:", view.illuminant);
+  ShowXyzLine("Surround XYZ:", view.surround);
+  std::printf("Illuminant type: %u (%s)\n", view.illuminantType,
+              IlluminantName(view.illuminantType));
+}
+
+void ShowMeasurement(IccProfile& profile, Signature signature) {
+  icc::Measurement measurement;
+  Check(profile.GetMeasurement(signature, measurement), "the measurement");
+  static const char* const kObservers[] = {"unknown", "CIE 1931 2 degrees", "CIE 1964 10 degrees"};
+  static const char* const kGeometries[] = {"unknown", "0/45 or 45/0", "0/d or d/0"};
+  std::printf("Observer: %u (%s)\n", measurement.observer,
+              measurement.observer < 3 ? kObservers[measurement.observer] : "other");
+  ShowXyzLine("Backing XYZ:", measurement.backing);
+  std::printf("Geometry: %u (%s)\n", measurement.geometry,
+              measurement.geometry < 3 ? kGeometries[measurement.geometry] : "other");
+  std::printf("Flare: %.4f\n", measurement.flare);
+  std::printf("Illuminant type: %u (%s)\n", measurement.illuminantType,
+              IlluminantName(measurement.illuminantType));
+}
+
+void ShowChromaticity(IccProfile& profile, Signature signature) {
+  icc::Chromaticity chromaticity;
+  Check(profile.GetChromaticity(signature, chromaticity), "the chromaticities");
+  std::printf("Channels: %zu\nColorant type: %u\n", chromaticity.channels.size(),
+              unsigned{chromaticity.colorant});
+  for (std::size_t c = 0; c < chromaticity.channels.size(); ++c) {
+    std::printf("Channel %zu  x: %.4f  y: %.4f\n", c, chromaticity.channels[c].first,
+                chromaticity.channels[c].second);
+  }
+}
+
+void ShowLutCurves(const char* title, const std::vector<icc::LutCurve>& curves) {
+  for (std::size_t c = 0; c < curves.size(); ++c) {
+    const icc::LutCurve& curve = curves[c];
+    std::printf("%s curve %zu: ", title, c);
+    if (curve.parametric) {
+      std::printf("'para'\n");
+      ShowParametricFunction(curve.function, "  ");
+    } else if (curve.entries.size() == 1) {
+      std::printf("'curv', gamma %5.2f\n", icc::DecodeU8Fixed8(curve.entries[0]));
+    } else {
+      std::printf("'curv', %zu entries\n", curve.entries.size());
+      if (!curve.entries.empty())
+        ShowValues("  Entries:", curve.entries.data(), curve.entries.size());
+    }
+  }
+}
+
+void ShowLutAToB(IccProfile& profile, Signature signature) {
+  icc::LutAToB lut;
+  Check(profile.GetLutAToB(signature, lut), "the table");
+  std::printf("Input channels: %u\nOutput channels: %u\n", lut.inputChannels, lut.outputChannels);
+  const bool toConnection = lut.type == icc::kLutAToBType;
+  const auto showMatrix = [&] {
+    if (!lut.hasMatrix) return;
+    std::printf("Matrix (and offset):\n");
+    for (int row = 0; row < 3; ++row) {
+      std::printf("  %9.4f  %9.4f  %9.4f    %9.4f\n", lut.matrix[3 * row], lut.matrix[3 * row + 1],
+                  lut.matrix[3 * row + 2], lut.matrix[9 + row]);
+    }
+  };
+  const auto showClut = [&] {
+    if (!lut.HasClut()) return;
+    std::printf("Grid points:");
+    for (std::uint32_t i = 0; i < lut.inputChannels; ++i) std::printf(" %u", lut.gridPoints[i]);
+    std::printf("\nPrecision: %u bytes\n", lut.precision);
+    ShowValues("Colour lookup table (16-bit scale):", lut.clut.data(), lut.clut.size());
+  };
+  // In the order the data passes through them.
+  if (toConnection) {
+    ShowLutCurves("A", lut.aCurves);
+    showClut();
+    ShowLutCurves("M", lut.mCurves);
+    showMatrix();
+    ShowLutCurves("B", lut.bCurves);
+  } else {
+    ShowLutCurves("B", lut.bCurves);
+    showMatrix();
+    ShowLutCurves("M", lut.mCurves);
+    showClut();
+    ShowLutCurves("A", lut.aCurves);
+  }
+}
+
 void ShowTag(IccProfile& profile, const std::string& name) {
   // Signatures shorter than four characters are padded with blanks, as in "XYZ ".
   std::string padded = name.substr(0, 4);
@@ -213,6 +340,22 @@ void ShowTag(IccProfile& profile, const std::string& name) {
                 counts.outputEntries);
     ShowLut<icc::Lut16Counts, std::uint16_t>(profile, signature, counts, counts.inputEntries,
                                              counts.outputEntries);
+  } else if (type == icc::kParametricCurveType) {
+    ShowParametricCurve(profile, signature);
+  } else if (type == icc::kMultiLocalizedType) {
+    ShowMultiLocalized(profile, signature);
+  } else if (type == icc::kS15Fixed16ArrayType) {
+    ShowNumbers(profile, signature);
+  } else if (type == icc::kSignatureType) {
+    ShowSignature(profile, signature);
+  } else if (type == icc::kViewingConditionsType) {
+    ShowViewingConditions(profile, signature);
+  } else if (type == icc::kMeasurementType) {
+    ShowMeasurement(profile, signature);
+  } else if (type == icc::kChromaticityType) {
+    ShowChromaticity(profile, signature);
+  } else if (type == icc::kLutAToBType || type == icc::kLutBToAType) {
+    ShowLutAToB(profile, signature);
   } else {
     std::printf("(this tag type is not decoded)\n");
   }

@@ -50,12 +50,21 @@ int BuildTables(const Context& context, const Options& options) {
   folders.colourFolder = context.colourFolder;
   folders.tableFolder = context.tableFolder.value_or(context.colourFolder);
   colour_system::TableBuilder builder(folders);
+  int built = -1;
   try {
     // The builder has shown what went wrong.
-    if (builder.BuildTables(*paths[0], *paths[1], *paths[2]) != 1) return 1;
+    built = builder.BuildTables(*paths[0], *paths[1], *paths[2]);
   } catch (const platform::Exception& error) {
     throw std::runtime_error(error.What());
   }
+  if (!builder.tablesNotWritten.empty()) {
+    std::string names;
+    for (const std::string& path : builder.tablesNotWritten) names += "\n  " + path;
+    std::fprintf(stderr, "tintara: these tables were not rebuilt and are older than the rest:%s\n",
+                 names.c_str());
+    return 1;
+  }
+  if (built != 1) return 1;
   std::printf("tables built in %s\n", folders.tableFolder.c_str());
   return 0;
 }

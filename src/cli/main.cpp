@@ -11,6 +11,7 @@
 
 #include "cli/Command.h"
 #include "platform/ConsoleFrontEnd.h"
+#include "platform/Exception.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 
@@ -25,15 +26,6 @@ const std::vector<OptionSpec> kGlobalOptions = {
     {"table-folder", true, "DIR  the folder of the conversion tables, looked at first"},
     {"colour-folder", true, "DIR  the colour folder (default: HOST-FOLDER/../color)"},
 };
-
-std::string ProgramFolder() {
-  char buffer[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return ".";
-  const std::string path(buffer, static_cast<std::size_t>(n));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-}
 
 std::string MainHelp() {
   std::string text =
@@ -104,6 +96,15 @@ int Run(std::vector<std::string> args) {
 
 }  // namespace
 
+std::string ProgramFolder() {
+  char buffer[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  const std::string path(buffer, static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
 namespace {
 
 std::vector<Command>& Registry() {
@@ -134,6 +135,9 @@ int main(int argc, char** argv) {
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tintara: %s\n", error.what());
+    return 1;
+  } catch (const platform::Exception& error) {
+    std::fprintf(stderr, "tintara: %s\n", error.What().c_str());
     return 1;
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
+#include "platform/ReplacingFile.h"
 #include "system/SystemProfileConfig.h"
 
 namespace create {
@@ -147,8 +148,10 @@ FinishResult SaveProfile(icc::IccProfile& profile, const FinishRequest& request)
   if (request.fileName.empty()) return result;
   result.path = ProfileFileName(request.fileName);
 
-  platform::File file;
-  if (!file.Open(result.path, platform::File::Mode::kCreate)) {
+  // The profile goes to a file beside the named one, which is replaced only once the whole
+  // profile is written: a failing model or write leaves an existing file as it was.
+  platform::ReplacingFile file;
+  if (!file.Open(result.path)) {
     platform::ShowMessage(CreateFailureMessage(request.deviceKind), platform::Icon::kExclamation);
     result.status = FinishStatus::kCannotCreate;
     return result;
@@ -156,18 +159,16 @@ FinishResult SaveProfile(icc::IccProfile& profile, const FinishRequest& request)
   if (request.deviceKind == kOutputDevice) {
     if (!request.createOutputProfile ||
         request.createOutputProfile(request.measurementPath, profile) != 1) {
-      file.Close();
       result.status = FinishStatus::kOutputFailed;
       return result;
     }
   }
   try {
     if (profile.Write(file) != icc::kOk) {
-      file.Close();
       result.status = FinishStatus::kWriteFailed;
       return result;
     }
-    file.Close();
+    file.Commit();
   } catch (const platform::FileException&) {
     result.status = FinishStatus::kWriteFailed;
     return result;

@@ -101,8 +101,8 @@ enum class FinishStatus {
   kWritten,           // SaveProfile: written, not registered
   kNoName,            // nothing entered; nothing done
   kCannotCreate,      // the file could not be created (message by kind)
-  kOutputFailed,      // the printer model failed; the file stays, empty
-  kWriteFailed,       // the profile could not be written; nothing registered
+  kOutputFailed,      // the printer model failed; an existing file stays as it was
+  kWriteFailed,       // the profile could not be written; nothing replaced or registered
   kConfigNoMemory,    // message 2152
   kConfigLoadFailed,  // message 2168
   kNoDescription,     // the 'desc' text could not be read

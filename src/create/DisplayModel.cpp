@@ -55,13 +55,13 @@ void DisplayModel::LoadReference(std::string_view colourFolder) {
   patchCount_ = kPreviewPatchCount;
 }
 
-void DisplayModel::ReadSettings(const DisplaySettings& settings) {
+std::string DisplayModel::ReadSettings(const DisplaySettings& settings) {
   curves_ = settings.ToneCurves();
   colour_system::DisplayParameters& p = model_.parameters;
   std::copy(std::begin(kD50), std::end(kD50), p.illuminant);
 
   const Chromaticity w = settings.white;
-  if (!(w.y != 0.0f)) return;
+  if (!(w.y != 0.0f)) return "The white point's chromaticity y is 0.";
   const float wz = 1.0f - w.x - w.y;
   const float luminance = settings.whiteLuminance;
   p.whitePoint[0] = w.x * luminance / w.y;
@@ -76,17 +76,21 @@ void DisplayModel::ReadSettings(const DisplaySettings& settings) {
     x[c] = primaries[c].x;
     y[c] = primaries[c].y;
     z[c] = 1.0f - x[c] - y[c];
-    if (!(y[c] != 0.0f)) return;
+    if (!(y[c] != 0.0f)) return "A primary's chromaticity y is 0.";
   }
   const float matrix[9] = {x[0] / y[0], x[1] / y[1], x[2] / y[2], 1.0f,       1.0f,
                            1.0f,        z[0] / y[0], z[1] / y[1], z[2] / y[2]};
   float scale[3];
-  if (tables::LinearSolver3().Solve3x3(matrix, p.whitePoint, scale) == 0) return;
+  if (tables::LinearSolver3().Solve3x3(matrix, p.whitePoint, scale) == 0) {
+    return "The primaries give no solution for the white point (they lie on one line or "
+           "nearly so).";
+  }
   for (int c = 0; c < 3; ++c) {
     p.primaries[3 * c] = x[c] * scale[c] / y[c];
     p.primaries[3 * c + 1] = scale[c];
     p.primaries[3 * c + 2] = z[c] * scale[c] / y[c];
   }
+  return {};
 }
 
 std::vector<PreviewColour> DisplayModel::Preview() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,8 +50,9 @@ class DisplayModel {
 
   // Rebuilds the tone curves and computes the display white and the primaries' XYZ from the
   // settings. When the primaries cannot be solved for the white, the previous ones stay; a
-  // white with y = 0 changes nothing. Needs Create.
-  void ReadSettings(const DisplaySettings& settings);
+  // white with y = 0 changes nothing. Empty when the primaries were solved, else why they
+  // were not. Needs Create.
+  std::string ReadSettings(const DisplaySettings& settings);
 
   // The reference patches' display colours, in set order; empty without patches.
   std::vector<PreviewColour> Preview();

@@ -26,7 +26,13 @@ bool AddDisplayTags(icc::IccProfile& profile, DisplayModel& model,
       profile.SetDescription(CountWithTerminator(description), description.c_str()) != icc::kOk) {
     return Fail();
   }
-  model.ReadSettings(settings);
+  // A profile whose primaries do not add up to its white would convert every colour wrongly.
+  if (const std::string reason = model.ReadSettings(settings); !reason.empty()) {
+    platform::ShowMessage(kCreateDisplayFailed,
+                          platform::LoadText(kCreateDisplayFailed) + " " + reason,
+                          platform::Icon::kExclamation, platform::Buttons::kOk);
+    return false;
+  }
   profile.SetHeaderIlluminant(kD50[0], kD50[1], kD50[2]);
 
   const float* const primaries = model.Primaries();

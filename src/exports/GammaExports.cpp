@@ -25,7 +25,8 @@ bool ReadCurveFile(const char* hostFolder, const char* name, std::uint8_t* buffe
     tables::ShowOpenError(path);
     return false;
   }
-  file.Read(buffer, size);
+  const std::size_t read = file.Read(buffer, size);
+  if (read < size) platform::WarnShortRead(path, read, size, "the other curve values stay");
   return true;
 }
 

@@ -79,4 +79,13 @@ void CurveToTable(const std::uint16_t* entries, std::uint32_t count, std::uint16
   }
 }
 
+void ParametricCurveToTable(const ParametricCurve& curve, std::uint16_t (&table)[256]) {
+  for (int i = 0; i < 256; ++i) {
+    const double y = curve.Evaluate(i / 255.0);
+    // NaN fails the first test and counts as 0.
+    const double limited = y > 0.0 ? std::fmin(y, 1.0) : 0.0;
+    table[i] = static_cast<std::uint16_t>(limited * 65535.0 + 0.5);
+  }
+}
+
 }  // namespace icc

@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::uint32_t kDirectoryOffset = 132;
 constexpr std::uint32_t kEntrySize = 12;
+// How many copies of the file the tag blocks may hold together (shared tags are copied).
+constexpr std::uint64_t kSharedCopiesAllowed = 4;
 
 std::uint64_t Padded(std::uint64_t size) {
   return (size + 3) & ~std::uint64_t{3};
@@ -53,6 +55,11 @@ int IccProfile::Read(platform::File& file) {
     count = kMaxTags;
   }
 
+  // Tags may share their bytes in the file, but each gets a block of its own: the blocks
+  // together may hold at most a few copies of the file, so that a small file cannot claim
+  // forty times its size.
+  const std::uint64_t memoryLimit = kSharedCopiesAllowed * fileLength;
+  std::uint64_t memoryUsed = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint8_t entryBytes[kEntrySize] = {};
     file.Seek(kDirectoryOffset + kEntrySize * i);
@@ -64,7 +71,9 @@ int IccProfile::Read(platform::File& file) {
     tagData_[i].Free();
     // The size comes from the file: a tag that does not lie inside the file is refused
     // before anything is allocated for it.
-    if (entry.offset > fileLength || entry.size > fileLength - entry.offset) {
+    memoryUsed += Padded(entry.size);
+    if (entry.offset > fileLength || entry.size > fileLength - entry.offset ||
+        memoryUsed > memoryLimit) {
       FreeTags();
       return kMalformed;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "icc/IccHeader.h"
 #include "icc/IccResult.h"
@@ -39,7 +40,8 @@ class IccProfile {
   // --- file -------------------------------------------------------------------------------
   // Reads header, directory and every tag. With more than 40 tags the front end is asked
   // whether to go on with the first 40 (Yes) or not read the profile (No: kDirectoryFull).
-  // A tag outside the file gives kMalformed; no memory kNoMemory. On failure no tag is kept.
+  // A tag outside the file, or tags that together would take more than four times the
+  // file's size, give kMalformed; no memory kNoMemory. On failure no tag is kept.
   int Read(platform::File& file);
   // Writes the whole profile from offset 0 with recomputed offsets and padding.
   int Write(platform::File& file);
@@ -161,6 +163,19 @@ class IccProfile {
   int GetLutOutputTable(Signature signature, const Lut16Counts& counts, std::uint32_t channel,
                         std::uint16_t* buffer);
 
+  // Today's tag types, read whole: kNoSuchTag (also for a block that cannot be locked),
+  // kWrongType or kMalformed. CurveToTable also reads a 'para' curve; the description readers
+  // also read an 'mluc' description (its English record, else its first, as UTF-8).
+  int GetParametricCurve(Signature signature, ParametricCurve& curve);
+  int GetMultiLocalized(Signature signature, std::vector<LocalizedText>& records);
+  int GetS15Fixed16Array(Signature signature, std::vector<double>& values);
+  int GetSignatureValue(Signature signature, Signature& value);
+  int GetViewingConditions(Signature signature, ViewingConditions& conditions);
+  int GetMeasurement(Signature signature, Measurement& measurement);
+  int GetChromaticity(Signature signature, Chromaticity& chromaticity);
+  // An 'mAB ' or 'mBA ' tag.
+  int GetLutAToB(Signature signature, LutAToB& lut);
+
   // --- tag builders -----------------------------------------------------------------------
   // Each replaces a tag of the same signature: removes it and appends the new one.
   // 'desc' with the ASCII count `length` (terminator included).
@@ -196,9 +211,17 @@ class IccProfile {
    private:
     platform::MemoryBlock* block_ = nullptr;
   };
-  // The locked data of the tag of that signature and type, or a code: kNoSuchTag,
+  // The locked data of the tag of that signature and type (or the alternative type, which
+  // the caller tells apart by the data's first four bytes), or a code: kNoSuchTag,
   // kWrongType, or `lockFailure` when the block cannot be locked.
-  int LockTag(Signature signature, Signature type, int lockFailure, TagView& view);
+  int LockTag(Signature signature, Signature type, int lockFailure, TagView& view,
+              Signature alternative = 0);
+  // The locked data of the tag of that signature, whatever its type.
+  int LockAnyTag(Signature signature, TagView& view);
+  // Runs a parser of TagParsers.h on the tag of that signature.
+  template <typename Parsed>
+  int ParseTag(Signature signature, int (*parser)(const std::uint8_t*, std::uint32_t, Parsed&),
+               Parsed& parsed);
   int LockLut16(Signature signature, TagView& view, Lut16Counts& counts);
   int LockLut8(Signature signature, TagView& view, Lut8Counts& counts);
   // Removes a tag of that signature, if any, and appends the new tag.

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "icc/CurveTable.h"
 #include "icc/IccLutLayout.h"
 #include "icc/IccNumbers.h"
 #include "icc/IccProfile.h"
+#include "icc/TagParsers.h"
 
 namespace icc {
 namespace {
@@ -17,19 +19,31 @@ constexpr std::uint32_t kTagHeaderSize = 8;  // type signature and 4 reserved by
 
 }  // namespace
 
-int IccProfile::LockTag(Signature signature, Signature type, int lockFailure, TagView& view) {
+int IccProfile::LockAnyTag(Signature signature, TagView& view) {
   const int index = FindTag(signature);
   if (index < 0) return kNoSuchTag;
   platform::MemoryBlock& block = tagData_[index];
   const auto* data = static_cast<const std::uint8_t*>(block.Lock());
-  if (data == nullptr) return lockFailure;
+  if (data == nullptr) return kNoMemory;
   view.Hold(&block);
   // The directory size may claim more than a block handed in by a caller holds.
-  const std::uint32_t size =
-      static_cast<std::uint32_t>(std::min<std::uint64_t>(directory_[index].size, block.Size()));
-  if (size < 4 || LoadU32(data) != type) return kWrongType;
   view.data = data;
-  view.size = size;
+  view.size =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(directory_[index].size, block.Size()));
+  return kOk;
+}
+
+int IccProfile::LockTag(Signature signature, Signature type, int lockFailure, TagView& view,
+                        Signature alternative) {
+  if (const int result = LockAnyTag(signature, view); result != kOk) {
+    return result == kNoMemory ? lockFailure : result;
+  }
+  const Signature found = view.size < 4 ? 0 : LoadU32(view.data);
+  if (found == 0 || (found != type && found != alternative)) {
+    view.data = nullptr;
+    view.size = 0;
+    return kWrongType;
+  }
   return kOk;
 }
 
@@ -71,8 +85,17 @@ int IccProfile::GetCurveEntries(Signature signature, std::uint16_t* buffer, std:
 int IccProfile::CurveToTable(Signature signature, std::uint16_t (&table)[256]) {
   TagView tag;
   std::uint32_t count = 0;
-  if (const int result = LockTag(signature, kCurveType, kNoSuchTag, tag); result != kOk) {
+  if (const int result = LockTag(signature, kCurveType, kNoSuchTag, tag, kParametricCurveType);
+      result != kOk) {
     return result;
+  }
+  if (LoadU32(tag.data) == kParametricCurveType) {
+    ParametricCurve curve;
+    if (const int result = ParseParametricCurve(tag.data, tag.size, curve); result != kOk) {
+      return result;
+    }
+    ParametricCurveToTable(curve, table);
+    return kOk;
   }
   if (const int result = CurveCount(tag.data, tag.size, count); result != kOk) return result;
   std::vector<std::uint16_t> entries(count);
@@ -176,8 +199,18 @@ std::size_t Inside(std::uint64_t at, std::uint64_t count, std::uint64_t size) {
 int IccProfile::GetDescriptionLength(Signature signature, std::uint32_t& length) {
   length = 0;
   TagView tag;
-  if (const int result = LockTag(signature, kDescriptionType, kBadArgument, tag); result != kOk) {
+  if (const int result =
+          LockTag(signature, kDescriptionType, kBadArgument, tag, kMultiLocalizedType);
+      result != kOk) {
     return result;
+  }
+  if (LoadU32(tag.data) == kMultiLocalizedType) {
+    std::string text;
+    if (const int result = ParseLocalizedDescription(tag.data, tag.size, text); result != kOk) {
+      return result;
+    }
+    length = static_cast<std::uint32_t>(text.size() + 1);
+    return kOk;
   }
   if (tag.size < 12) return kOk;
   const std::uint32_t count = LoadU32(tag.data + 8);
@@ -189,8 +222,23 @@ int IccProfile::GetDescriptionLength(Signature signature, std::uint32_t& length)
 
 int IccProfile::GetDescription(Signature signature, std::uint32_t length, char* buffer) {
   TagView tag;
-  if (const int result = LockTag(signature, kDescriptionType, kBadArgument, tag); result != kOk) {
+  if (const int result =
+          LockTag(signature, kDescriptionType, kBadArgument, tag, kMultiLocalizedType);
+      result != kOk) {
     return result;
+  }
+  if (LoadU32(tag.data) == kMultiLocalizedType) {
+    std::string text;
+    if (const int result = ParseLocalizedDescription(tag.data, tag.size, text); result != kOk) {
+      return result;
+    }
+    if (length == 0) return kOk;
+    // A cut text ends before a character that would not fit whole.
+    std::size_t n = std::min<std::size_t>(text.size(), length - 1);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return kOk;
   }
   CopyText(tag.data + 12, Inside(12, length, tag.size), buffer, length);
   return kOk;

@@ -9,6 +9,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/MemoryBlock.h"
 #include "platform/Path.h"
+#include "platform/ReplacingFile.h"
 
 namespace image {
 namespace {
@@ -67,12 +68,14 @@ std::optional<std::vector<MeasuredReading>> ReadReadings(std::string_view path,
   return readings;
 }
 
-// Creates the file and writes the text; false when it cannot be created or written.
+// Replaces the file whole by the text; false, with the old file as it was, when it cannot be
+// created or written.
 bool WriteTextFile(std::string_view path, const std::string& text) {
-  platform::File file;
-  if (!file.Open(path, platform::File::Mode::kCreate)) return false;
+  platform::ReplacingFile file;
+  if (!file.Open(path)) return false;
   try {
     file.Write(text.data(), text.size());
+    file.Commit();
   } catch (const platform::FileException&) {
     return false;
   }

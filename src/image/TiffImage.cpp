@@ -10,6 +10,7 @@
 #include "image/TiffWriting.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
+#include "platform/ReplacingFile.h"
 
 namespace image {
 namespace {
@@ -24,7 +25,7 @@ constexpr std::size_t kWindowSize = 600;
 // A first directory beyond this offset is read into the window by a second read.
 constexpr std::uint32_t kWindowedDirectoryLimit = 300;
 constexpr std::uint16_t kShortType = 3;
-constexpr std::uint16_t kLzwCompression = 5;
+constexpr std::uint16_t kNoCompression = 1;  // also what a file without the tag means
 
 enum class Outcome {
   kLoaded,
@@ -75,7 +76,7 @@ class TiffReader {
   std::size_t directory_ = 0;  // where the directory starts in the window
   std::set<std::uint64_t> visited_;
 
-  std::uint16_t compression_ = 0;
+  std::uint16_t compression_ = kNoCompression;
   bool planar_ = false;
   bool hasRowsPerStrip_ = false;
   std::uint32_t rowsPerStrip_ = 0;
@@ -173,8 +174,9 @@ Outcome TiffReader::Read() {
   }
   info.rowBytes = static_cast<std::uint32_t>(rowBytes);
   info.imageSize = static_cast<std::uint32_t>(imageSize);
-  // A coded image is refused before its pixel block is allocated.
-  if (compression_ == kLzwCompression) return Outcome::kCoded;
+  // A coded image (LZW, PackBits, Deflate, JPEG, any but none) is refused before its pixel
+  // block is allocated: its bytes are not pixels.
+  if (compression_ != kNoCompression) return Outcome::kCoded;
   // Uncompressed pixels are in the file: a size beyond it is a damaged file.
   if (imageSize > length_) return Outcome::kUnsupported;
   return planar_ ? ReadPlanar() : ReadChunky();
@@ -402,8 +404,10 @@ int CClrTiffImage::Save(std::string_view path) {
     return 0;
   }
 
-  platform::File file;
-  if (!file.Open(path, platform::File::Mode::kCreate)) {
+  // Written beside the target and renamed over it when whole; a device error on the way
+  // leaves the old file and reaches the caller as it always did.
+  platform::ReplacingFile file;
+  if (!file.Open(path)) {
     platform::ShowMessage(kCannotCreateMessage, platform::Icon::kNone);
     return 0;
   }
@@ -444,7 +448,7 @@ int CClrTiffImage::Save(std::string_view path) {
   for (std::uint32_t y = 0; y < info->height; ++y) {
     file.Write(data + std::uint64_t{y} * rowBytes, static_cast<std::size_t>(rowBytes));
   }
-  file.Close();
+  file.Commit();
   return 1;
 }
 

@@ -7,8 +7,8 @@
 #include "measure/It8Messages.h"
 #include "measure/MeasurementSet.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
 #include "platform/FrontEnd.h"
+#include "platform/ReplacingFile.h"
 
 namespace measure {
 namespace {
@@ -33,8 +33,9 @@ std::string CurrentYearAndMonth() {
 }  // namespace
 
 bool MeasurementSet::Write(std::string_view path) {
-  platform::File file;
-  if (!file.Open(path, platform::File::Mode::kCreate)) {
+  // Written beside the target and renamed over it at the end: a failure keeps the old file.
+  platform::ReplacingFile file;
+  if (!file.Open(path)) {
     platform::ShowMessage(kMessageWriteFileError);
     return false;
   }
@@ -80,6 +81,7 @@ bool MeasurementSet::Write(std::string_view path) {
   body += "END_DATA\n";
   try {
     file.Write(body.data(), body.size());
+    file.Commit();
   } catch (const platform::FileException&) {
     platform::ShowMessage(kMessageWriteFileError);
     return false;

@@ -1,34 +1,69 @@
 #include "output/Gamut.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "output/PrintDCR.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
+#include "platform/ReplacingFile.h"
 
 namespace output {
 namespace {
 
 constexpr int kNoMemoryMessage = 2212;
 constexpr int kWriteErrorMessage = 2213;
-// The companion's only line: a version of the table's computation and the digest.
-constexpr const char* kDigestTag = "tintara-gamut 1 ";
-constexpr std::size_t kDigestLineLength = 16 + 16 + 1;
+// The companion's only line: a version of the table's computation, the digest of the
+// measurements and the digest of the cache's bytes.
+constexpr const char* kDigestTag = "tintara-gamut 2 ";
+constexpr std::size_t kDigestLineLength = 16 + 16 + 1 + 16 + 1;
 
-std::string DigestLine(const CPrintDCR& printer) {
-  return kDigestTag + GamutDigest(printer) + "\n";
+constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325u;
+
+void AddBytes(std::uint64_t& hash, const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    hash ^= bytes[i];
+    hash *= 0x100000001b3u;
+  }
 }
 
-// True when the companion of the cache names these measurements.
-bool CacheMatches(const std::string& companion, const std::string& line) {
+std::string Hex(std::uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// True when the companion holds `line`.
+bool CompanionHolds(const std::string& companion, const std::string& line) {
   platform::File file;
   if (!file.Open(companion, platform::File::Mode::kRead)) return false;
   char text[kDigestLineLength + 1];
   const std::size_t length = file.Read(text, sizeof text);
   return length == line.size() && std::memcmp(text, line.data(), length) == 0;
+}
+
+// The cache's bytes (at most a table's) into `table` when its companion names these
+// measurements and these very bytes; false when it must be computed.
+bool ReadCache(const CPrintDCR& printer, std::uint8_t* table) {
+  platform::File cache;
+  if (!cache.Open(printer.gamutCache, platform::File::Mode::kRead)) return false;
+  std::vector<std::uint8_t> stored(GamutInfo::kTableSize);
+  stored.resize(cache.Read(stored.data(), stored.size()));
+  if (!CompanionHolds(printer.gamutCache + kGamutDigestSuffix,
+                      GamutCompanionLine(printer, stored.data(), stored.size()))) {
+    return false;
+  }
+  if (stored.size() < GamutInfo::kTableSize) {
+    platform::WarnShortRead(printer.gamutCache, stored.size(), GamutInfo::kTableSize,
+                            "the rest of the table is 0");
+  }
+  std::copy(stored.begin(), stored.end(), table);
+  return true;
 }
 
 // The largest whole chroma from 180 down to 1 that is printable at lightness lc and hue h.
@@ -61,37 +96,35 @@ void Compute(const CPrintDCR& printer, std::uint8_t* table, platform::ProgressWi
   }
 }
 
-// Writes the cache and then its companion; the companion is emptied first, so that an
-// interrupted write never leaves a table that looks like it belongs to these measurements.
+// Replaces the cache and then its companion, each whole. Whatever stops in between, the
+// companion does not name a cache it was not written for, since it names the cache's bytes.
 bool WriteCache(const std::string& path, const std::uint8_t* table, const std::string& line) {
-  const std::string companion = path + kGamutDigestSuffix;
+  const auto replace = [](const std::string& target, const void* bytes, std::size_t size) {
+    platform::ReplacingFile file;
+    if (!file.Open(target)) return false;
+    file.Write(bytes, size);
+    file.Commit();
+    return true;
+  };
   try {
-    platform::File file;
-    if (!file.Open(companion, platform::File::Mode::kCreate)) return false;
-    file.Close();
-    if (!file.Open(path, platform::File::Mode::kCreate)) return false;
-    file.Write(table, GamutInfo::kTableSize);
-    file.Close();
-    if (!file.Open(companion, platform::File::Mode::kCreate)) return false;
-    file.Write(line.data(), line.size());
-    file.Close();
+    return replace(path, table, GamutInfo::kTableSize) &&
+           replace(path + kGamutDigestSuffix, line.data(), line.size());
   } catch (const platform::FileException&) {
     return false;
   }
-  return true;
 }
 
 }  // namespace
 
 std::string GamutDigest(const CPrintDCR& printer) {
-  std::uint64_t hash = 0xcbf29ce484222325u;
+  std::uint64_t hash = kFnvOffset;
   auto add = [&hash](float value) {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 4; ++i) {
-      hash ^= (bits >> (8 * i)) & 0xffu;
-      hash *= 0x100000001b3u;
-    }
+    const std::uint8_t bytes[4] = {
+        static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+        static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+    AddBytes(hash, bytes, sizeof bytes);
   };
   for (int e = 0; e < CPrintDCR::kSampleCount; ++e) {
     add(printer.samples[e].x);
@@ -100,9 +133,14 @@ std::string GamutDigest(const CPrintDCR& printer) {
   }
   add(printer.gamutInfo->minLightness);
   add(printer.gamutInfo->maxLightness);
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
+  return Hex(hash);
+}
+
+std::string GamutCompanionLine(const CPrintDCR& printer, const std::uint8_t* cache,
+                               std::size_t size) {
+  std::uint64_t hash = kFnvOffset;
+  AddBytes(hash, cache, size);
+  return kDigestTag + GamutDigest(printer) + " " + Hex(hash) + "\n";
 }
 
 int ComputeGamut(CPrintDCR& printer, platform::ProgressWindow& progress) {
@@ -117,16 +155,11 @@ int ComputeGamut(CPrintDCR& printer, platform::ProgressWindow& progress) {
   }
   gamut.chroma = table;
 
-  const std::string line = DigestLine(printer);
-  platform::File cache;
-  if (CacheMatches(printer.gamutCache + kGamutDigestSuffix, line) &&
-      cache.Open(printer.gamutCache, platform::File::Mode::kRead)) {
-    cache.Read(table, GamutInfo::kTableSize);
-    return 1;
-  }
+  if (ReadCache(printer, table)) return 1;
 
   Compute(printer, table, progress);
-  if (!WriteCache(printer.gamutCache, table, line)) {
+  if (!WriteCache(printer.gamutCache, table,
+                  GamutCompanionLine(printer, table, GamutInfo::kTableSize))) {
     platform::ShowMessage(kWriteErrorMessage,
                           platform::LoadText(kWriteErrorMessage) + printer.gamutCache,
                           platform::Icon::kExclamation, platform::Buttons::kOk);

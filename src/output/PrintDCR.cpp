@@ -292,16 +292,24 @@ void ToPercent(const CellSearch& search, bool clip, CmykColor& device) {
 CPrintDCR::~CPrintDCR() = default;
 
 int CPrintDCR::LoadMeasurements(std::string_view path) {
+  measurementProblem_.clear();
   measure::MeasurementSet set;
   set.SetType("IT8.7/3");
   if (!set.Read("IT8.7/3", path)) return 0;
   const int fieldCount = set.GetFieldCount();
-  if (fieldCount < 3 || set.GetSetCount() != kPatchCount) return 0;
+  if (set.GetSetCount() != kPatchCount) {
+    measurementProblem_ = std::to_string(set.GetSetCount()) + " sets, " +
+                          std::to_string(kPatchCount) + " needed";
+    return 0;
+  }
   int fields[3];
   const char* names[3] = {"XYZ_X", "XYZ_Y", "XYZ_Z"};
   for (int i = 0; i < 3; ++i) {
     fields[i] = set.FindField(names[i]);
-    if (fields[i] < 1 || fields[i] > fieldCount) return 0;
+    if (fields[i] < 1 || fields[i] > fieldCount) {
+      measurementProblem_ = std::string("no ") + names[i] + " field";
+      return 0;
+    }
   }
   whitePoint = {96.43f, 100.0f, 82.51f};
   platform::MemoryBlock block = platform::MemoryBlock::Allocate(kSampleCount * sizeof(XyzColor));

@@ -38,6 +38,9 @@ class CPrintDCR final : public CDCR {
   // the file has passed these checks whitePoint becomes (96.43, 100, 82.51). 1, or 0 (the
   // reader shows its own messages; no memory shows 2212). On failure the table stays as it was.
   int LoadMeasurements(std::string_view path);
+  // Why the last LoadMeasurements refused a file the reader accepted ("927 sets, 928
+  // needed"); empty after success or when the reader itself refused the file.
+  const std::string& MeasurementProblem() const { return measurementProblem_; }
   // Gamma-compresses the sample table: X^(1/2.7), Y^(1/2.65), Z^(1/2.5).
   void PrepareSamples();
 
@@ -77,6 +80,7 @@ class CPrintDCR final : public CDCR {
 
  private:
   platform::MemoryBlock samplesBlock_;
+  std::string measurementProblem_;
 };
 
 }  // namespace output

@@ -98,4 +98,10 @@ void ConsoleFrontEnd::CloseProgress() {
   drawnText_.clear();
 }
 
+void ConsoleFrontEnd::Warn(const std::string& text) {
+  CloseProgress();
+  std::fprintf(output_, "tintara: warning: %s\n", text.c_str());
+  std::fflush(output_);
+}
+
 }  // namespace platform

@@ -24,6 +24,8 @@ class ConsoleFrontEnd : public FrontEnd {
   void ShowProgress(const ProgressState& state) override;
   void CloseProgress() override;
   void ShowBusy(const std::string& text) override;
+  // "tintara: warning: <text>" on stderr.
+  void Warn(const std::string& text) override;
 
   // A path the next file chooser returns.
   void QueueFile(std::string path) { files_.push_back(std::move(path)); }

@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -30,7 +33,7 @@ class File {
   // Opens the path (either separator, names matched without regard to case where needed).
   // False when the path does not fit a path buffer, names a folder or cannot be opened.
   bool Open(std::string_view path, Mode mode);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || memory_ != nullptr; }
   // The path as it was opened.
   const std::string& Path() const { return path_; }
 
@@ -41,11 +44,35 @@ class File {
   std::uint64_t Length();
   void Close();
 
+ protected:
+  // Takes over an open descriptor; `path` names it in exceptions.
+  void Adopt(int fd, std::string path);
+  int Descriptor() const { return fd_; }
+
  private:
   [[noreturn]] void Fail(int error) const;
 
   int fd_ = -1;
   std::string path_;
+  // A file of MemoryFiles, opened for reading.
+  std::shared_ptr<const std::vector<std::uint8_t>> memory_;
+  std::uint64_t position_ = 0;
+};
+
+// Test hook for harnesses that parse from memory: a path added here opens for reading with
+// these bytes, whatever is on disk; writing it fails. Inert while nothing is added.
+struct MemoryFiles {
+  static void Add(std::string_view path, std::span<const std::uint8_t> bytes);
+  static void Clear();
+};
+
+// Test hook: after `bytes` more bytes written through any File, the next write fails as on a
+// full disk (FailWriteAfter) or the process is killed with SIGKILL (KillWriteAfter). Inert
+// until a test arms it; Reset disarms it.
+struct FileFaults {
+  static void FailWriteAfter(std::uint64_t bytes);
+  static void KillWriteAfter(std::uint64_t bytes);
+  static void Reset();
 };
 
 }  // namespace platform

@@ -44,4 +44,12 @@ std::optional<std::string> ChooseFile(const FileChoice& choice) {
   return CurrentFrontEnd().ChooseFile(choice);
 }
 
+void Warn(const std::string& text) { CurrentFrontEnd().Warn(text); }
+
+void WarnShortRead(std::string_view path, std::uint64_t read, std::uint64_t expected,
+                   std::string_view rest) {
+  Warn(std::string(path) + " holds " + std::to_string(read) + " of its " +
+       std::to_string(expected) + " bytes; " + std::string(rest));
+}
+
 }  // namespace platform

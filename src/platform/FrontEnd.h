@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -52,6 +53,9 @@ class FrontEnd {
   // draw no busy window keep these.
   virtual void ShowBusy(const std::string& /*text*/) {}
   virtual void CloseBusy() {}
+  // A note beside what the system shows, such as data shorter than its header says; only
+  // the console shows it, the system's own windows stay as they are.
+  virtual void Warn(const std::string& text) { (void)text; }
 };
 
 // Thrown by a front end that has no way to answer a question (no terminal, no preset answer),
@@ -87,5 +91,10 @@ Answer ShowMessage(int id, std::string text, Icon icon, Buttons buttons);
 // A message box with a text of its own.
 Answer ShowMessage(std::string text, Icon icon, Buttons buttons);
 std::optional<std::string> ChooseFile(const FileChoice& choice);
+void Warn(const std::string& text);
+// Warns that the file held only `read` of the `expected` bytes its header or format gives;
+// `rest` tells what the missing bytes are taken as.
+void WarnShortRead(std::string_view path, std::uint64_t read, std::uint64_t expected,
+                   std::string_view rest);
 
 }  // namespace platform

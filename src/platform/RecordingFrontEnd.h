@@ -41,6 +41,7 @@ class RecordingFrontEnd : public FrontEnd {
   void CloseProgress() override { ++progressClosed; }
   void ShowBusy(const std::string& text) override { busy.push_back(text); }
   void CloseBusy() override { ++busyClosed; }
+  void Warn(const std::string& text) override { warnings.push_back(text); }
 
   std::vector<Message> messages;
   std::deque<Answer> answers;
@@ -50,6 +51,7 @@ class RecordingFrontEnd : public FrontEnd {
   int progressClosed = 0;
   std::vector<std::string> busy;
   int busyClosed = 0;
+  std::vector<std::string> warnings;
   int unexpected = 0;
 };
 

@@ -88,28 +88,34 @@ void ExpandLut16Table(std::span<const std::uint16_t> values, std::span<std::uint
   for (int j = step * (n - 1); j < kLutEntries; ++j) table[j] = values[n - 1] / 257;
 }
 
+void CieLab(double x, double y, double z, double (&lab)[3]) {
+  const double fx = CieF(x / 96.42);
+  const double fy = CieF(y / 100.0);
+  const double fz = CieF(z / 82.49);
+  lab[0] = 116.0 * fy - 16.0;
+  lab[1] = 500.0 * (fx - fy);
+  lab[2] = 200.0 * (fy - fz);
+}
+
+void LabToLabBytes(const double (&lab)[3], std::uint16_t (&bytes)[3]) {
+  bytes[0] = static_cast<std::uint16_t>(TruncateLimited(2.55 * lab[0] + 0.5, 0, 255));
+  bytes[1] = ChromaByte(lab[1]);
+  bytes[2] = ChromaByte(lab[2]);
+}
+
 bool ClutNodeToLabBytes(icc::Signature connectionSpace, const std::uint16_t (&node)[3],
                         std::uint16_t (&lab)[3]) {
-  double l = 0.0;
-  double a = 0.0;
-  double b = 0.0;
+  double cie[3];
   if (connectionSpace == kLabSpace) {
-    l = node[0] * 100.0 / 65535.0;
-    a = DecodeLabChroma(node[1]);
-    b = DecodeLabChroma(node[2]);
+    cie[0] = node[0] * 100.0 / 65535.0;
+    cie[1] = DecodeLabChroma(node[1]);
+    cie[2] = DecodeLabChroma(node[2]);
   } else if (connectionSpace == kXyzSpace) {
-    const double fx = CieF(node[0] / 32768.0 * 100.0 / 96.42);
-    const double fy = CieF(node[1] / 32768.0 * 100.0 / 100.0);
-    const double fz = CieF(node[2] / 32768.0 * 100.0 / 82.49);
-    l = 116.0 * fy - 16.0;
-    a = 500.0 * (fx - fy);
-    b = 200.0 * (fy - fz);
+    CieLab(node[0] / 32768.0 * 100.0, node[1] / 32768.0 * 100.0, node[2] / 32768.0 * 100.0, cie);
   } else {
     return false;
   }
-  lab[0] = static_cast<std::uint16_t>(TruncateLimited(2.55 * l + 0.5, 0, 255));
-  lab[1] = ChromaByte(a);
-  lab[2] = ChromaByte(b);
+  LabToLabBytes(cie, lab);
   return true;
 }
 
@@ -148,6 +154,7 @@ int ProfileModel::LoadLut(icc::IccProfile& profile) {
   const icc::Signature type = profile.GetTagTypeAt(index);
   if (type == icc::kLut16Type) return LoadLut16(profile, tag);
   if (type == icc::kLut8Type) return LoadLut8(profile, tag);
+  if (type == icc::kLutAToBType || type == icc::kLutBToAType) return LoadLutAToB(profile, tag);
   return -1;
 }
 

@@ -172,6 +172,8 @@ class ProfileModel {
   void StoreHeader(const icc::IccProfile& profile);
   int LoadLut16(icc::IccProfile& profile, icc::Signature tag);
   int LoadLut8(icc::IccProfile& profile, icc::Signature tag);
+  // An 'mAB ' (forward) or 'mBA ' (inverse) tag brought to the model's tables.
+  int LoadLutAToB(icc::IccProfile& profile, icc::Signature tag);
   int AllocateLut();
   // The determinant of the primaries; 0 when the matrix is singular.
   float PrimariesDeterminant() const;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "image/SeparatedHeader.h"
-#include "platform/File.h"
+#include "platform/ReplacingFile.h"
 
 namespace colour_system {
 namespace {
@@ -51,9 +51,10 @@ bool WriteSampleGrid(SampleGrid grid, std::string_view path) {
       rest /= layout.nodesPerAxis;
     }
   }
-  platform::File file;
-  if (!file.Open(path, platform::File::Mode::kCreate)) return false;
+  platform::ReplacingFile file;
+  if (!file.Open(path)) return false;
   file.Write(bytes.data(), bytes.size());
+  file.Commit();
   return true;
 }
 

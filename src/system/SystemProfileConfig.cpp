@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <utility>
 
+#include "platform/Exception.h"
+#include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
+#include "platform/ReplacingFile.h"
 #include "system/ProfileSummary.h"
 
 namespace colour_system {
@@ -33,11 +37,32 @@ std::uint32_t LoadLittleU32(const std::uint8_t* bytes) {
          std::uint32_t{bytes[3]} << 24;
 }
 
-void WriteLittleU32(platform::File& file, std::uint32_t value) {
-  const std::uint8_t bytes[4] = {
-      static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-      static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-  file.Write(bytes, sizeof bytes);
+void AppendLittleU32(std::string& bytes, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(value >> shift);
+}
+
+void AppendRecord(std::string& bytes, const ProfileEntry& record) {
+  bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// Writes `content` over the start of the file at `path`, the bytes beyond it kept as they
+// were, as a whole new file renamed over the old one: a failure or a kill leaves the old file
+// whole. False when the file cannot be read, or the new one cannot be written.
+bool WriteOverStart(const std::string& path, std::string content) {
+  try {
+    platform::File old;
+    if (!old.Open(path, platform::File::Mode::kRead)) return false;
+    std::string previous(old.Length(), '\0');
+    previous.resize(old.Read(previous.data(), previous.size()));
+    if (previous.size() > content.size()) content.append(previous, content.size());
+    platform::ReplacingFile file;
+    if (!file.Open(path)) return false;
+    file.Write(content.data(), content.size());
+    file.Commit();
+    return true;
+  } catch (const platform::FileException&) {
+    return false;
+  }
 }
 
 // A count of the file; bytes beyond the end of the file count as 0.
@@ -151,14 +176,14 @@ int SystemProfileConfig::Load() {
 }
 
 int SystemProfileConfig::Save() {
-  platform::File file;
-  if (!file.Open(path_, platform::File::Mode::kReadWrite)) return kNoMemory;
+  std::string content;
   for (const List& list : lists_) {
-    WriteLittleU32(file, static_cast<std::uint32_t>(list.count));
+    AppendLittleU32(content, static_cast<std::uint32_t>(list.count));
     for (const Link* link = list.head.get(); link != nullptr; link = link->next.get()) {
-      file.Write(link->entry, sizeof(ProfileEntry));
+      AppendRecord(content, *link->entry);
     }
   }
+  if (!WriteOverStart(path_, std::move(content))) return kNoMemory;
   modified_ = false;
   return kOk;
 }
@@ -333,11 +358,16 @@ int SystemProfileConfig::InitDefaults(platform::File& file, std::string_view hos
     // A path that does not fit its field could not have been opened above.
     records[i] = *MakeProfileEntry(path, summary.description, summary.date);
   }
-  file.Seek(0);
+  std::string content;
   for (const ProfileEntry& record : records) {
-    WriteLittleU32(file, 1);
-    file.Write(&record, sizeof record);
+    AppendLittleU32(content, 1);
+    AppendRecord(content, record);
   }
+  // The caller's file is read again after the new one is in place.
+  const std::string path = file.Path();
+  file.Close();
+  const bool written = WriteOverStart(path, std::move(content));
+  if (!file.Open(path, platform::File::Mode::kReadWrite) || !written) return 0;
   return 1;
 }
 

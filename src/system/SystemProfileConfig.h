@@ -90,7 +90,9 @@ class SystemProfileConfig {
   // Reading stops at the end of the file, whatever the counts say; a record cut short by
   // it is kept partly filled. Without memory the entries read so far stay.
   int Load();
-  // Writes the three lists from offset 0 of the existing file without truncating it.
+  // Writes the three lists from offset 0 of the existing file without truncating it: the
+  // bytes beyond them stay. The file is replaced whole, so a failure leaves it as it was.
+  // kOk, or kNoMemory when the file cannot be read or written.
   int Save();
   // Asks 2174 about unsaved changes (saving on Yes), then frees every entry.
   void Release();
@@ -133,8 +135,9 @@ class SystemProfileConfig {
   void Check();
 
   // Fills an empty configuration file (all three counts 0) with the three default profiles
-  // of the host's colour folder; 1, or 0 when a default profile is not usable. A file whose
-  // counts are not all 0 is left unchanged.
+  // of the host's colour folder; 1, or 0 when a default profile is not usable or the file
+  // cannot be written (it is then as it was). A file whose counts are not all 0 is left
+  // unchanged. The file is replaced whole and `file` opened again, for reading and writing.
   static int InitDefaults(platform::File& file, std::string_view hostFolder);
 
  private:

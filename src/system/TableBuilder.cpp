@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "image/SeparatedHeader.h"
+#include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
+#include "platform/ReplacingFile.h"
 #include "system/ProfileModel.h"
 
 namespace colour_system {
@@ -44,19 +46,27 @@ std::uint16_t* AllocateLocked(platform::MemoryBlock& block, std::size_t bytes) {
   return nullptr;
 }
 
-// One table file written row by row: created with its header at the first row. A file that
-// cannot be created is reported once and its rows are dropped.
+// One table file written row by row beside its target and renamed over it after the last
+// row, so that the folder holds each table whole, old or new. A file that cannot be created or
+// written is reported once, its rows are dropped, the old table stays, and its path is noted
+// in `notWritten`.
 class TableFile {
  public:
-  explicit TableFile(std::string path) : path_(std::move(path)) {}
+  TableFile(std::string path, std::vector<std::string>& notWritten)
+      : path_(std::move(path)), notWritten_(notWritten) {}
+  TableFile(const TableFile&) = delete;
+  TableFile& operator=(const TableFile&) = delete;
+  // A table begun and not finished stays as it was.
+  ~TableFile() {
+    if (started_ && !done_) notWritten_.push_back(path_);
+  }
 
   void WriteRow(const ResultShape& shape, int row, std::span<const std::uint8_t> bytes) {
-    if (row == 0) {
-      failed_ = !Create(shape.width, shape.height, shape.samplesPerNode);
-    }
-    if (failed_ || !file_.IsOpen()) return;
-    file_.Write(bytes.data(), bytes.size());
-    if (row == shape.height - 1) file_.Close();
+    if (row == 0 && !Create(shape.width, shape.height, shape.samplesPerNode)) return;
+    Guarded([&] {
+      file_.Write(bytes.data(), bytes.size());
+      if (row == shape.height - 1) Finish();
+    });
   }
 
   // The whole table at once from 16-bit values: the low byte of each.
@@ -64,21 +74,25 @@ class TableFile {
     if (!Create(width, height, samples)) return;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * samples);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(values[i]);
-    file_.Write(bytes.data(), bytes.size());
-    file_.Close();
+    Guarded([&] {
+      file_.Write(bytes.data(), bytes.size());
+      Finish();
+    });
   }
 
   // A byte copy of `from`, in chunks of kCopyChunk, until a read comes back short.
   void CopyOf(platform::File& from) {
     if (!Open()) return;
-    from.Seek(0);
-    std::uint8_t chunk[kCopyChunk];
-    std::size_t read = 0;
-    do {
-      read = from.Read(chunk, sizeof chunk);
-      file_.Write(chunk, read);
-    } while (read == sizeof chunk);
-    file_.Close();
+    Guarded([&] {
+      from.Seek(0);
+      std::uint8_t chunk[kCopyChunk];
+      std::size_t read = 0;
+      do {
+        read = from.Read(chunk, sizeof chunk);
+        file_.Write(chunk, read);
+      } while (read == sizeof chunk);
+      Finish();
+    });
   }
 
   RowSink Sink() {
@@ -89,7 +103,8 @@ class TableFile {
 
  private:
   bool Open() {
-    if (file_.Open(path_, platform::File::Mode::kCreate)) return true;
+    started_ = true;
+    if (file_.Open(path_)) return true;
     tables::ShowOpenError(path_);
     return false;
   }
@@ -100,13 +115,34 @@ class TableFile {
     image::WriteSeparatedHeader(header, static_cast<std::uint32_t>(width),
                                 static_cast<std::uint32_t>(height),
                                 static_cast<std::uint16_t>(samples));
-    file_.Write(header, sizeof header);
+    Guarded([&] { file_.Write(header, sizeof header); });
     return true;
   }
 
+  void Finish() {
+    file_.Commit();
+    done_ = true;
+  }
+
+  // Runs a step on the open file; a device error drops the table after its message.
+  template <typename Step>
+  void Guarded(Step step) {
+    if (!file_.IsOpen()) return;
+    try {
+      step();
+    } catch (const platform::FileException&) {
+      file_.Discard();
+      platform::ShowMessage(kWriteFileErrorMessage,
+                            platform::LoadText(kWriteFileErrorMessage) + path_,
+                            platform::Icon::kStop, platform::Buttons::kOk);
+    }
+  }
+
   std::string path_;
-  platform::File file_;
-  bool failed_ = false;
+  std::vector<std::string>& notWritten_;
+  platform::ReplacingFile file_;
+  bool started_ = false;
+  bool done_ = false;
 };
 
 }  // namespace
@@ -123,6 +159,7 @@ std::span<std::uint16_t> TableBuilder::ResultGrid() const {
 
 int TableBuilder::BuildTables(std::string_view inputProfile, std::string_view displayProfile,
                               std::string_view outputProfile) {
+  tablesNotWritten.clear();
   inputProfilePath = inputProfile;
   displayProfilePath = displayProfile;
   outputProfilePath = outputProfile;
@@ -181,11 +218,16 @@ int TableBuilder::ReadSampleGrid() {
   file.Seek(gridHeader.dataOffset);
   std::vector<std::uint8_t> row(rowBytes);
   std::uint16_t* to = sourceGrid;
+  std::size_t total = 0;
   for (int y = 0; y < gridHeader.height; ++y) {
     // A short file leaves the rest of the grid at 0.
     const std::size_t read = file.Read(row.data(), row.size());
     for (std::size_t i = 0; i < read; ++i) to[i] = row[i];
     to += rowBytes;
+    total += read;
+  }
+  if (total < rowBytes * gridHeader.height) {
+    platform::WarnShortRead(path, total, rowBytes * gridHeader.height, "the rest of the grid is 0");
   }
   return 1;
 }
@@ -211,9 +253,11 @@ int TableBuilder::ConvertAndWrite() {
     forwardHooks.lab = [this, &tablePath](std::span<const std::uint16_t> labBytes) {
       const GridShape shape = ShapeOfMode(mode);
       if (mode == 1) {
-        TableFile(tablePath("rtl.cvt")).WriteAll(shape.nodesPerRow, shape.rows, 3, labBytes);
+        TableFile(tablePath("rtl.cvt"), tablesNotWritten)
+            .WriteAll(shape.nodesPerRow, shape.rows, 3, labBytes);
       } else if (mode == 2) {
-        TableFile(tablePath("ctl.cvt")).WriteAll(shape.nodesPerRow, shape.rows, 3, labBytes);
+        TableFile(tablePath("ctl.cvt"), tablesNotWritten)
+            .WriteAll(shape.nodesPerRow, shape.rows, 3, labBytes);
       }
     };
   }
@@ -232,6 +276,7 @@ int TableBuilder::ConvertAndWrite() {
   // The main result's file depends on the destination's colour space (known once the model
   // has read the profile), so the sink picks its name at the first row.
   std::unique_ptr<TableFile> mainFile;
+  bool profileCopied = false;
   EvaluationHooks inverseHooks;
   inverseHooks.mainResult = [&](const ResultShape& shape, int row,
                                 std::span<const std::uint8_t> bytes) {
@@ -246,19 +291,32 @@ int TableBuilder::ConvertAndWrite() {
       } else {
         path = tablePath("otd.cvt");
       }
-      mainFile = std::make_unique<TableFile>(path);
+      mainFile = std::make_unique<TableFile>(path, tablesNotWritten);
     }
     if (mainFile) mainFile->WriteRow(shape, row, bytes);
   };
-  TableFile secondFile(tablePath("ltc.cvt"));
+  TableFile secondFile(tablePath("ltc.cvt"), tablesNotWritten);
   if (!alternate) {
     inverseHooks.secondResult = secondFile.Sink();
-    inverseHooks.copyProfile = [&] { TableFile(tablePath("ltr.cvt")).CopyOf(destinationFile); };
+    inverseHooks.copyProfile = [&] {
+      profileCopied = true;
+      TableFile(tablePath("ltr.cvt"), tablesNotWritten).CopyOf(destinationFile);
+    };
   }
   const int inverse =
       destination.Evaluate(mode, SourceGrid(), ResultGrid(), Direction::kInverse, inverseHooks);
   destinationFile.Close();
-  return inverse == 0 ? -1 : 1;
+  if (inverse == 0) return -1;
+  // A display matrix without an inverse gives no main table (and no profile copy); the
+  // build goes on, and the old files are noted as such.
+  if (!mainFile) {
+    tablesNotWritten.push_back(alternate ? paths_.alternateTablePath
+                               : mode == 0 ? tablePath("itd.cvt")
+                               : mode == 1 ? tablePath("dto.cvt")
+                                           : tablePath("otd.cvt"));
+  }
+  if (mode == 0 && !alternate && !profileCopied) tablesNotWritten.push_back(tablePath("ltr.cvt"));
+  return 1;
 }
 
 }  // namespace colour_system

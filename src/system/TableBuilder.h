@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/MemoryBlock.h"
 #include "tables/ConversionTable.h"
@@ -18,6 +19,7 @@ namespace colour_system {
 // Messages of the builder (stop icon).
 inline constexpr int kCannotOpenFileMessage = 2225;  // "Can't open file"
 inline constexpr int kFileTypeErrorMessage = 2218;   // "File Type Error!"
+inline constexpr int kWriteFileErrorMessage = 2213;  // "Write file error - " and the path
 
 // Where the builder reads its sample grids and writes its tables.
 struct TablePaths {
@@ -56,6 +58,9 @@ class TableBuilder {
   std::string outputProfilePath;
   std::uint16_t mode = 0;
   tables::TableHeader gridHeader;
+  // The table files of this build that could not be created or written, or were skipped
+  // (a display matrix without an inverse): each still holds its previous table, if any.
+  std::vector<std::string> tablesNotWritten;
 
  private:
   std::span<std::uint16_t> SourceGrid() const;

@@ -152,7 +152,12 @@ bool ConversionTable::ReadGrid(platform::File& file, std::uint8_t* grid, TableKi
   const std::uint32_t rowBytes = header.width * g.channels;
   if (static_cast<std::uint64_t>(rowBytes) * header.height > g.gridBytes) return false;
   file.Seek(header.dataOffset);
-  file.Read(grid, static_cast<std::size_t>(rowBytes) * header.height);
+  const std::size_t expected = static_cast<std::size_t>(rowBytes) * header.height;
+  const std::size_t read = file.Read(grid, expected);
+  if (read < expected) {
+    platform::WarnShortRead(file.Path(), read, expected,
+                            "the rest of the grid keeps the earlier table's nodes");
+  }
   return true;
 }
 

@@ -6,16 +6,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli/ImageFiles.h"
 #include "support/LinearCmykGrid.h"
 #include "support/RunProgram.h"
 #include "support/TextFiles.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -117,6 +121,14 @@ TEST_F(CliTest, UsageErrorsAreOneLineOnStderr) {
     EXPECT_EQ(r.err.rfind("tintara: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
   }
+}
+
+// The images tintara writes replace an existing file only when whole.
+TEST_F(CliTest, ImageOutputsLeaveTheOldFileOnAFullDiskOrAKill) {
+  const std::string out = root_ + "/out.rgb";
+  test_support::ExpectPreviousKept(out, {'o', 'l', 'd'}, {0, 5000}, [&] {
+    EXPECT_THROW(cli::WriteAll(out, Bytes(10000, 1)), std::runtime_error);
+  });
 }
 
 TEST_F(CliTest, ConvertsCmykToRgbThroughTheTable) {
@@ -275,6 +287,110 @@ TEST_F(CliTest, DefaultColourFolderServesEveryDirection) {
   ASSERT_EQ(cmyk.size(), 8u);
   EXPECT_LT(cmyk[0] + cmyk[1] + cmyk[2] + cmyk[3], 4 * 8);
   EXPECT_GT(cmyk[4] + cmyk[5] + cmyk[6] + cmyk[7], 4 * 150);
+}
+
+// The display profile of the default colour folder with all three primaries made red's: a
+// matrix without an inverse.
+Bytes SingularDisplayProfile() {
+  Bytes bytes = ReadBytes(TINTARA_BIN_DIR "/../color/Gendisp7.icm");
+  const auto get32 = [&](std::size_t at) {
+    return std::uint32_t{bytes.at(at)} << 24 | std::uint32_t{bytes.at(at + 1)} << 16 |
+           std::uint32_t{bytes.at(at + 2)} << 8 | bytes.at(at + 3);
+  };
+  std::size_t red = 0;
+  std::vector<std::size_t> others;
+  for (std::uint32_t i = 0; i < get32(128); ++i) {
+    const std::size_t entry = 132 + 12 * i;
+    const std::uint32_t signature = get32(entry);
+    if (signature == 0x7258595Au) red = get32(entry + 4);  // "rXYZ"
+    if (signature == 0x6758595Au || signature == 0x6258595Au) others.push_back(get32(entry + 4));
+  }
+  EXPECT_EQ(others.size(), 2u);
+  for (std::size_t at : others) std::copy_n(bytes.begin() + red, 20, bytes.begin() + at);
+  return bytes;
+}
+
+// A profile of `size` bytes whose 40 tags each span the whole file.
+Bytes OverlappingProfile(std::uint32_t size) {
+  Bytes bytes(size, 0);
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  };
+  put32(0, size);
+  put32(36, 0x61637370u);  // "acsp"
+  put32(128, 40);
+  for (std::uint32_t i = 0; i < 40; ++i) {
+    put32(132 + 12 * i, 0x74000000u + i);
+    put32(140 + 12 * i, size);
+  }
+  return bytes;
+}
+
+// The faults bad input and a faulty machine brought out, each as the user meets it through
+// tintara: a clear message, a failing status, and nothing lost. (A full disk or a kill while
+// a file is written is shown for each writer beside it, with the write fault hook.)
+TEST_F(CliTest, FaultsFoundEndClearlyAndLoseNothing) {
+  const std::string color = TINTARA_BIN_DIR "/../color";
+  std::string measurements927 =
+      "IT8.7/3\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID XYZ_X XYZ_Y XYZ_Z\n"
+      "END_DATA_FORMAT\nNUMBER_OF_SETS 927\nBEGIN_DATA\n";
+  for (int i = 1; i <= 927; ++i) measurements927 += std::to_string(i) + " 1 2 3\n";
+  test_support::WriteText(root_ + "/bad.txt", measurements927 + "END_DATA\n");
+  WriteBytes(root_ + "/singular.icm", SingularDisplayProfile());
+  WriteBytes(root_ + "/overlapping.icm", OverlappingProfile(1 << 20));
+  ASSERT_EQ(Run({"target", "paint", root_ + "/scan.tif"}).exit, 0);
+  std::string log;
+  ASSERT_EQ(test_support::RunShell("tiffcp -c packbits " + root_ + "/scan.tif " + root_ +
+                                       "/packed.tif",
+                                   log),
+            0)
+      << log;
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string says;
+    std::string kept;  // a file that must keep its bytes ("" for none)
+  };
+  const Case cases[] = {
+      {"printer measurements of 927 sets",
+       {"printer-profile", "--no-register", root_ + "/bad.txt", root_ + "/mine.icm"},
+       "927 sets, 928 needed",
+       root_ + "/mine.icm"},
+      {"display primaries without a solution",
+       {"display-profile", "--no-register", "--phosphors", "0.64,0.33,0.64,0.33,0.64,0.33",
+        root_ + "/display.icm"},
+       "Creating display device ICC profile failed. The primaries give no solution",
+       root_ + "/display.icm"},
+      {"tables from a singular display",
+       {"build-tables", "--input", color + "/Hpsjtw.icm", "--display", root_ + "/singular.icm",
+        "--output", color + "/Jpnl34m7.icm", "--colour-folder", color, "--table-folder",
+        root_ + "/tables"},
+       "older than the rest:\n  " + root_ + "/tables/itd.cvt\n  " + root_ +
+           "/tables/ltr.cvt\n  " + root_ + "/tables/otd.cvt\n",
+       root_ + "/tables/otd.cvt"},
+      {"a read error", {"profile", "show", "/proc/self/mem"}, "tintara: /proc/self/mem: ", ""},
+      {"a PackBits target scan",
+       {"scanner-profile", "--no-register", root_ + "/packed.tif", root_ + "/scanner.icm"},
+       "Coded image,can not open!",
+       root_ + "/scanner.icm"},
+      {"forty tags over one file",
+       {"profile", "show", root_ + "/overlapping.icm"},
+       "result -107",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes previous = {'k', 'e', 'p', 't'};
+    if (!c.kept.empty()) WriteBytes(c.kept, previous);
+    const Result result = Run(c.args);
+    EXPECT_EQ(result.exit, 1) << result.err;
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find("tables built"), std::string::npos);
+    if (!c.kept.empty()) {
+      EXPECT_EQ(ReadBytes(c.kept), previous);
+    }
+  }
 }
 
 }  // namespace

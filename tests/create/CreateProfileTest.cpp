@@ -15,6 +15,8 @@
 #include "platform/File.h"
 #include "platform/RecordingFrontEnd.h"
 #include "system/SystemProfileConfig.h"
+#include "support/TextFiles.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -262,11 +264,17 @@ TEST_F(FinishTest, NothingIsRegisteredWhenAStepFails) {
   MakeProfile(profile, create::kOutputDevice, "printer");
   EXPECT_EQ(create::Finish(profile, Request("", 3)).status, FinishStatus::kNoName);
 
-  // The printer model fails: the created file stays, empty.
-  FinishRequest request = Request(root_ + "/failed", 3);
-  request.createOutputProfile = [](const std::string&, icc::IccProfile&) { return 0; };
-  EXPECT_EQ(create::Finish(profile, request).status, FinishStatus::kOutputFailed);
-  EXPECT_EQ(fs::file_size(root_ + "/failed.icp"), 0u);
+  // The printer model fails: an existing file of the name stays as it was, and no file is
+  // left where there was none.
+  const test_support::Bytes previous = {'o', 'l', 'd'};
+  test_support::WriteBytes(root_ + "/failed.icp", previous);
+  for (const std::string name : {"failed", "absent"}) {
+    FinishRequest request = Request(root_ + "/" + name, 3);
+    request.createOutputProfile = [](const std::string&, icc::IccProfile&) { return 0; };
+    EXPECT_EQ(create::Finish(profile, request).status, FinishStatus::kOutputFailed);
+  }
+  EXPECT_EQ(test_support::ReadBytes(root_ + "/failed.icp"), previous);
+  EXPECT_EQ(test_support::StrayFiles(root_, {"failed.icp"}), std::vector<std::string>{});
 
   // A class with no list: written, not registered.
   icc::IccProfile link;
@@ -284,6 +292,15 @@ TEST_F(FinishTest, NothingIsRegisteredWhenAStepFails) {
   EXPECT_TRUE(frontEnd_.messages.empty());
   EXPECT_EQ(Paths(2), std::vector<std::string>{});
   EXPECT_EQ(Paths(3), std::vector<std::string>{});
+}
+
+TEST_F(FinishTest, AWriteThatFailsOrIsKilledLeavesThePreviousProfile) {
+  icc::IccProfile profile;
+  MakeProfile(profile, create::kDisplayDevice, "display");
+  const std::string path = root_ + "/monitor.icm";
+  test_support::ExpectPreviousKept(path, test_support::Bytes(300, 7), {0, 127, 140}, [&] {
+    EXPECT_EQ(create::SaveProfile(profile, Request(path, 2)).status, FinishStatus::kWriteFailed);
+  });
 }
 
 TEST_F(FinishTest, AConfigurationThatCannotBeLoadedGives2168) {

@@ -120,15 +120,28 @@ TEST_F(DisplayProfileTest, UnsolvablePrimariesKeepThePreviousOnes) {
   collinear.green = collinear.red;
   collinear.blue = collinear.red;
   collinear.whiteLuminance = 1.0f;
-  model.ReadSettings(collinear);
+  EXPECT_EQ(model.ReadSettings(collinear),
+            "The primaries give no solution for the white point (they lie on one line or nearly "
+            "so).");
   EXPECT_EQ(std::vector<float>(model.Primaries(), model.Primaries() + 9), before);
   EXPECT_EQ(model.WhitePoint()[1], 1.0f);  // the white follows the settings
 
   DisplaySettings zero;
   zero.blue.y = 0.0f;
-  model.ReadSettings(zero);
+  EXPECT_EQ(model.ReadSettings(zero), "A primary's chromaticity y is 0.");
   EXPECT_EQ(std::vector<float>(model.Primaries(), model.Primaries() + 9), before);
   EXPECT_TRUE(frontEnd_.messages.empty());
+
+  // No profile is made of such primaries: 2190 says why.
+  icc::IccProfile profile;
+  profile.InitHeader(create::kDisplayDevice);
+  EXPECT_FALSE(create::AddDisplayTags(profile, model, collinear));
+  ASSERT_EQ(frontEnd_.messages.size(), 1u);
+  EXPECT_EQ(frontEnd_.messages[0].id, 2190);
+  EXPECT_EQ(frontEnd_.messages[0].text,
+            "Creating display device ICC profile failed. The primaries give no solution for the "
+            "white point (they lie on one line or nearly so).");
+  EXPECT_FALSE(profile.HasTag(icc::MakeSignature("rXYZ")));
 }
 
 TEST_F(DisplayProfileTest, LittleCmsReadsTheGammaProfileAsWritten) {

@@ -17,6 +17,7 @@
 #include "create/InputProfile.h"
 #include "icc/IccProfile.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/WriteFaults.h"
 #include "targets/ScanPainter.h"
 #include "targets/TargetDescription.h"
 
@@ -208,6 +209,14 @@ TEST_F(InputReadTest, ReferenceFilesDescribeTheTargetTheFitNeeds) {
 }
 
 // The painted scans are plain TIFF files for libtiff too.
+// A scan painted over an earlier one on a full disk, or killed: the earlier scan stays.
+TEST_F(InputReadTest, APaintedScanReplacesWholeOrNotAtAll) {
+  const std::string scan = root_ + "/scan.tif";
+  test_support::ExpectPreviousKept(scan, {'o', 'l', 'd'}, {0, 100, 100000}, [&] {
+    EXPECT_FALSE(targets::WriteTargetScan(TargetKind::kReflective, 100, scan));
+  });
+}
+
 TEST_F(InputReadTest, PaintedScansReadInLibtiff) {
   const std::string scan = root_ + "/scan.tif";
   ASSERT_TRUE(targets::WriteTargetScan(TargetKind::kTransparency, 250, scan));

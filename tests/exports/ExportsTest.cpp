@@ -998,6 +998,11 @@ TEST_F(ExportsTest, LoadGammaTableFailuresAndShortFiles) {
   EXPECT_EQ(lib.LoadGammaTable(host_.c_str()), 1);
   EXPECT_EQ(current(), Curve([](int i) { return i % 256 < 100 ? 255 - i % 256 : i % 256; }, 768));
   EXPECT_TRUE(frontEnd_.messages.empty());
+  // Both short files are named on the console.
+  EXPECT_EQ(frontEnd_.warnings,
+            (std::vector<std::string>{
+                ColourPath("gma.dat") + " holds 300 of its 768 bytes; the other curve values stay",
+                ColourPath("addi.dat") + " holds 100 of its 256 bytes; the other curve values stay"}));
 }
 
 TEST_F(ExportsTest, GammaCalibrationInPlace) {

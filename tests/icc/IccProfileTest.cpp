@@ -322,6 +322,26 @@ TEST_F(IccProfileTest, MalformedFilesGiveResultsNotReadsOutside) {
   EXPECT_EQ(shortProfile.GetPrimaryPlatformText(), "");
 }
 
+// Tags that share their bytes each get a block; together the blocks may hold at most four
+// copies of the file. Forty tags over the whole file would hold forty.
+TEST_F(IccProfileTest, MemoryIsBoundedByTheFileSize) {
+  for (const std::uint32_t tags : {4u, 5u, 40u}) {
+    SCOPED_TRACE(tags);
+    const std::uint32_t size = 4096;
+    Bytes bytes(size, 0);
+    Put32(bytes, 0, size);
+    Put32(bytes, 128, tags);
+    for (std::uint32_t i = 0; i < tags; ++i) {
+      Put32(bytes, 132 + 12 * i, 0x74000000u + i);  // 't', then the index
+      Put32(bytes, 136 + 12 * i, 0);
+      Put32(bytes, 140 + 12 * i, size);
+    }
+    IccProfile profile;
+    EXPECT_EQ(ReadProfile(bytes, profile), tags <= 4 ? icc::kOk : icc::kMalformed);
+    EXPECT_EQ(profile.GetTagCount(), tags <= 4 ? tags : 0u);
+  }
+}
+
 TEST_F(IccProfileTest, NoMemoryWhileReadingOrWriting) {
   const Bytes bytes = PackedProfile({{"aaaa", TagData("text", {1})},
                                      {"bbbb", TagData("text", {2})},

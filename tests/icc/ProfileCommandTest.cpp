@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <lcms2.h>
+
+#include <cstdio>
+
 #include "IccDump.h"
 #include "IccTestSupport.h"
+#include "support/V4TagBytes.h"
 
 namespace {
 
@@ -111,6 +116,112 @@ TEST(ProfileCommandTest, ShowsOneTagDecoded) {
   output = Show(std::string(kProfile) + " --tag none", status);
   EXPECT_EQ(status, 1);
   EXPECT_NE(output.find("no tag 'none'"), std::string::npos);
+}
+
+// A version 4 profile (colord's sRGB): each tag decoded, the numbers beside Little CMS's
+// reading of the same tags.
+TEST(ProfileCommandTest, ShowsVersionFourTagsAsLittleCmsReadsThem) {
+  const char* const path = "/usr/share/color/icc/colord/sRGB.icc";
+  cmsHPROFILE peer = cmsOpenProfileFromFile(path, "r");
+  ASSERT_NE(peer, nullptr);
+  char text[64];
+  const auto format = [&](const char* pattern, auto... values) {
+    std::snprintf(text, sizeof text, pattern, values...);
+    return std::string(text);
+  };
+  int status = -1;
+  std::string output = Show(std::string(path) + " --tag rTRC", status);
+  ASSERT_EQ(status, 0) << output;
+  const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(peer, cmsSigRedTRCTag));
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(cmsGetToneCurveParametricType(curve), 4);  // the ICC's function type 3
+  const double* parameters = cmsGetToneCurveParams(curve);
+  EXPECT_NE(output.find("Type: 'para'\nSize: 32\nFunction type: 3\n" +
+                        format("g: %12.6f\na: %12.6f\n", parameters[0], parameters[1])),
+            std::string::npos)
+      << output;
+  const auto level = [&](int i) {
+    return static_cast<int>(cmsEvalToneCurveFloat(curve, static_cast<float>(i / 255.0)) * 65535 +
+                            0.5);
+  };
+  EXPECT_NE(output.find(format("Table (256 input levels):\n       0: %5d %5d %5d", level(0),
+                               level(1), level(2))),
+            std::string::npos)
+      << output;
+
+  output = Show(std::string(path) + " --tag desc", status);
+  ASSERT_EQ(status, 0);
+  const auto* mlu = static_cast<const cmsMLU*>(cmsReadTag(peer, cmsSigProfileDescriptionTag));
+  ASSERT_NE(mlu, nullptr);
+  cmsMLUgetASCII(mlu, "en", "US", text, sizeof text);
+  EXPECT_NE(output.find("Type: 'mluc'\nSize: 36\nRecords: 1\nen_US: " + std::string(text) + "\n"),
+            std::string::npos)
+      << output;
+
+  output = Show(std::string(path) + " --tag chad", status);
+  ASSERT_EQ(status, 0);
+  const auto* chad = static_cast<const double*>(cmsReadTag(peer, cmsSigChromaticAdaptationTag));
+  ASSERT_NE(chad, nullptr);
+  EXPECT_NE(
+      output.find("Values: 9\n" + format("  %9.4f  %9.4f  %9.4f\n", chad[0], chad[1], chad[2])),
+      std::string::npos)
+      << output;
+
+  output = Show(std::string(path) + " --tag chrm", status);
+  ASSERT_EQ(status, 0);
+  const auto* chrm = static_cast<const cmsCIExyYTRIPLE*>(cmsReadTag(peer, cmsSigChromaticityTag));
+  ASSERT_NE(chrm, nullptr);
+  EXPECT_NE(output.find("Channels: 3\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(format("Channel 2  x: %.4f  y: %.4f\n", chrm->Blue.x, chrm->Blue.y)),
+            std::string::npos)
+      << output;
+  cmsCloseProfile(peer);
+}
+
+// The other types of today, in a profile put together by hand (support/V4TagBytes.h).
+TEST(ProfileCommandTest, ShowsTheOtherVersionFourTypes) {
+  using test_support::TagWriter;
+  TagWriter meas("meas");
+  meas.U32(2).S15(0).S15(0).S15(0).U32(1).U32(0x00010000).U32(2);
+  const std::vector<std::uint8_t> mab = test_support::MabTag();
+  const auto raw = [](const std::vector<std::uint8_t>& bytes) {
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  const std::string path = TempPath("version4.icc");
+  WriteBytes(path, PackedProfile({{"tech", raw(TagWriter("sig ").Text("CRT ").bytes)},
+                                  {"view", raw(test_support::ViewTag())},
+                                  {"meas", raw(meas.bytes)},
+                                  {"A2B0", raw(mab)}}));
+  int status = -1;
+  std::string output = Show(path + " --tag tech", status);
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("Signature: 'CRT '\n"), std::string::npos) << output;
+  output = Show(path + " --tag view", status);
+  EXPECT_NE(output.find("Illuminant XYZ:    19.6445    20.3718    16.8089\n"
+                        "Surround XYZ:       3.9289     4.0744     3.3618\n"
+                        "Illuminant type: 1 (D50)\n"),
+            std::string::npos)
+      << output;
+  output = Show(path + " --tag meas", status);
+  EXPECT_NE(output.find("Observer: 2 (CIE 1964 10 degrees)\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Geometry: 1 (0/45 or 45/0)\nFlare: 1.0000\nIlluminant type: 2 (D65)\n"),
+            std::string::npos)
+      << output;
+  output = Show(path + " --tag A2B0", status);
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("Input channels: 3\nOutput channels: 3\nA curve 0: 'para'\n"
+                        "  Function type: 0\n  g:     2.000000\n"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("Grid points: 2 3 2\nPrecision: 2 bytes\n"
+                        "Colour lookup table (16-bit scale):\n       0:     0     1     2  1000"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("M curve 0: 'curv', 0 entries\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Matrix (and offset):\n     2.0000     0.0000     0.0000       0.2500\n"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("B curve 2: 'curv', gamma  1.00\n"), std::string::npos) << output;
 }
 
 TEST(ProfileCommandTest, DescriptionCountsBeyondTheTag) {

@@ -20,7 +20,10 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/RecordingFrontEnd.h"
+#include "platform/ReplacingFile.h"
 #include "support/RunProgram.h"
+#include "support/ScratchFolder.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -292,6 +295,22 @@ TEST(CreateSampleImageTest, WriteErrorIsReported) {
   ASSERT_EQ(frontEnd.messages.size(), 1u);
   EXPECT_EQ(frontEnd.messages[0].id, 2213);
   EXPECT_EQ(frontEnd.messages[0].text, "Write file error - /dev/full");
+}
+
+// The chart written over an earlier one, as the chart command writes it: a full disk or a kill
+// on the way leaves the earlier chart whole.
+TEST(CreateSampleImageTest, AFailedChartLeavesTheEarlierOne) {
+  const std::string folder = test_support::MakeScratchFolder("tintara-chart-kept");
+  ASSERT_FALSE(folder.empty());
+  platform::RecordingFrontEnd frontEnd;
+  platform::ScopedFrontEnd scoped(frontEnd);
+  const std::string path = folder + "/chart.tif";
+  test_support::ExpectPreviousKept(path, {'o', 'l', 'd'}, {0, 100, 1000000}, [&] {
+    platform::ReplacingFile file;
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_FALSE(image::CreateSampleImage(file));
+  });
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SamplePatchIndexTest, LinesAsTheMergeReadsThem) {

@@ -24,6 +24,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/WriteFaults.h"
 #include "support/FograData.h"
 #include "support/TextFiles.h"
 
@@ -191,6 +192,19 @@ TEST_F(MeasurementsTest, IdenticalFilesListNothingAndMergeToTheirValues) {
   EXPECT_EQ(lines[14 + 927], "928  26D4  47.00  37.00  37.00");
   EXPECT_EQ(lines.back(), "END_DATA");
   EXPECT_TRUE(frontEnd_.messages.empty());
+}
+
+// A full disk or a kill while "Measure.txt" or the merged file is written leaves the old one.
+TEST_F(MeasurementsTest, AFailedWriteLeavesTheOldResultAndMerge) {
+  std::vector<XyzColor> second = BaseReadings();
+  for (XyzColor& reading : second) reading.y += 5.0f;  // every patch differs
+  WriteText(First(), MeasuredText(BaseReadings()));
+  WriteText(Second(), MeasuredText(second));
+  const test_support::Bytes old = {'o', 'l', 'd', '\n'};
+  test_support::ExpectPreviousKept(Result(), old, {0, 100, 20000},
+                                   [&] { EXPECT_EQ(Compare(), -1); });
+  test_support::ExpectPreviousKept(Merged(), old, {0, 100, 20000},
+                                   [&] { EXPECT_FALSE(Merge()); });
 }
 
 TEST_F(MeasurementsTest, MergedFileByteForByte) {

@@ -10,6 +10,7 @@
 #include "image/TiffTestSupport.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -167,16 +168,22 @@ TEST_F(TiffImageTest, ValuesOfTheReducedImageRemain) {
   EXPECT_EQ(PixelsOf(image), pixels);  // chunky: the planar entry came after NewSubfileType
 }
 
-TEST_F(TiffImageTest, RefusesLzwWithTwoMessages) {
-  const std::string path = ToolFile("lzw", Pattern(37 * 23 * 3), 37, 23, 3, "rgb", "-c lzw");
-  CClrTiffImage image;
-  EXPECT_EQ(image.Load(path), 0);
-  EXPECT_EQ(Ids(frontEnd_), (std::vector<int>{2223, 2193}));
-  EXPECT_EQ(frontEnd_.messages[0].text, "Coded image,can not open!");
-  EXPECT_EQ(frontEnd_.messages[1].text, "Unsupproted image file, load image failed.");
-  for (const auto& m : frontEnd_.messages) EXPECT_EQ(m.icon, platform::Icon::kExclamation);
-  EXPECT_FALSE(image.info);
-  EXPECT_FALSE(image.pixels);
+// Every compression but none is refused alike; the coded bytes are never taken for pixels.
+TEST_F(TiffImageTest, RefusesCompressedImagesWithTwoMessages) {
+  for (const char* compression : {"lzw", "packbits", "zip"}) {
+    frontEnd_.messages.clear();
+    const std::string path = ToolFile(compression, Pattern(37 * 23 * 3), 37, 23, 3, "rgb",
+                                      std::string("-c ") + compression);
+    CClrTiffImage image;
+    EXPECT_EQ(image.Load(path), 0) << compression;
+    EXPECT_EQ(Ids(frontEnd_), (std::vector<int>{2223, 2193})) << compression;
+    ASSERT_EQ(frontEnd_.messages.size(), 2u);
+    EXPECT_EQ(frontEnd_.messages[0].text, "Coded image,can not open!");
+    EXPECT_EQ(frontEnd_.messages[1].text, "Unsupproted image file, load image failed.");
+    for (const auto& m : frontEnd_.messages) EXPECT_EQ(m.icon, platform::Icon::kExclamation);
+    EXPECT_FALSE(image.info);
+    EXPECT_FALSE(image.pixels);
+  }
 }
 
 // A 4 x 3 RGB file with its 12-entry directory at byte 8, or after its data at byte 700.
@@ -267,8 +274,8 @@ TEST_F(TiffImageTest, ReadsRowsOfEveryStrip) {
     int strips;
     std::uint16_t compression;
   };
-  // 4 + 4 + 2 rows; 5 + 5 rows; one strip without RowsPerStrip; PackBits taken as raw bytes.
-  const Case cases[] = {{4, 3, 1}, {5, 2, 1}, {0, 1, 1}, {4, 3, 32773}};
+  // 4 + 4 + 2 rows; 5 + 5 rows; one strip without RowsPerStrip.
+  const Case cases[] = {{4, 3, 1}, {5, 2, 1}, {0, 1, 1}};
   const Bytes pixels = Pattern(90, 3);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -647,6 +654,9 @@ TEST_F(TiffImageTest, SaveFailures) {
   EXPECT_FALSE(std::filesystem::exists(Path("palette.tif")));
   EXPECT_FALSE(std::filesystem::exists(Path("empty.tif")));
   EXPECT_TRUE(frontEnd_.messages.empty());
+  // A full disk or a kill while the header or the rows are written: the old file stays.
+  test_support::ExpectPreviousKept(Path("saved.tif"), {'o', 'l', 'd'}, {0, 200, 280},
+                                   [&] { image.Save(Path("saved.tif")); });
 }
 
 // The separated-image header with interleaved pixels after it: libtiff's view, and ours.

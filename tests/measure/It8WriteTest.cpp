@@ -12,6 +12,7 @@
 
 #include "It8TestSupport.h"
 #include "measure/MeasurementSet.h"
+#include "support/WriteFaults.h"
 
 namespace measure_test {
 namespace {
@@ -175,6 +176,15 @@ TEST_F(It8Test, WriteFailures) {
   std::signal(SIGXFSZ, previous);
   EXPECT_FALSE(written);
   ExpectMessages(frontEnd_, {2213, 2183, 2213});
+}
+
+TEST_F(It8Test, AFailedWriteLeavesThePreviousFile) {
+  MeasurementSet set;
+  Small(set);
+  // Cuts in the header lines (2183) and in the data lines (2213).
+  test_support::ExpectPreviousKept(PathOf("kept.it8"), {'o', 'l', 'd'}, {0, 40, 200}, [&] {
+    EXPECT_FALSE(set.Write(PathOf("kept.it8")));
+  });
 }
 
 TEST_F(It8Test, ChoosersUseTheIsoFilter) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "output/PrintDCR.h"
 #include "platform/ProgressWindow.h"
 #include "support/TextFiles.h"
+#include "support/WriteFaults.h"
 
 namespace output_test {
 namespace {
@@ -26,6 +28,20 @@ using output::GamutInfo;
 
 using test_support::ReadBytes;
 using test_support::WriteBytes;
+
+// 64-bit FNV-1a of the bytes, in 16 hex digits.
+std::string Fnv1a(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (std::uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211u;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// The companion's line for these measurements and cache bytes.
+std::string CompanionLine(const CPrintDCR& printer, const std::vector<std::uint8_t>& cache) {
+  return "tintara-gamut 2 " + output::GamutDigest(printer) + " " + Fnv1a(cache) + "\n";
+}
 
 class GamutCacheTest : public OutputTest {
  protected:
@@ -69,16 +85,20 @@ TEST_F(GamutCacheTest, ATableOfOtherMeasurementsIsComputedAgain) {
   EXPECT_EQ(Compute(*first), zeros);
   EXPECT_EQ(ProgressSteps(), 101);
   EXPECT_EQ(ReadBytes(cache), zeros);
-  const std::vector<std::uint8_t> digest = ReadBytes(companion);
-  EXPECT_EQ(std::string(digest.begin(), digest.end()),
-            "tintara-gamut 1 " + output::GamutDigest(*first) + "\n");
+  EXPECT_EQ(test_support::ReadText(companion), CompanionLine(*first, zeros));
 
   // The same measurements take the cache as it is, without computing.
-  WriteBytes(cache, stale);
   frontEnd_.progress.clear();
   auto same = MakePrinter(0.0f);
-  EXPECT_EQ(Compute(*same), stale);
+  EXPECT_EQ(Compute(*same), zeros);
   EXPECT_EQ(ProgressSteps(), 0);
+
+  // A cache changed behind its companion's back is computed again.
+  WriteBytes(cache, stale);
+  frontEnd_.progress.clear();
+  EXPECT_EQ(Compute(*MakePrinter(0.0f)), zeros);
+  EXPECT_EQ(ProgressSteps(), 101);
+  EXPECT_EQ(ReadBytes(cache), zeros);
 
   // Another printer's measurements compute and replace it.
   frontEnd_.progress.clear();
@@ -87,18 +107,15 @@ TEST_F(GamutCacheTest, ATableOfOtherMeasurementsIsComputedAgain) {
   EXPECT_EQ(Compute(*other), zeros);
   EXPECT_EQ(ProgressSteps(), 101);
   EXPECT_EQ(ReadBytes(cache), zeros);
-  const std::vector<std::uint8_t> otherDigest = ReadBytes(companion);
-  EXPECT_EQ(std::string(otherDigest.begin(), otherDigest.end()),
-            "tintara-gamut 1 " + output::GamutDigest(*other) + "\n");
+  EXPECT_EQ(test_support::ReadText(companion), CompanionLine(*other, zeros));
   EXPECT_TRUE(frontEnd_.messages.empty());
 }
 
 TEST_F(GamutCacheTest, AShortCacheFillsOnlyItsBytes) {
   auto printer = MakePrinter(0.0f);
-  const std::string line = "tintara-gamut 1 " + output::GamutDigest(*printer) + "\n";
-  WriteBytes(PathOf("gamut4.dat.id"), std::vector<std::uint8_t>(line.begin(), line.end()));
   std::vector<std::uint8_t> start(1000);
   for (std::size_t i = 0; i < start.size(); ++i) start[i] = static_cast<std::uint8_t>(i % 181 + 1);
+  test_support::WriteText(PathOf("gamut4.dat.id"), CompanionLine(*printer, start));
   WriteBytes(PathOf("gamut4.dat"), start);
   const std::vector<std::uint8_t> table = Compute(*printer);
   EXPECT_EQ(std::vector<std::uint8_t>(table.begin(), table.begin() + 1000), start);
@@ -106,6 +123,36 @@ TEST_F(GamutCacheTest, AShortCacheFillsOnlyItsBytes) {
             std::vector<std::uint8_t>(36360 - 1000, 0));
   EXPECT_EQ(ProgressSteps(), 0);
   EXPECT_EQ(frontEnd_.progress.at(0).position, 0);
+  EXPECT_EQ(frontEnd_.warnings, std::vector<std::string>{
+                                    PathOf("gamut4.dat") +
+                                    " holds 1000 of its 36360 bytes; the rest of the table is 0"});
+  EXPECT_TRUE(frontEnd_.messages.empty());
+}
+
+// The disk fills, or the process is killed, while the cache or its companion is written: the
+// old pair stays and is reused for its measurements; a new cache beside the old companion
+// is not taken for either.
+TEST_F(GamutCacheTest, AFailedWriteLeavesTheOldCacheAndCompanion) {
+  auto old = MakePrinter(0.5f);
+  const std::vector<std::uint8_t> cache(36360, 7);
+  const std::string companion = CompanionLine(*old, cache);
+  test_support::WriteText(PathOf("gamut4.dat.id"), companion);
+  auto printer = MakePrinter(0.0f);
+  for (const std::uint64_t cut : {0u, 20000u}) {
+    test_support::ExpectPreviousKept(PathOf("gamut4.dat"), cache, {cut}, [&] { Compute(*printer); });
+    EXPECT_EQ(test_support::ReadText(PathOf("gamut4.dat.id")), companion) << cut;
+  }
+  frontEnd_.progress.clear();
+  EXPECT_EQ(Compute(*MakePrinter(0.5f)), cache);
+  EXPECT_EQ(ProgressSteps(), 0);
+
+  // The cache is in, its companion is not.
+  test_support::WriteWithDiskFullAfter(36360 + 10, [&] { Compute(*printer); });
+  EXPECT_EQ(ReadBytes(PathOf("gamut4.dat")), std::vector<std::uint8_t>(36360, 0));
+  EXPECT_EQ(test_support::ReadText(PathOf("gamut4.dat.id")), companion);
+  frontEnd_.progress.clear();
+  EXPECT_EQ(Compute(*MakePrinter(0.5f)), std::vector<std::uint8_t>(36360, 0));
+  EXPECT_EQ(ProgressSteps(), 101);
 }
 
 TEST_F(GamutCacheTest, AnUnwritableCacheKeepsTheTableInMemory) {

@@ -349,5 +349,51 @@ TEST(PrinterProfileCommand, RefusesAndLeavesNoFile) {
   fs::remove_all(folder);
 }
 
+// An IT8.7/3 file the reader accepts: `sets` sets of the three named fields.
+std::string MeasurementText(int sets, const std::string& fields) {
+  std::string text = "IT8.7/3\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID " + fields +
+                     "\nEND_DATA_FORMAT\nNUMBER_OF_SETS " + std::to_string(sets) +
+                     "\nBEGIN_DATA\n";
+  for (int i = 1; i <= sets; ++i) text += std::to_string(i) + " 10.0 20.0 30.0\n";
+  return text + "END_DATA\n";
+}
+
+// Measurements the printer model refuses: the profile already there stays byte for byte, and
+// the command says what is wrong with the measurements.
+TEST(PrinterProfileCommand, RefusedMeasurementsLeaveTheExistingProfile) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("tintara-printer-keep-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const std::string out = (folder / "mine.icm").string();
+  const std::string previous = "a profile made before, kept whatever happens";
+  struct Case {
+    std::string measurements;
+    std::string says;
+  };
+  const Case cases[] = {
+      {MeasurementText(927, "XYZ_X XYZ_Y XYZ_Z"), "927 sets, 928 needed"},
+      {MeasurementText(928, "LAB_L LAB_A LAB_B"), "no XYZ_X field"},
+      {MeasurementText(928, "XYZ_X XYZ_Y LAB_B"), "no XYZ_Z field"},
+  };
+  for (const Case& c : cases) {
+    const std::string measured = (folder / "bad.txt").string();
+    test_support::WriteText(measured, c.measurements);
+    test_support::WriteText(out, previous);
+    const std::string log = (folder / "log").string();
+    EXPECT_EQ(RunCommand(std::string(TINTARA_BIN_DIR) + "/tintara printer-profile --no-register " +
+                             measured + " " + out,
+                         log),
+              1)
+        << c.says;
+    EXPECT_NE(ReadText(log).find(measured + ": not a printer chart's measurements: " + c.says),
+              std::string::npos)
+        << ReadText(log);
+    EXPECT_EQ(ReadText(out), previous) << c.says;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3)
+        << "only the profile, the measurements and the log";
+  }
+  fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace output_profile_test

@@ -218,4 +218,28 @@ TEST_F(FileTest, DeviceWriteErrorThrows) {
   }
 }
 
+// A path added to the memory files reads its bytes from memory, by either separator, and
+// cannot be written; other paths are files as before.
+TEST_F(FileTest, MemoryFilesReadFromMemory) {
+  const std::vector<std::uint8_t> bytes = {'a', 'b', 'c', 'd', 'e'};
+  platform::MemoryFiles::Add(root_ + "/color/gma.dat", bytes);
+  File file;
+  ASSERT_TRUE(file.Open(root_ + "\\bin\\..\\color\\gma.dat", Mode::kRead));
+  EXPECT_EQ(file.Length(), 5u);
+  EXPECT_EQ(file.Seek(-2, Origin::kEnd), 3u);
+  EXPECT_EQ(ReadAll(file), "de");
+  EXPECT_EQ(file.Seek(1), 1u);
+  char two[2];
+  EXPECT_EQ(file.Read(two, 2), 2u);
+  EXPECT_EQ(std::string(two, 2), "bc");
+  EXPECT_EQ(file.Seek(10), 10u);
+  EXPECT_EQ(file.Read(two, 2), 0u);
+  EXPECT_THROW(file.Write("x", 1), FileException);
+  EXPECT_FALSE(File().Open(root_ + "/color/gma.dat", Mode::kReadWrite));
+  EXPECT_FALSE(fs::exists(root_ + "/color"));
+  EXPECT_FALSE(File().Open(root_ + "/color/addi.dat", Mode::kRead));
+  platform::MemoryFiles::Clear();
+  EXPECT_FALSE(File().Open(root_ + "/color/gma.dat", Mode::kRead));
+}
+
 }  // namespace

@@ -161,6 +161,12 @@ TEST_F(ConsoleTest, MessageIsWrittenWithTheProgramName) {
   EXPECT_EQ(Output(), "tintara: Open file error - /x/a.cvt\n");
 }
 
+TEST_F(ConsoleTest, WarningsGoToTheConsoleOnly) {
+  ConsoleFrontEnd console(Policy::kAsk, output_, input_);
+  console.Warn("otd.cvt holds 10 of its 250580 bytes");
+  EXPECT_EQ(Output(), "tintara: warning: otd.cvt holds 10 of its 250580 bytes\n");
+}
+
 struct PolicyCase {
   Policy policy;
   Buttons buttons;

@@ -126,4 +126,15 @@ TEST_F(ConfigCommandTest, ListAddRemoveAndCheck) {
   EXPECT_EQ(Bytes(saved.begin(), saved.begin() + static_cast<long>(content.size())), content);
 }
 
+// A version 4 profile registers with the English record of its 'mluc' description and its
+// header date (the bytes of colord's sRGB header: 2023, 3, 2, 10, 45, 31).
+TEST_F(ConfigCommandTest, AddsVersionFourProfiles) {
+  const std::string path = root_ + "/p/sRGB.icc";
+  fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", path);
+  Result r = Config({"add", path, "--kind", "display"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  r = Config({"list"});
+  EXPECT_EQ(r.out, "display\t0\t" + path + "\tsRGB\t2023.3.2,  10:45:31\n");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/RecordingFrontEnd.h"
 #include "support/SampleGrid.h"
+#include "support/V4LutProfile.h"
 #include "system/ProfileModel.h"
 #include "system/TableBuilderProfiles.h"
 
@@ -149,9 +151,24 @@ std::vector<double> SamplePoints(cmsHPROFILE profile, const std::vector<std::uin
   return points;
 }
 
-const char* const kDisplayProfiles[] = {
-    "sRGB.icm",        "Rec709.icm",    "ProPhoto.icm",        "ClayRGB1998.icm",
-    "EBU3213_PAL.icm", "DisplayP3.icm", "SMPTE_RP145_NTSC.icm"};
+// ArgyllCMS's version 2 references and colord's version 4 profiles ('para' curves, colorants
+// adapted to D50 as their 'chad' says, 'mluc' descriptions).
+const std::vector<std::string> kDisplayProfiles = [] {
+  std::vector<std::string> paths;
+  for (const char* name : {"sRGB.icm", "Rec709.icm", "ProPhoto.icm", "ClayRGB1998.icm",
+                           "EBU3213_PAL.icm", "DisplayP3.icm", "SMPTE_RP145_NTSC.icm"}) {
+    paths.push_back(kArgyllReference + name);
+  }
+  for (const char* name :
+       {"AdobeRGB1998",       "AppleRGB",     "BestRGB",       "BetaRGB",    "Bluish",
+        "BruceRGB",           "CIE-RGB",      "ColorMatchRGB", "DonRGB4",    "ECI-RGBv1",
+        "ECI-RGBv2",          "EktaSpacePS5", "Gamma5000K",    "Gamma5500K", "Gamma6500K",
+        "NTSC-RGB",           "PAL-RGB",      "ProPhotoRGB",   "Rec709",     "SMPTE-C-RGB",
+        "SwappedRedAndGreen", "WideGamutRGB", "sRGB"}) {
+    paths.push_back(std::string("/usr/share/color/icc/colord/") + name + ".icc");
+  }
+  return paths;
+}();
 
 // Mode 0 to XYZ words. Little CMS is asked at the device value each table entry stands for, so
 // that the only differences left are its own: it evaluates a 16-bit sampled curve by rounding
@@ -160,8 +177,8 @@ const char* const kDisplayProfiles[] = {
 // truncation may fall on the other side of a whole word: 2 words in all.
 TEST_F(ProfileModelPeerTest, MatrixCurvesToXyzWordsAgreeWithLittleCms) {
   const std::vector<std::uint16_t> grid = SampleGrid(3, 17);
-  for (const char* name : kDisplayProfiles) {
-    const std::string path = kArgyllReference + name;
+  for (const std::string& path : kDisplayProfiles) {
+    const std::string& name = path;
     platform::File file;
     ASSERT_TRUE(file.Open(path, platform::File::Mode::kRead)) << path;
     std::vector<std::uint16_t> source = grid, result(grid.size(), 0);
@@ -203,8 +220,8 @@ LabBytes EncodeLab(double l, double a, double b) {
 // each byte must be the encoding of the peer's value moved by up to that much either way.
 TEST_F(ProfileModelPeerTest, MatrixCurvesToLabBytesAgreeWithLittleCms) {
   const std::vector<std::uint16_t> grid = SampleGrid(3, 33);
-  for (const char* name : kDisplayProfiles) {
-    const std::string path = kArgyllReference + name;
+  for (const std::string& path : kDisplayProfiles) {
+    const std::string& name = path;
     platform::File file;
     ASSERT_TRUE(file.Open(path, platform::File::Mode::kRead)) << path;
     std::vector<std::uint16_t> source = grid, result(grid.size(), 0), lab;
@@ -248,6 +265,35 @@ TEST_F(ProfileModelPeerTest, MatrixCurvesToLabBytesAgreeWithLittleCms) {
     EXPECT_GT(compared, 20000) << name;
     EXPECT_EQ(mismatches, 0) << name;
   }
+}
+
+// The display reader of the Lab -> RGB conversion takes a version 4 display profile: its
+// curves ('para', or Rec709's 4096-entry 'curv') at the 256 levels are Little CMS's curves at
+// the points the table entries stand for, rounded (within 2: Little CMS rounds the input of a
+// sampled curve to 16 bits, as above).
+TEST_F(ProfileModelPeerTest, DisplayReaderTakesColordProfiles) {
+  for (const char* name : {"sRGB", "AdobeRGB1998", "ProPhotoRGB", "Rec709"}) {
+    const std::string path = std::string("/usr/share/color/icc/colord/") + name + ".icc";
+    platform::File file;
+    ASSERT_TRUE(file.Open(path, platform::File::Mode::kRead)) << path;
+    std::array<std::uint16_t, 256> red{}, green{}, blue{};
+    std::array<std::uint8_t, 92> block{};
+    float determinant = 0;
+    ProfileModel model;
+    ASSERT_EQ(model.ReadDisplayProfile(file, red, green, blue, block, determinant), 1) << name;
+    EXPECT_GT(determinant, 0.0f) << name;
+
+    LcmsProfile profile(path);
+    const auto* curve =
+        static_cast<const cmsToneCurve*>(cmsReadTag(profile.handle, cmsSigRedTRCTag));
+    ASSERT_NE(curve, nullptr);
+    for (int i = 0; i < 256; ++i) {
+      const double expected =
+          cmsEvalToneCurveFloat(curve, static_cast<float>(SamplePoint(curve, i))) * 65535.0;
+      ASSERT_NEAR(model.RedCurve()[i], expected, 2.0) << name << " level " << i;
+    }
+  }
+  EXPECT_TRUE(frontEnd.messages.empty());
 }
 
 // --- lookup tables ------------------------------------------------------------------------
@@ -335,8 +381,7 @@ constexpr double kInverseMean = 5;
 // bytes, beside Little CMS's CMYK -> Lab. Besides the approximations above, the model reads
 // 16-bit Lab with 65535 (not 65280) as L* 100 and moves negative a*, b* away from zero by
 // their low byte (up to 1).
-TEST_F(ProfileModelPeerTest, PrinterTableForwardAgreesWithLittleCms) {
-  const std::string path = PrinterProfile();
+void ExpectPrinterForwardAgrees(const std::string& path) {
   platform::File file;
   ASSERT_TRUE(file.Open(path, platform::File::Mode::kRead));
   const std::vector<std::uint16_t> grid = SampleGrid(4, 17);
@@ -373,8 +418,7 @@ TEST_F(ProfileModelPeerTest, PrinterTableForwardAgreesWithLittleCms) {
 // Mode 1 inverse: the printer's 'B2A1' from Lab bytes of printable colours to CMYK, main and
 // second pass, beside Little CMS's Lab -> CMYK of the same Lab (L byte x 100 / 255, a and b
 // bytes - 128), black lowered by 3 as the model does.
-TEST_F(ProfileModelPeerTest, PrinterTableInverseAgreesWithLittleCms) {
-  const std::string path = PrinterProfile();
+void ExpectPrinterInverseAgrees(const std::string& path) {
   LcmsProfile profile(path);
   // Printable colours: C, M, Y from the 33^3 grid, black half their minimum.
   const std::vector<std::uint16_t> grid = SampleGrid(3, 33);
@@ -421,6 +465,23 @@ TEST_F(ProfileModelPeerTest, PrinterTableInverseAgreesWithLittleCms) {
   }
 }
 
+TEST_F(ProfileModelPeerTest, PrinterTableForwardAgreesWithLittleCms) {
+  ExpectPrinterForwardAgrees(PrinterProfile());
+}
+
+TEST_F(ProfileModelPeerTest, PrinterTableInverseAgreesWithLittleCms) {
+  ExpectPrinterInverseAgrees(PrinterProfile());
+}
+
+// The same printer as a version 4 profile: 'mAB ' with 'para' input curves and a CLUT of
+// 17 x 15 x 13 x 11 nodes, 'mBA ' with 'para' output curves, within the same limits.
+TEST_F(ProfileModelPeerTest, VersionFourPrinterTablesAgreeWithLittleCms) {
+  const std::string path = test_support::V4LutProfile(PrinterProfile());
+  ASSERT_FALSE(path.empty());
+  ExpectPrinterForwardAgrees(path);
+  ExpectPrinterInverseAgrees(path);
+}
+
 // The scanner profile colprof writes has only 'A2B0' and 'B2A0' but a relative colorimetric
 // header intent, so the model looks for 'A2B1' and cannot load it.
 TEST_F(ProfileModelPeerTest, ScannerTableOfTheHeaderIntentMustExist) {
@@ -438,8 +499,7 @@ TEST_F(ProfileModelPeerTest, ScannerTableOfTheHeaderIntentMustExist) {
 // in L*a*b* with Little CMS's RGB -> Lab. Besides the table approximations above, the model
 // takes L* as a whole number from the L byte (up to 1.4 L* lost) before it forms XYZ words;
 // the limits of the forward table comparison hold here in L*a*b* units.
-TEST_F(ProfileModelPeerTest, ScannerTableForwardAgreesWithLittleCms) {
-  const std::string path = WithIntent(ScannerProfile(), 0);
+void ExpectScannerForwardAgrees(const std::string& path) {
   platform::File file;
   ASSERT_TRUE(file.Open(path, platform::File::Mode::kRead));
   const std::vector<std::uint16_t> grid = SampleGrid(3, 17);
@@ -475,8 +535,7 @@ TEST_F(ProfileModelPeerTest, ScannerTableForwardAgreesWithLittleCms) {
 
 // Mode 1 inverse through the scanner's 'B2A0' to RGB (the RGB destination of the table
 // builder) from Lab bytes of colours it can see: 33 rows of 1089 x 3 bytes, no second pass.
-TEST_F(ProfileModelPeerTest, ScannerTableInverseAgreesWithLittleCms) {
-  const std::string path = WithIntent(ScannerProfile(), 0);
+void ExpectScannerInverseAgrees(const std::string& path) {
   LcmsProfile profile(path);
   const std::vector<std::uint16_t> grid = SampleGrid(3, 33);
   std::vector<double> rgb(grid.size());
@@ -515,6 +574,24 @@ TEST_F(ProfileModelPeerTest, ScannerTableInverseAgreesWithLittleCms) {
     EXPECT_LE(spread[c].Mean(), kInverseMean) << "channel " << c;
     spread[c].Print("scanner inverse", c);
   }
+}
+
+TEST_F(ProfileModelPeerTest, ScannerTableForwardAgreesWithLittleCms) {
+  ExpectScannerForwardAgrees(WithIntent(ScannerProfile(), 0));
+}
+
+TEST_F(ProfileModelPeerTest, ScannerTableInverseAgreesWithLittleCms) {
+  ExpectScannerInverseAgrees(WithIntent(ScannerProfile(), 0));
+}
+
+// The scanner as a version 4 profile ('mAB ' of 17 x 15 x 13 nodes with 'para' input curves,
+// 'mBA ' with 'para' output curves), modes 0 and 1, within the same limits.
+TEST_F(ProfileModelPeerTest, VersionFourScannerTablesAgreeWithLittleCms) {
+  const std::string path =
+      test_support::V4LutProfile(WithIntent(ScannerProfile(), 0), INTENT_PERCEPTUAL);
+  ASSERT_FALSE(path.empty());
+  ExpectScannerForwardAgrees(path);
+  ExpectScannerInverseAgrees(path);
 }
 
 }  // namespace

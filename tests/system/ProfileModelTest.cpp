@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/V4TagBytes.h"
 #include "system/ProfileLutTables.h"
 #include "system/ProfileModel.h"
 
@@ -709,6 +711,132 @@ TEST_F(ProfileModelTest, NoMemory) {
   platform::MemoryFaults::FailAllocation(8);
   EXPECT_EQ(destination.Evaluate(0, s0, r0, Direction::kInverse, {}), 0);
   EXPECT_EQ(StopMessages(), (std::vector<int>{2212, 2217}));
+}
+
+// --- version 4 tables ---------------------------------------------------------------------
+
+// The same table as an 'mft2' (identity tables of two entries) and as an 'mAB '/'mBA ' (identity
+// curves) gives the same encodings. The CLUT values are chosen where the two Lab encodings
+// meet (whole multiples of 257 for L* and the device values, a* and b* 0 at 0x8000) so that
+// the results must be equal to the byte.
+class VersionFourTableTest : public ProfileModelTest {
+ protected:
+  static std::vector<std::uint16_t> Clut(int nodes, int outputs, bool labValues) {
+    std::vector<std::uint16_t> clut;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < nodes * outputs; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      const int o = i % outputs;
+      clut.push_back(labValues && o > 0 ? 0x8000 : static_cast<std::uint16_t>(257 * (seed >> 24)));
+    }
+    return clut;
+  }
+
+  // The profile with `tag` as an 'mft2' (v2) or from `v4Bytes`, written and opened.
+  std::unique_ptr<ProfileFile> Profile(bool v4, const char* tag, int deviceKind,
+                                       const char* connection, int inputs, int outputs,
+                                       const std::vector<std::uint16_t>& clut,
+                                       const std::vector<std::uint8_t>& v4Bytes) {
+    icc::IccProfile profile;
+    profile.InitHeader(deviceKind);
+    icc::IccHeader header = profile.Header();
+    header.connectionSpace = MakeSignature(connection);
+    profile.CopyHeader(header);
+    if (v4) {
+      EXPECT_EQ(test_support::PutTag(profile, tag, v4Bytes), 0);
+    } else {
+      const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      std::vector<std::uint16_t> in, out;
+      for (int c = 0; c < inputs; ++c) in.insert(in.end(), {0, 65535});
+      for (int c = 0; c < outputs; ++c) out.insert(out.end(), {0, 65535});
+      EXPECT_EQ(profile.AddTable(MakeSignature(tag), false, identity, inputs, 2, outputs, 2, 3,
+                                 in.data(), out.data(), clut.data()),
+                0);
+    }
+    return std::make_unique<ProfileFile>(
+        profile, std::string(v4 ? "v4-" : "v2-") + tag + connection[0] + ".icm");
+  }
+};
+
+TEST_F(VersionFourTableTest, ForwardGivesTheEncodingsOfTheClassicTable) {
+  const std::vector<std::uint16_t> grid = [] {
+    std::vector<std::uint16_t> values(83521 * 4);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = (i * 37 + i / 4 * 11) % 256;
+    return values;
+  }();
+  for (const char* connection : {"Lab ", "XYZ "}) {
+    const std::vector<std::uint16_t> clut = Clut(81, 3, connection[0] == 'L');
+    const auto v4Bytes = test_support::IdentityCurvesLutTag("mAB ", 4, 3, 3, clut);
+    std::vector<std::uint16_t> lab[2], xyz[2];
+    for (bool v4 : {false, true}) {
+      auto pf = Profile(v4, "A2B0", 3, connection, 4, 3, clut, v4Bytes);
+      std::vector<std::uint16_t> source = grid, result(83521 * 3, 0);
+      EvaluationHooks hooks;
+      hooks.lab = [&](std::span<const std::uint16_t> bytes) {
+        lab[v4].assign(bytes.begin(), bytes.end());
+      };
+      ProfileModel model;
+      model.file = &pf->file;
+      ASSERT_EQ(model.Evaluate(2, source, result, Direction::kForward, hooks), 1) << v4;
+      xyz[v4] = result;
+    }
+    ASSERT_EQ(lab[0].size(), 83521u * 3);
+    EXPECT_EQ(lab[1], lab[0]) << connection;
+    EXPECT_EQ(xyz[1], xyz[0]) << connection;
+  }
+  EXPECT_TRUE(frontEnd.messages.empty());
+}
+
+TEST_F(VersionFourTableTest, InverseGivesTheEncodingsOfTheClassicTable) {
+  const std::vector<std::uint16_t> clut = Clut(27, 4, false);
+  const auto v4Bytes = test_support::IdentityCurvesLutTag("mBA ", 3, 4, 3, clut);
+  std::vector<std::uint8_t> main[2], second[2];
+  for (bool v4 : {false, true}) {
+    auto pf = Profile(v4, "B2A0", 3, "Lab ", 3, 4, clut, v4Bytes);
+    std::vector<std::uint16_t> source(35937 * 3), result(35937 * 3);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+      source[i] = (i * 29) % 256;
+      result[i] = (i * 53 + 7) % 256;
+    }
+    EvaluationHooks hooks;
+    hooks.mainResult = [&](const ResultShape&, int, std::span<const std::uint8_t> bytes) {
+      main[v4].insert(main[v4].end(), bytes.begin(), bytes.end());
+    };
+    hooks.secondResult = [&](const ResultShape&, int, std::span<const std::uint8_t> bytes) {
+      second[v4].insert(second[v4].end(), bytes.begin(), bytes.end());
+    };
+    ProfileModel model;
+    model.file = &pf->file;
+    ASSERT_EQ(model.Evaluate(1, source, result, Direction::kInverse, hooks), 1) << v4;
+  }
+  ASSERT_EQ(main[0].size(), 35937u * 4);
+  EXPECT_EQ(main[1], main[0]);
+  EXPECT_EQ(second[1], second[0]);
+  EXPECT_NE(second[0], main[0]);
+  EXPECT_TRUE(frontEnd.messages.empty());
+}
+
+// An 'mAB ' where the model wants an 'mBA ', or a table whose channels do not fit the mode,
+// cannot be loaded: "Read profile error.".
+TEST_F(VersionFourTableTest, TableOfTheWrongDirectionOrChannelsIsAReadError) {
+  const std::vector<std::uint16_t> clut = Clut(27, 4, false);
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"mAB as B2A0", test_support::IdentityCurvesLutTag("mAB ", 3, 4, 3, clut)},
+      {"mBA of three outputs for CMYK",
+       test_support::IdentityCurvesLutTag("mBA ", 3, 3, 3, Clut(27, 3, false))},
+  };
+  for (const auto& c : cases) {
+    frontEnd.messages.clear();
+    auto pf = Profile(true, "B2A0", 3, "Lab ", 3, 4, clut, c.bytes);
+    std::vector<std::uint16_t> source(35937 * 3, 0), result(35937 * 3, 0);
+    ProfileModel model;
+    model.file = &pf->file;
+    EXPECT_EQ(model.Evaluate(1, source, result, Direction::kInverse, {}), 0) << c.what;
+    EXPECT_EQ(StopMessages(), std::vector<int>{2201}) << c.what;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/WriteFaults.h"
 #include "system/SystemFiles.h"
 
 namespace {
@@ -292,6 +293,21 @@ TEST_F(SystemProfileConfigTest, SavingAShrunkConfigurationLeavesTheOldTail) {
   EXPECT_EQ(ReadBytes(config_), expected);
 }
 
+// An entry added on a full disk, or with the process killed: every old entry, its description
+// and date included, is there as before.
+TEST_F(SystemProfileConfigTest, ASaveThatFailsOrIsKilledLeavesTheOldFile) {
+  const Bytes old = U32(2) + Record("/a/First.icm", "one", "1998.12.14,  00:30:54") +
+                    Record("/a/Second.icm", "two", "2") + U32(0) + U32(0);
+  test_support::ExpectPreviousKept(config_, old, {0, 4, 400, 1000}, [&] {
+    SystemProfileConfig config(config_);
+    ASSERT_EQ(config.Load(), colour_system::kOk);
+    Add(config, "/a/New.icm", kInput, colour_system::kPlaceByName);
+    config.SetModified(true);
+    EXPECT_EQ(config.Save(), colour_system::kNoMemory);
+    EXPECT_TRUE(config.IsModified());
+  });
+}
+
 TEST_F(SystemProfileConfigTest, LoadCreatesAMissingFileAndFailsWithoutAFolder) {
   SystemProfileConfig config(config_);
   EXPECT_EQ(config.Load(), colour_system::kOk);
@@ -526,6 +542,13 @@ TEST_F(InitDefaultsTest, AnEmptyConfigurationGetsTheThreeDefaults) {
   ASSERT_EQ(config.Load(), colour_system::kOk);
   EXPECT_EQ(config.GetName(kOutput, 0), "Jpnl34m7.icm");
   EXPECT_TRUE(frontEnd_.messages.empty());
+}
+
+TEST_F(InitDefaultsTest, AFailedWriteLeavesTheEmptyConfiguration) {
+  WriteDefaults();
+  test_support::ExpectPreviousKept(config_, U32(0) + U32(0) + U32(0), {0, 500}, [&] {
+    EXPECT_EQ(Run(), 0);
+  });
 }
 
 TEST_F(InitDefaultsTest, AConfigurationWithEntriesIsLeftAlone) {

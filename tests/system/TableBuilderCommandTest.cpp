@@ -75,6 +75,19 @@ TEST_F(TableBuilderCommandTest, BuildTablesUsesTheRegisteredDefaults) {
   EXPECT_EQ(ReadText(Table("ltr.cvt")), ReadText(scanner_));
 }
 
+TEST_F(TableBuilderCommandTest, ATableNotWrittenFailsTheBuildAndIsNamed) {
+  fs::create_directories(Table("dto.cvt"));  // a folder in the table's place
+  const Result built = Run("build-tables --input '" + scanner_ + "' --display '" +
+                           kDisplayProfile + "' --output '" + printer_ + "' --table-folder '" +
+                           (root_ / "tables").string() + "'");
+  EXPECT_EQ(built.exit, 1);
+  EXPECT_EQ(built.out, "");
+  EXPECT_NE(built.err.find("not rebuilt and are older than the rest:\n  " + Table("dto.cvt") + "\n"),
+            std::string::npos)
+      << built.err;
+  EXPECT_TRUE(fs::is_regular_file(Table("otd.cvt")));
+}
+
 TEST_F(TableBuilderCommandTest, TransferAndColorSpace) {
   const std::string out = (root_ / "one.cvt").string();
   const Result built =
@@ -90,6 +103,10 @@ TEST_F(TableBuilderCommandTest, TransferAndColorSpace) {
   const Result space = Run("colorspace '" + printer_ + "'");
   EXPECT_EQ(space.exit, 0);
   EXPECT_EQ(space.out, "data colour space\t1\tCMYK\nconnection space\t0\tLab\n");
+  // A version 4 profile: its description is an 'mluc'.
+  const Result v4 = Run("colorspace /usr/share/color/icc/colord/sRGB.icc");
+  EXPECT_EQ(v4.exit, 0);
+  EXPECT_EQ(v4.out, "data colour space\t0\tRGB\nconnection space\t1\tXYZ\n");
   const Result missing = Run("colorspace '" + (root_ / "none.icm").string() + "'");
   EXPECT_EQ(missing.exit, 1);
   EXPECT_EQ(missing.out, "data colour space\t-1\tother\nconnection space\t-1\tother\n");

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/RecordingFrontEnd.h"
+#include "support/V4LutProfile.h"
 #include "system/SampleGrids.h"
 #include "system/TableBuilder.h"
 #include "system/TableBuilderProfiles.h"
@@ -112,9 +114,23 @@ Figures Compare(const std::vector<cmsCIELab>& ours, const std::vector<cmsCIELab>
   return {sum / d.size(), d[d.size() * 95 / 100], d.back()};
 }
 
-class TableBuilderPeerTest : public ::testing::Test {
+// The display and printer profiles of a build: ArgyllCMS's version 2 sRGB or colord's
+// version 4 sRGB, and the colprof printer or its version 4 'mAB '/'mBA ' form. Every pair is
+// held to the same bounds.
+struct Profiles {
+  const char* name;
+  std::string display;
+  bool v4Printer;
+};
+
+void PrintTo(const Profiles& profiles, std::ostream* out) {
+  *out << profiles.name;
+}
+
+class TableBuilderPeerTest : public ::testing::TestWithParam<Profiles> {
  protected:
   void SetUp() override {
+    display_ = GetParam().display;
     root_ = fs::temp_directory_path() / ("tintara-tables-peer-" + std::to_string(::getpid()));
     fs::create_directories(root_ / "color");
     fs::create_directories(root_ / "profiles");
@@ -122,8 +138,10 @@ class TableBuilderPeerTest : public ::testing::Test {
     state_.colourFolder = state_.tableFolder = (root_ / "color").string();
     scanner_ = ScannerProfile(root_ / "profiles");
     printer_ = PrinterProfile();
+    if (GetParam().v4Printer) printer_ = test_support::V4LutProfile(printer_);
+    ASSERT_FALSE(printer_.empty());
     colour_system::TableBuilder builder(state_);
-    ASSERT_EQ(builder.BuildTables(scanner_, kDisplayProfile, printer_), 1);
+    ASSERT_EQ(builder.BuildTables(scanner_, display_, printer_), 1);
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -154,13 +172,13 @@ class TableBuilderPeerTest : public ::testing::Test {
 
   fs::path root_;
   colour_system::TablePaths state_;
-  std::string scanner_, printer_;
+  std::string display_, scanner_, printer_;
   platform::RecordingFrontEnd frontEnd_;
   platform::ScopedFrontEnd scoped_{frontEnd_};
 };
 
-TEST_F(TableBuilderPeerTest, TablesAgreeWithLittleCms) {
-  Lcms display(kDisplayProfile);
+TEST_P(TableBuilderPeerTest, TablesAgreeWithLittleCms) {
+  Lcms display(display_);
   Lcms printer(printer_);
   Lcms scanner(scanner_);
   Lcms lab(cmsCreateLab4Profile(nullptr));
@@ -243,5 +261,13 @@ TEST_F(TableBuilderPeerTest, TablesAgreeWithLittleCms) {
   }
   EXPECT_TRUE(frontEnd_.messages.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, TableBuilderPeerTest,
+    ::testing::Values(Profiles{"ArgyllSrgb", kDisplayProfile, false},
+                      Profiles{"ColordSrgb", "/usr/share/color/icc/colord/sRGB.icc", false},
+                      Profiles{"ColordSrgbAndV4Printer", "/usr/share/color/icc/colord/sRGB.icc",
+                               true}),
+    [](const ::testing::TestParamInfo<Profiles>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "image/SeparatedHeader.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/WriteFaults.h"
 #include "system/SampleGrids.h"
 #include "system/TableBuilderProfiles.h"
 #include "tables/ConversionTable.h"
@@ -29,12 +31,13 @@ using colour_system::SampleGrid;
 using colour_system::TableBuilder;
 using namespace table_builder_test;
 
-// The names of the files created in a folder, in order of creation.
+// The names of the files that appeared in a folder, in order: created in place or renamed in
+// (a table is written beside its name and renamed over it; the temporaries are left out).
 class CreationLog {
  public:
   explicit CreationLog(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK)) {
     EXPECT_GE(fd_, 0);
-    EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_CREATE), 0);
+    EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0);
   }
   ~CreationLog() { ::close(fd_); }
   std::vector<std::string> Names() {
@@ -45,7 +48,7 @@ class CreationLog {
       if (n <= 0) break;
       for (ssize_t at = 0; at < n;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0) names.emplace_back(event->name);
+        if (event->len > 0 && event->name[0] != '.') names.emplace_back(event->name);
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
     }
@@ -264,6 +267,18 @@ TEST_F(TableBuilderTest, UnusableSampleGridsAreFileTypeErrors) {
   }
 }
 
+// A sample grid shorter than its header says is evaluated as it stands (the rest of the grid
+// 0), with a warning on the console.
+TEST_F(TableBuilderTest, AShortSampleGridIsUsedAndWarnedAbout) {
+  const std::string path = (root_ / "color" / "itd.org").string();
+  WriteText(path, ReadText(path).substr(0, 212 + 1000));
+  EXPECT_EQ(RunMode(0, scanner_, kDisplayProfile, printer_), 1);
+  EXPECT_TRUE(frontEnd_.messages.empty());
+  EXPECT_EQ(frontEnd_.warnings,
+            std::vector<std::string>{path + " holds 1000 of its 14739 bytes; the rest of the grid is 0"});
+  EXPECT_EQ(fs::file_size(Table("itd.cvt")), 212u + 14739u);
+}
+
 TEST_F(TableBuilderTest, ProfileFailuresEndTheMode) {
   const std::string missing = (root_ / "profiles" / "none.icm").string();
   struct Case {
@@ -299,6 +314,46 @@ TEST_F(TableBuilderTest, TableThatCannotBeCreatedIsSkipped) {
   for (const char* name : {"itd.cvt", "ltr.cvt", "rtl.cvt", "ltc.cvt", "ctl.cvt", "otd.cvt"}) {
     EXPECT_TRUE(fs::is_regular_file(Table(name))) << name;
   }
+  EXPECT_EQ(builder.tablesNotWritten, std::vector<std::string>{Table("dto.cvt")});
+}
+
+// The disk fills (or the process is killed) inside "rtl.cvt": the two tables before it are
+// new, it and every later table keep their previous bytes whole, and the builder names them.
+TEST_F(TableBuilderTest, AFullDiskOrAKillLeavesEachTableWholeOldOrNew) {
+  const char* const names[] = {"itd.cvt", "ltr.cvt", "rtl.cvt", "dto.cvt",
+                               "ltc.cvt", "ctl.cvt", "otd.cvt"};
+  {
+    TableBuilder builder(state_);
+    ASSERT_EQ(builder.BuildTables(scanner_, kDisplayProfile, printer_), 1);
+  }
+  std::map<std::string, test_support::Bytes> fresh;
+  for (const char* name : names) fresh[name] = test_support::ReadBytes(Table(name));
+  const std::uint64_t cut = fresh["itd.cvt"].size() + fresh["ltr.cvt"].size() + 5000;
+  const auto previous = [](const std::string& name) {
+    return test_support::Bytes(name.begin(), name.end());
+  };
+  const auto expectTables = [&](const std::string& how) {
+    for (int i = 0; i < 7; ++i) {
+      EXPECT_EQ(test_support::ReadBytes(Table(names[i])), i < 2 ? fresh[names[i]] : previous(names[i]))
+          << names[i] << " " << how;
+    }
+  };
+  for (const char* name : names) test_support::WriteBytes(Table(name), previous(name));
+  TableBuilder builder(state_);
+  test_support::WriteWithDiskFullAfter(
+      cut, [&] { EXPECT_EQ(builder.BuildTables(scanner_, kDisplayProfile, printer_), 1); });
+  expectTables("after a full disk");
+  EXPECT_EQ(builder.tablesNotWritten,
+            (std::vector<std::string>{Table("rtl.cvt"), Table("ltc.cvt"), Table("dto.cvt"),
+                                      Table("ctl.cvt"), Table("otd.cvt")}));
+  EXPECT_EQ(test_support::StrayFiles(state_.tableFolder, {}).size(), 7u);
+  EXPECT_EQ(frontEnd_.messages.size(), 5u);
+  for (const auto& message : frontEnd_.messages) EXPECT_EQ(message.id, 2213);
+
+  for (const char* name : names) test_support::WriteBytes(Table(name), previous(name));
+  EXPECT_TRUE(test_support::WriteKilledAfter(
+      cut, [&] { TableBuilder(state_).BuildTables(scanner_, kDisplayProfile, printer_); }));
+  expectTables("after a kill");
 }
 
 TEST_F(TableBuilderTest, GridBuffersGetOneRetry) {
@@ -404,6 +459,12 @@ TEST_F(TableBuilderTest, SingularDisplaySkipsItsTable) {
   EXPECT_EQ(frontEnd_.messages[0].id, 2217);
   EXPECT_FALSE(fs::exists(Table("itd.cvt")));
   EXPECT_FALSE(fs::exists(Table("ltr.cvt")));
+
+  // A whole build goes on past the tables it cannot compute and names them.
+  TableBuilder builder(state_);
+  EXPECT_EQ(builder.BuildTables(scanner_, path, printer_), 1);
+  EXPECT_EQ(builder.tablesNotWritten,
+            (std::vector<std::string>{Table("itd.cvt"), Table("ltr.cvt"), Table("otd.cvt")}));
 }
 
 }  // namespace

@@ -91,6 +91,24 @@ TEST_F(ReadHeaderTest, FillsTheRecordFromTheSeparatedHeader) {
   EXPECT_TRUE(frontEnd_.messages.empty());
 }
 
+// A table shorter than its header says is used as it stands, with a warning on the console.
+TEST_F(ReadHeaderTest, AShortGridIsUsedAndWarnedAbout) {
+  std::vector<std::uint8_t> bytes = Header(289, 17, 3);
+  bytes.insert(bytes.end(), 1000, 9);
+  tables::ConversionTable table;
+  ASSERT_EQ(Read(bytes, table), 1);
+  platform::File file;
+  ASSERT_TRUE(file.Open(path_, platform::File::Mode::kRead));
+  std::vector<std::uint8_t> grid(289 * 17 * 3, 5);
+  ASSERT_TRUE(table.ReadGrid(file, grid.data(), TableKind::kItd));
+  EXPECT_EQ(grid[999], 9);
+  EXPECT_EQ(grid[1000], 5);
+  EXPECT_EQ(frontEnd_.warnings,
+            std::vector<std::string>{path_ + " holds 1000 of its 14739 bytes; the rest of the grid "
+                                             "keeps the earlier table's nodes"});
+  EXPECT_TRUE(frontEnd_.messages.empty());
+}
+
 TEST_F(ReadHeaderTest, DirectoryMustLieInsideTheFirst600Bytes) {
   // The directory moved to `at`, with `entries` entries copied there (count in its low byte).
   struct Case {

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "platform/Exception.h"
+#include "platform/ReplacingFile.h"
+
 namespace targets {
 namespace {
 
@@ -163,11 +166,17 @@ bool WriteTiff(std::string_view path, int width, int height, int samples,
     Put32(out, dpi);
     Put32(out, 1);
   }
-  std::ofstream file{std::string(path), std::ios::binary | std::ios::trunc};
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  file.write(reinterpret_cast<const char*>(pixels.data()),
-             static_cast<std::streamsize>(pixels.size()));
-  return static_cast<bool>(file);
+  // Replaced whole: a scan painted over an earlier one never leaves a part of either.
+  platform::ReplacingFile file;
+  if (!file.Open(path)) return false;
+  try {
+    file.Write(out.data(), out.size());
+    file.Write(pixels.data(), pixels.size());
+    file.Commit();
+  } catch (const platform::FileException&) {
+    return false;
+  }
+  return true;
 }
 
 bool WritePatchPairs(std::string_view path, TargetKind kind, const PatchColours& rgb) {

@@ -1,0 +1,154 @@
+#include "desktop/EventScript.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+
+#include "desktop/WidgetIds.h"
+
+namespace desktop {
+namespace {
+
+constexpr int kTickMilliseconds = 10;
+constexpr int kPatienceMilliseconds = 10000;
+
+QString WithoutMnemonic(QString text) { return text.remove('&'); }
+
+QWidget* FindControl(QWidget* window, const QString& argument) {
+  bool isNumber = false;
+  const int id = argument.toInt(&isNumber);
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    if (!child->isVisible()) continue;
+    if (isNumber && ControlId(child) == id) return child;
+    const auto* button = qobject_cast<QAbstractButton*>(child);
+    if (!isNumber && button != nullptr && WithoutMnemonic(button->text()) == argument) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+std::optional<Qt::Key> KeyNamed(const QString& name) {
+  static const std::pair<const char*, Qt::Key> kKeys[] = {
+      {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}, {"Tab", Qt::Key_Tab},
+      {"Space", Qt::Key_Space},   {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+      {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down}};
+  for (const auto& [text, key] : kKeys) {
+    if (name == text) return key;
+  }
+  return std::nullopt;
+}
+
+void PostKey(QWidget* target, int key, const QString& text) {
+  QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+  QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+}  // namespace
+
+std::vector<ScriptStep> ParseScript(const QString& text) {
+  // verb, then an optional kind word for expect, then a number, a word or a quoted text.
+  static const QRegularExpression kStep(
+      R"(^\s*(expect|click|key)\s+(?:(dialog|message|checked)\s+)?("[^"]*"|\S+)\s*$)");
+  std::vector<ScriptStep> steps;
+  const QStringList lines = text.split('\n');
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString line = lines[i].section('#', 0, 0).trimmed();
+    if (line.isEmpty()) continue;
+    const QRegularExpressionMatch match = kStep.match(line);
+    const bool expect = match.hasMatch() && match.captured(1) == "expect";
+    if (!match.hasMatch() || expect != !match.captured(2).isEmpty()) {
+      throw std::runtime_error("test script line " + std::to_string(i + 1) + " is not a step: " +
+                               line.toStdString());
+    }
+    QString argument = match.captured(3);
+    if (argument.startsWith('"')) argument = argument.mid(1, argument.size() - 2);
+    steps.push_back(ScriptStep{i + 1, match.captured(1), match.captured(2), argument});
+  }
+  return steps;
+}
+
+std::unique_ptr<EventScript> EventScript::FromEnvironment() {
+  const char* path = std::getenv("TINTARA_DESKTOP_SCRIPT");
+  if (path == nullptr || *path == '\0') return nullptr;
+  QFile file(QString::fromLocal8Bit(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw std::runtime_error(std::string("cannot read the test script ") + path);
+  }
+  return std::make_unique<EventScript>(ParseScript(QString::fromUtf8(file.readAll())));
+}
+
+EventScript::EventScript(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {
+  connect(&timer_, &QTimer::timeout, this, &EventScript::Tick);
+  timer_.start(kTickMilliseconds);
+  waiting_.start();
+}
+
+EventScript::~EventScript() {
+  if (next_ < steps_.size()) Fail(steps_[next_], "the run ended before this step");
+}
+
+void EventScript::Tick() {
+  if (next_ >= steps_.size()) {
+    timer_.stop();
+    return;
+  }
+  const ScriptStep& step = steps_[next_];
+  if (Perform(step)) {
+    ++next_;
+    waiting_.restart();
+  } else if (waiting_.elapsed() > kPatienceMilliseconds) {
+    QWidget* modal = QApplication::activeModalWidget();
+    Fail(step, "not done in time; the innermost modal window is " +
+                   (modal != nullptr ? WindowName(modal) : QString("none")));
+  }
+}
+
+bool EventScript::Perform(const ScriptStep& step) {
+  QWidget* window = QApplication::activeModalWidget();
+  if (window == nullptr || !window->isVisible()) return false;
+  if (step.verb == "expect" && step.what == "checked") {
+    const auto* button = qobject_cast<QAbstractButton*>(FindControl(window, step.argument));
+    return button != nullptr && button->isChecked();
+  }
+  if (step.verb == "expect") {
+    return WindowName(window) == step.what + " " + step.argument;
+  }
+  if (step.verb == "click") {
+    QWidget* control = FindControl(window, step.argument);
+    if (control == nullptr) Fail(step, WindowName(window) + " has no such control");
+    const QPointF centre = QRectF(control->rect()).center();
+    const QPointF global = control->mapToGlobal(centre);
+    QApplication::postEvent(control, new QMouseEvent(QEvent::MouseButtonPress, centre, global,
+                                                     Qt::LeftButton, Qt::LeftButton,
+                                                     Qt::NoModifier));
+    QApplication::postEvent(control, new QMouseEvent(QEvent::MouseButtonRelease, centre, global,
+                                                     Qt::LeftButton, Qt::NoButton,
+                                                     Qt::NoModifier));
+    return true;
+  }
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* target = focus != nullptr && focus->window() == window ? focus : window;
+  const std::optional<Qt::Key> key = KeyNamed(step.argument);
+  if (!key) Fail(step, "no key is named " + step.argument);
+  PostKey(target, *key, *key == Qt::Key_Space ? " " : *key == Qt::Key_Return ? "\r" : "");
+  return true;
+}
+
+void EventScript::Fail(const ScriptStep& step, const QString& why) {
+  std::fprintf(stderr, "tintara: test script line %d (%s %s%s%s): %s\n", step.line,
+               qPrintable(step.verb), qPrintable(step.what), step.what.isEmpty() ? "" : " ",
+               qPrintable(step.argument), qPrintable(why));
+  std::fflush(stderr);
+  std::_Exit(70);
+}
+
+}  // namespace desktop

@@ -1,0 +1,183 @@
+#include "desktop/QtDialogFrontEnd.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <utility>
+
+#include "desktop/DialogWindows.h"
+#include "desktop/QtFrontEnd.h"
+
+namespace desktop {
+namespace {
+
+constexpr int kDialogFontPoints = 8;
+
+QFont DialogFont() {
+  QFont font("Sans Serif", kDialogFontPoints);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+dialogs::FontMetrics MetricsOf(const QFont& font) {
+  const QFontMetrics metrics(font);
+  return dialogs::FontMetrics{
+      dialogs::AverageCharWidth(
+          metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+      metrics.height()};
+}
+
+// A timer may be stopped from its own timeout, so it is deleted once that has returned.
+void Discard(std::unique_ptr<QTimer> timer) {
+  timer->stop();
+  timer.release()->deleteLater();
+}
+
+}  // namespace
+
+QtDialogFrontEnd::QtDialogFrontEnd() : font_(DialogFont()), metrics_(MetricsOf(font_)) {}
+
+// Modeless windows closed since the event loop last ran are deleted now.
+QtDialogFrontEnd::~QtDialogFrontEnd() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::unique_ptr<DialogWindow> QtDialogFrontEnd::MakeWindow(dialogs::Dialog& dialog) {
+  auto window = std::make_unique<DialogWindow>(dialog, font_, metrics_, ParentWindow());
+  window->setFont(font_);
+  return window;
+}
+
+void QtDialogFrontEnd::RunModal(dialogs::Dialog& dialog) {
+  const std::unique_ptr<DialogWindow> window = MakeWindow(dialog);
+  windows_[&dialog] = window.get();
+  Opened(dialog, window->Surface());
+  if (lookAtNextModal_) {
+    QTimer::singleShot(0, window.get(), [&, look = std::exchange(lookAtNextModal_, {})] {
+      look(*window, dialog);
+    });
+  }
+  if (!dialog.Ended()) window->exec();
+  Closed(dialog);
+  windows_.erase(&dialog);
+}
+
+void QtDialogFrontEnd::RunSheet(dialogs::PropertySheet& sheet) {
+  SheetWindow window(sheet, font_, metrics_, ParentWindow());
+  window.setFont(font_);
+  sheets_[&sheet] = &window;
+  for (int i = 0; i < window.SurfaceCount(); ++i) Opened(sheet.Page(i), window.Surface(i));
+  if (!sheet.Ended()) window.exec();
+  for (int i = 0; i < window.SurfaceCount(); ++i) Closed(sheet.Page(i));
+  sheets_.erase(&sheet);
+}
+
+void QtDialogFrontEnd::OpenModeless(dialogs::Dialog& dialog) {
+  std::unique_ptr<DialogWindow>& window = modeless_[&dialog];
+  window = MakeWindow(dialog);
+  window->setModal(false);
+  Opened(dialog, window->Surface());
+  window->show();
+  ProcessPendingEvents();
+}
+
+// The window may be closed from one of its own handlers (a button of it pressed), so Qt
+// deletes it once that is over; until then it is hidden and cut off from the dialog.
+void QtDialogFrontEnd::CloseModeless(dialogs::Dialog& dialog) {
+  Closed(dialog);
+  const auto found = modeless_.find(&dialog);
+  if (found == modeless_.end()) return;
+  found->second->Surface().Detach();
+  found->second->hide();
+  found->second.release()->deleteLater();
+  modeless_.erase(found);
+}
+
+void QtDialogFrontEnd::ProcessPendingEvents() {
+  // Paint and timers only: a click while a computation runs waits until it is over, so that
+  // no handler runs in the middle of another.
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtDialogFrontEnd::ControlChanged(dialogs::Dialog& dialog, int controlId) {
+  if (DialogSurface* surface = SurfaceOf(dialog)) surface->Sync(controlId);
+}
+
+void QtDialogFrontEnd::TitleChanged(dialogs::Dialog& dialog) {
+  if (const auto found = windows_.find(&dialog); found != windows_.end()) {
+    found->second->setWindowTitle(QString::fromStdString(dialog.Title()));
+  }
+  if (const auto found = modeless_.find(&dialog); found != modeless_.end()) {
+    found->second->setWindowTitle(QString::fromStdString(dialog.Title()));
+  }
+}
+
+void QtDialogFrontEnd::Repaint(dialogs::Dialog& dialog, int controlId) {
+  if (DialogSurface* surface = SurfaceOf(dialog)) surface->Repaint(controlId);
+}
+
+void QtDialogFrontEnd::DialogEnded(dialogs::Dialog& dialog) {
+  if (const auto found = windows_.find(&dialog); found != windows_.end()) {
+    found->second->done(dialog.Result());
+  }
+}
+
+void QtDialogFrontEnd::SheetEnded(dialogs::PropertySheet& sheet) {
+  if (const auto found = sheets_.find(&sheet); found != sheets_.end()) {
+    found->second->done(sheet.Result());
+  }
+}
+
+void QtDialogFrontEnd::PageActivated(dialogs::PropertySheet& sheet) {
+  if (const auto found = sheets_.find(&sheet); found != sheets_.end()) {
+    found->second->ShowActivePage();
+  }
+}
+
+void QtDialogFrontEnd::CaptureChanged(dialogs::Dialog& dialog) {
+  if (DialogSurface* surface = SurfaceOf(dialog)) surface->UpdateCapture();
+}
+
+void QtDialogFrontEnd::CursorChanged(dialogs::Dialog& dialog) {
+  if (DialogSurface* surface = SurfaceOf(dialog)) surface->UpdateCursor();
+}
+
+void QtDialogFrontEnd::StartTimer(dialogs::Dialog& dialog, int timerId, int milliseconds) {
+  std::unique_ptr<QTimer>& timer = timers_[{&dialog, timerId}];
+  if (!timer) {
+    timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [this, &dialog, timerId] {
+      if (SurfaceOf(dialog) != nullptr) dialog.FireTimer(timerId);
+    });
+  }
+  timer->start(std::max(0, milliseconds));
+}
+
+void QtDialogFrontEnd::StopTimer(dialogs::Dialog& dialog, int timerId) {
+  if (const auto found = timers_.find({&dialog, timerId}); found != timers_.end()) {
+    Discard(std::move(found->second));
+    timers_.erase(found);
+  }
+}
+
+void QtDialogFrontEnd::Opened(dialogs::Dialog& dialog, DialogSurface& surface) {
+  surfaces_[&dialog] = &surface;
+}
+
+void QtDialogFrontEnd::Closed(const dialogs::Dialog& dialog) {
+  surfaces_.erase(&dialog);
+  for (auto entry = timers_.begin(); entry != timers_.end();) {
+    if (entry->first.first == &dialog) {
+      Discard(std::move(entry->second));
+      entry = timers_.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+}
+
+DialogSurface* QtDialogFrontEnd::SurfaceOf(const dialogs::Dialog& dialog) const {
+  const auto found = surfaces_.find(&dialog);
+  return found != surfaces_.end() ? found->second : nullptr;
+}
+
+}  // namespace desktop

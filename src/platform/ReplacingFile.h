@@ -1,0 +1,44 @@
+#pragma once
+// A file written whole or not at all. The bytes go to a temporary file beside the target;
+// Commit flushes it to the device and renames it over the target in one step. Until then the
+// target stays as it was, and a failure, a full disk, a kill or destruction without Commit
+// leaves it so (or leaves no file where there was none).
+
+#include <string>
+#include <string_view>
+
+#include "platform/File.h"
+
+namespace platform {
+
+class ReplacingFile : public File {
+ public:
+  ReplacingFile() = default;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  // Without Commit the temporary is removed.
+  ~ReplacingFile();
+
+  // Creates the temporary for the file `path` names: its case-insensitive twin when that
+  // exists, the file a symbolic link points to. Open for reading and writing. False, as
+  // File::Open, when the path does not fit a path buffer, its folder is missing or names a
+  // folder, or the temporary cannot be created. A device or pipe is written in place.
+  bool Open(std::string_view path);
+  // The file that Commit replaces.
+  const std::string& TargetPath() const { return target_; }
+  // The temporary, for writers that take a path.
+  const std::string& TemporaryPath() const { return temporary_; }
+
+  // Flushes the temporary and renames it over the target. A device error throws
+  // FileException after the temporary is removed; the target is then as it was.
+  void Commit();
+  // Removes the temporary; the target stays as it was.
+  void Discard();
+
+ private:
+  std::string target_;
+  std::string temporary_;
+  bool inPlace_ = false;
+};
+
+}  // namespace platform
