@@ -20,7 +20,9 @@ namespace {
 constexpr int kTickMilliseconds = 10;
 constexpr int kPatienceMilliseconds = 10000;
 
-QString WithoutMnemonic(QString text) { return text.remove('&'); }
+QString WithoutMnemonic(QString text) {
+  return text.remove('&');
+}
 
 QWidget* FindControl(QWidget* window, const QString& argument) {
   bool isNumber = false;
@@ -47,6 +49,17 @@ std::optional<Qt::Key> KeyNamed(const QString& name) {
   return std::nullopt;
 }
 
+void PostMouse(QWidget* control, QEvent::Type type, QPointF at, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+  QApplication::postEvent(control, new QMouseEvent(type, at, control->mapToGlobal(at), button,
+                                                   buttons, Qt::NoModifier));
+}
+
+// A point of the control; negative coordinates count from its right or bottom edge.
+QPointF ControlPoint(const QWidget* control, int x, int y) {
+  return QPointF(x < 0 ? control->width() + x : x, y < 0 ? control->height() + y : y);
+}
+
 void PostKey(QWidget* target, int key, const QString& text) {
   QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
   QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
@@ -58,20 +71,33 @@ std::vector<ScriptStep> ParseScript(const QString& text) {
   // verb, then an optional kind word for expect, then a number, a word or a quoted text.
   static const QRegularExpression kStep(
       R"(^\s*(expect|click|key)\s+(?:(dialog|message|checked)\s+)?("[^"]*"|\S+)\s*$)");
+  static const QRegularExpression kType(R"re(^\s*type\s+(\d+)\s+"([^"]*)"\s*$)re");
+  static const QRegularExpression kDrag(
+      R"(^\s*drag\s+(\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s*$)");
   std::vector<ScriptStep> steps;
   const QStringList lines = text.split('\n');
   for (int i = 0; i < lines.size(); ++i) {
     const QString line = lines[i].section('#', 0, 0).trimmed();
     if (line.isEmpty()) continue;
+    if (const QRegularExpressionMatch type = kType.match(line); type.hasMatch()) {
+      steps.push_back(ScriptStep{i + 1, "type", "", type.captured(1), type.captured(2), {}});
+      continue;
+    }
+    if (const QRegularExpressionMatch drag = kDrag.match(line); drag.hasMatch()) {
+      std::vector<int> points;
+      for (int k = 2; k <= 5; ++k) points.push_back(drag.captured(k).toInt());
+      steps.push_back(ScriptStep{i + 1, "drag", "", drag.captured(1), "", points});
+      continue;
+    }
     const QRegularExpressionMatch match = kStep.match(line);
     const bool expect = match.hasMatch() && match.captured(1) == "expect";
     if (!match.hasMatch() || expect != !match.captured(2).isEmpty()) {
-      throw std::runtime_error("test script line " + std::to_string(i + 1) + " is not a step: " +
-                               line.toStdString());
+      throw std::runtime_error("test script line " + std::to_string(i + 1) +
+                               " is not a step: " + line.toStdString());
     }
     QString argument = match.captured(3);
     if (argument.startsWith('"')) argument = argument.mid(1, argument.size() - 2);
-    steps.push_back(ScriptStep{i + 1, match.captured(1), match.captured(2), argument});
+    steps.push_back(ScriptStep{i + 1, match.captured(1), match.captured(2), argument, "", {}});
   }
   return steps;
 }
@@ -122,17 +148,22 @@ bool EventScript::Perform(const ScriptStep& step) {
   if (step.verb == "expect") {
     return WindowName(window) == step.what + " " + step.argument;
   }
-  if (step.verb == "click") {
+  if (step.verb == "click" || step.verb == "type" || step.verb == "drag") {
     QWidget* control = FindControl(window, step.argument);
     if (control == nullptr) Fail(step, WindowName(window) + " has no such control");
-    const QPointF centre = QRectF(control->rect()).center();
-    const QPointF global = control->mapToGlobal(centre);
-    QApplication::postEvent(control, new QMouseEvent(QEvent::MouseButtonPress, centre, global,
-                                                     Qt::LeftButton, Qt::LeftButton,
-                                                     Qt::NoModifier));
-    QApplication::postEvent(control, new QMouseEvent(QEvent::MouseButtonRelease, centre, global,
-                                                     Qt::LeftButton, Qt::NoButton,
-                                                     Qt::NoModifier));
+    if (step.verb == "type") {
+      // Printable characters have the key codes of their upper-case forms.
+      for (const QChar c : step.text) PostKey(control, c.toUpper().unicode(), QString(c));
+      return true;
+    }
+    const QPointF from = step.verb == "drag" ? ControlPoint(control, step.points[0], step.points[1])
+                                             : QRectF(control->rect()).center();
+    const QPointF to =
+        step.verb == "drag" ? ControlPoint(control, step.points[2], step.points[3]) : from;
+    PostMouse(control, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    if (step.verb == "drag")
+      PostMouse(control, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    PostMouse(control, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     return true;
   }
   QWidget* focus = QApplication::focusWidget();
