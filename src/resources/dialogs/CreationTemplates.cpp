@@ -1,6 +1,7 @@
-// The profile creation pages: the header information, save and scanned-target pages in the
-// wizard's 300 × 172 shape (picture on the left, button row at the bottom right), the display
-// page with its fields, curve graph and preview, and the ambient light dialog.
+// The profile creation pages: the header information, save and scanned-target pages and the
+// printer pages in the wizard's 300 × 172 shape (picture on the left, button row at the bottom
+// right), the display page with its fields, curve graph and preview, the ambient light dialog,
+// and the separation page with its black curve.
 
 #include <utility>
 
@@ -64,18 +65,26 @@ constexpr int kPageWidth = 300;
 constexpr int kPageHeight = 172;
 constexpr int kTextLeft = 100;
 constexpr int kTextWidth = kPageWidth - kMargin - kTextLeft;
+// The pages whose choices are too long for the usual width.
+constexpr int kWidePageWidth = 340;
 constexpr int kContentBottom = kPageHeight - kMargin - kButtonHeight - 12;
 
-DialogTemplate WizardShape(int id, std::string title, int picture, std::string text) {
+// The width of the texts right of the picture on a page `width` units wide.
+int TextWidth(int width) {
+  return width - kMargin - kTextLeft;
+}
+
+DialogTemplate WizardShape(int id, std::string title, int picture, std::string text,
+                           int width = kPageWidth) {
   DialogTemplate page;
   page.id = id;
   page.title = std::move(title);
-  page.width = kPageWidth;
+  page.width = width;
   page.height = kPageHeight;
   page.controls.push_back({kWizardPicture, ControlKind::kPicture, "",
                            Rect{kMargin, kMargin, 86, kContentBottom - kMargin}, dialogs::kSunken,
                            picture});
-  page.controls.push_back(Label(kTextLeft, 12, kTextWidth, std::move(text), 20));
+  page.controls.push_back(Label(kTextLeft, 12, TextWidth(width), std::move(text), 24));
   return page;
 }
 
@@ -92,8 +101,8 @@ DialogTemplate HeaderInformationPage() {
                 {kModelEdit, "Device model(4 characters):"}};
   int top = 38;
   for (const auto& field : fields) {
-    page.controls.push_back(Label(kTextLeft, top + 2, 130, field.label));
-    page.controls.push_back(Edit(field.id, 236, top, 40));
+    page.controls.push_back(Label(kTextLeft, top + 2, 136, field.label));
+    page.controls.push_back(Edit(field.id, 240, top, 40));
     top += 15;
   }
   page.controls.push_back(Group(kTextLeft, 98, 120, kContentBottom - 98, "Rendering intent"));
@@ -115,12 +124,11 @@ DialogTemplate HeaderInformationPage() {
 
 // A page that takes one file name, with its Browse button.
 DialogTemplate FileNamePage(int id, std::string title, int picture, std::string text,
-                            std::string label, int editId) {
-  DialogTemplate page = WizardShape(id, std::move(title), picture, std::move(text));
-  page.controls.push_back(Label(kTextLeft, 58, kTextWidth, std::move(label)));
-  page.controls.push_back(Edit(editId, kTextLeft, 70, kTextWidth, dialogs::kGroup));
-  page.controls.push_back(
-      Button(kBrowseButton, kPageWidth - kMargin - kButtonWidth, 88, "B&rowse..."));
+                            std::string label, int editId, int width = kPageWidth) {
+  DialogTemplate page = WizardShape(id, std::move(title), picture, std::move(text), width);
+  page.controls.push_back(Label(kTextLeft, 58, TextWidth(width), std::move(label)));
+  page.controls.push_back(Edit(editId, kTextLeft, 70, TextWidth(width), dialogs::kGroup));
+  page.controls.push_back(Button(kBrowseButton, width - kMargin - kButtonWidth, 88, "B&rowse..."));
   return page;
 }
 
@@ -156,7 +164,7 @@ DialogTemplate DisplayPage() {
                     "until the sample image matches the colors of your scanned target.",
                     24));
   // The phosphors' chromaticities.
-  c.push_back(Group(kMargin, 34, 143, 78, "Monitor chromaticity"));
+  c.push_back(Group(kMargin, 34, 139, 78, "Monitor chromaticity"));
   c.push_back(Label(64, 44, 20, "x"));
   c.push_back(Label(108, 44, 20, "y"));
   const struct {
@@ -175,36 +183,36 @@ DialogTemplate DisplayPage() {
   }
   c.push_back(Label(13, 96, 38, "Phosphors:"));
   c.push_back(Control(kPhosphorBox, ControlKind::kComboBox, 52, 94, 84, "",
-                      dialogs::kDropDownList | dialogs::kGroup, 80));
+                      dialogs::kDropDownList | dialogs::kGroup, 12));
   // The white point.
-  c.push_back(Group(kMargin, 116, 143, 44, "White point"));
-  c.push_back(Label(13, 130, 40, "White Point:"));
-  c.push_back(Edit(kWhiteXEdit, 52, 128, 40, dialogs::kGroup));
-  c.push_back(Edit(kWhiteYEdit, 96, 128, 40));
+  c.push_back(Group(kMargin, 116, 139, 44, "White point"));
+  c.push_back(Label(13, 130, 48, "White Point:"));
+  c.push_back(Edit(kWhiteXEdit, 62, 128, 38, dialogs::kGroup));
+  c.push_back(Edit(kWhiteYEdit, 104, 128, 38));
   c.push_back(Control(kWhitePointBox, ControlKind::kComboBox, 13, 143, 131, "",
-                      dialogs::kDropDownList, 100));
-  c.push_back(Label(kMargin, 168, 50, "Ambient light:"));
-  c.push_back(Control(kAmbientBox, ControlKind::kComboBox, 60, 166, 90, "",
-                      dialogs::kDropDownList | dialogs::kGroup, 60));
+                      dialogs::kDropDownList, 12));
+  c.push_back(Label(kMargin, 168, 56, "Ambient light:"));
+  c.push_back(Control(kAmbientBox, ControlKind::kComboBox, 64, 166, 82, "",
+                      dialogs::kDropDownList | dialogs::kGroup, 12));
   c.push_back(Button(kPreviewButton, kMargin, 186, "Preview"));
   // The tone curves: the two modes form one group, the channel radios another.
-  c.push_back(Group(155, 34, 90, 106, "Curve type"));
+  c.push_back(Group(150, 34, 99, 106, "Curve type"));
   c.push_back(
-      Control(kGammaRadio, ControlKind::kRadioButton, 161, 45, 40, "Gamma", dialogs::kGroup));
-  c.push_back(Control(kPointRadio, ControlKind::kRadioButton, 161, 111, 40, "point"));
-  c.push_back(Control(kRedRadio, ControlKind::kRadioButton, 169, 58, 40, "red", dialogs::kGroup));
-  c.push_back(Control(kGreenRadio, ControlKind::kRadioButton, 169, 71, 40, "green"));
-  c.push_back(Control(kBlueRadio, ControlKind::kRadioButton, 169, 84, 40, "blue"));
+      Control(kGammaRadio, ControlKind::kRadioButton, 155, 45, 40, "Gamma", dialogs::kGroup));
+  c.push_back(Control(kPointRadio, ControlKind::kRadioButton, 155, 111, 40, "point"));
+  c.push_back(Control(kRedRadio, ControlKind::kRadioButton, 160, 58, 40, "red", dialogs::kGroup));
+  c.push_back(Control(kGreenRadio, ControlKind::kRadioButton, 160, 71, 40, "green"));
+  c.push_back(Control(kBlueRadio, ControlKind::kRadioButton, 160, 84, 40, "blue"));
   c.push_back(
-      Control(kIdenticalRadio, ControlKind::kRadioButton, 169, 97, 74, "identical RGB value"));
-  c.push_back(Edit(kRedGammaEdit, 210, 57, 30));
-  c.push_back(Edit(kGreenGammaEdit, 210, 70, 30));
-  c.push_back(Edit(kBlueGammaEdit, 210, 83, 30));
-  c.push_back(Control(kPointChannelBox, ControlKind::kComboBox, 161, 123, 78, "",
-                      dialogs::kDropDownList | dialogs::kGroup, 60));
+      Control(kIdenticalRadio, ControlKind::kRadioButton, 160, 97, 88, "identical RGB value"));
+  c.push_back(Edit(kRedGammaEdit, 206, 57, 30));
+  c.push_back(Edit(kGreenGammaEdit, 206, 70, 30));
+  c.push_back(Edit(kBlueGammaEdit, 206, 83, 30));
+  c.push_back(Control(kPointChannelBox, ControlKind::kComboBox, 155, 123, 88, "",
+                      dialogs::kDropDownList | dialogs::kGroup, 12));
   c.push_back({kCurveGraph, ControlKind::kPicture, "", Rect{250, 38, 100, 100}, dialogs::kSunken});
   c.push_back(
-      {kPreviewPicture, ControlKind::kPicture, "", Rect{155, 146, 195, 54}, dialogs::kSunken});
+      {kPreviewPicture, ControlKind::kPicture, "", Rect{150, 146, 200, 54}, dialogs::kSunken});
   AddButtonRow(page, dialogs::kIdNext, "Next>");
   for (ControlTemplate& control : c)
     if (control.id == dialogs::kIdBack) control.text = "<&Back";
@@ -213,12 +221,13 @@ DialogTemplate DisplayPage() {
 
 // A page with a line of text above a column of radio buttons.
 DialogTemplate RadioPage(int id, std::string title, std::string text,
-                         const std::vector<std::pair<int, std::string>>& choices) {
-  DialogTemplate page = WizardShape(id, std::move(title), 2122, std::move(text));
+                         const std::vector<std::pair<int, std::string>>& choices,
+                         int width = kPageWidth) {
+  DialogTemplate page = WizardShape(id, std::move(title), 2122, std::move(text), width);
   int top = 50;
   for (const auto& [radio, label] : choices) {
-    page.controls.push_back(Control(radio, ControlKind::kRadioButton, kTextLeft, top, kTextWidth,
-                                    label, top == 50 ? dialogs::kGroup : 0u));
+    page.controls.push_back(Control(radio, ControlKind::kRadioButton, kTextLeft, top,
+                                    TextWidth(width), label, top == 50 ? dialogs::kGroup : 0u));
     top += 20;
   }
   AddButtonRow(page, dialogs::kIdNext, "&Next >");
@@ -230,7 +239,8 @@ DialogTemplate SampleChoicePage() {
                    "Please choose whether to print the standard color sample first or to go on "
                    "with its measurements.",
                    {{kGenerateSampleRadio, "&Generate standard color sample file for printing"},
-                    {kMeasuredSampleRadio, "H&ave printed and measured the standard color guide"}});
+                    {kMeasuredSampleRadio, "H&ave printed and measured the standard color guide"}},
+                   kWidePageWidth);
 }
 
 DialogTemplate SampleImagePage() {
@@ -281,7 +291,7 @@ DialogTemplate SeparationPage() {
   c.push_back(Group(150, kMargin, 143, 66, "Black Parameter"));
   c.push_back(Label(157, 22, 80, "Levels &k(0,10):"));
   c.push_back(Control(kLevelBox, ControlKind::kComboBox, 240, 20, 45, "",
-                      dialogs::kDropDownList | dialogs::kGroup, 90));
+                      dialogs::kDropDownList | dialogs::kGroup, 12));
   c.push_back(Label(157, 38, 80, "Start Point(0,100):"));
   c.push_back(Edit(kStartPointEdit, 240, 36, 45, dialogs::kNumber));
   c.push_back(Label(157, 54, 80, "Maximal (0,100):"));
@@ -297,8 +307,8 @@ DialogTemplate SeparationPage() {
 
 DialogTemplate MergeChoicePage() {
   return RadioPage(kMergeChoicePage, "Tintara -- Merge Measured Color Sample Files",
-                   "The standard color sample is measured twice. Please choose whether to compare "
-                   "and merge the two measured files, or to go on with a merged file.",
+                   "The printed sample is measured twice. Compare and merge the two measured "
+                   "files, or go on with a merged file.",
                    {{kCompareMergeRadio, "Compare and &Merge the measured data files"},
                     {kHaveMergedRadio, "H&ave merging result data file"}});
 }
@@ -330,7 +340,7 @@ DialogTemplate CheckResultPage() {
                     "Measure them and check again.",
                     18));
   // Over the list's columns 1, 29 and 52 (a character is about 4 units wide).
-  c.push_back(Label(10, 30, 40, "Index"));
+  c.push_back(Label(10, 30, 28, "Index"));
   c.push_back(Label(40, 30, 60, "First  value"));
   c.push_back(Label(122, 30, 70, "Second value"));
   c.push_back(Label(214, 30, 60, "Deviation"));
@@ -346,11 +356,11 @@ DialogTemplate MergePage() {
       FileNamePage(kMergePage, "Tintara ---- Make Color Sample Data File", 2122,
                    "The two measured files agree. Please enter the name of the color sample data "
                    "file that holds their average.",
-                   "Color sample data file:", kDataFileEdit);
+                   "Color sample data file:", kDataFileEdit, kWidePageWidth);
   for (ControlTemplate& control : page.controls)
     if (control.id == kBrowseButton) control.text = "B&rowse";
   page.controls.push_back(
-      Control(kMakeProfileCheck, ControlKind::kCheckBox, kTextLeft, 110, kTextWidth,
+      Control(kMakeProfileCheck, ControlKind::kCheckBox, kTextLeft, 110, TextWidth(kWidePageWidth),
               "Generate output device profile after making data file.", dialogs::kGroup, 20));
   AddButtonRow(page, dialogs::kIdNext, "&Next >");
   return page;

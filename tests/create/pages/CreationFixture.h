@@ -7,10 +7,13 @@
 #include <optional>
 #include <string>
 
+#include <algorithm>
+
 #include "create/CreateProfile.h"
 #include "create/DisplayModel.h"
 #include "create/DisplayProfile.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/dialogs/DialogIds.h"
 #include "shell/WizardState.h"
 #include "support/ShellFixture.h"
 #include "support/TextFiles.h"
@@ -46,6 +49,32 @@ class CreationTest : public shell_test::ShellTest {
     ASSERT_TRUE(create::AddDisplayTags(Profile(), model, create::DisplaySettings()));
   }
 };
+
+// The welcome, start, management and device pages of a run that creates a profile, the device
+// page choosing `deviceRadio`.
+inline void ExpectPagesToTheCreation(dialogs::RecordingDialogFrontEnd& dialogs, int deviceRadio) {
+  const auto next = [](dialogs::DialogDriver& page) { page.Click(dialogs::kIdNext); };
+  dialogs.Expect(resources::kWelcomePage, next);
+  dialogs.Expect(resources::kStartPage, next);
+  dialogs.Expect(resources::kManagementPage, [](dialogs::DialogDriver& page) {
+    page.Click(resources::kCreateRadio);
+    page.Click(dialogs::kIdNext);
+  });
+  dialogs.Expect(resources::kDevicePage, [deviceRadio](dialogs::DialogDriver& page) {
+    page.Click(deviceRadio);
+    page.Click(dialogs::kIdNext);
+  });
+}
+
+// Two profile files that are the same but for their creation date (the header's bytes 24 to
+// 35).
+inline void ExpectSameButTheDate(test_support::Bytes made, test_support::Bytes expected) {
+  ASSERT_EQ(made.size(), expected.size());
+  ASSERT_GT(made.size(), 36u);
+  std::fill_n(made.begin() + 24, 12, 0);
+  std::fill_n(expected.begin() + 24, 12, 0);
+  EXPECT_TRUE(made == expected);
+}
 
 // Notes that page `id` was run while it lives, in place of the real one.
 class StandIn {

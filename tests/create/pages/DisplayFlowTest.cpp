@@ -17,24 +17,11 @@ using namespace resources;
 using dialogs::DialogDriver;
 using dialogs::Point;
 
-constexpr std::size_t kDateOffset = 24;
-constexpr std::size_t kDateSize = 12;
-
 class DisplayFlowTest : public shell_test::ShellTest {
  protected:
   // The pages before the display page: welcome, start, management, device and header.
   void ExpectPagesToTheDisplayPage() {
-    const auto next = [](DialogDriver& page) { page.Click(dialogs::kIdNext); };
-    dialogs_.Expect(kWelcomePage, next);
-    dialogs_.Expect(kStartPage, next);
-    dialogs_.Expect(kManagementPage, [](DialogDriver& page) {
-      page.Click(kCreateRadio);
-      page.Click(dialogs::kIdNext);
-    });
-    dialogs_.Expect(kDevicePage, [](DialogDriver& page) {
-      page.Click(kDisplayRadio);
-      page.Click(dialogs::kIdNext);
-    });
+    ExpectPagesToTheCreation(dialogs_, kDisplayRadio);
     dialogs_.Expect(kHeaderInformationPage, [](DialogDriver& page) {
       page.Type(kCmmTypeEdit, "TNT");
       page.Type(kModelEdit, "MON1");
@@ -68,13 +55,6 @@ class DisplayFlowTest : public shell_test::ShellTest {
     const test_support::ProgramResult result = test_support::RunProgram(args, root_);
     EXPECT_EQ(result.exit, 0) << result.err;
     return test_support::ReadBytes(out);
-  }
-  static void ExpectSameButTheDate(test_support::Bytes page, test_support::Bytes program) {
-    ASSERT_EQ(page.size(), program.size());
-    ASSERT_GT(page.size(), kDateOffset + kDateSize);
-    std::fill_n(page.begin() + kDateOffset, kDateSize, 0);
-    std::fill_n(program.begin() + kDateOffset, kDateSize, 0);
-    EXPECT_EQ(page, program);
   }
   bool Registered(const std::string& path) const {
     colour_system::SystemProfileConfig config(ColourFolder() + "/ColorSys.ccs");

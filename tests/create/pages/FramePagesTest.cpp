@@ -67,10 +67,12 @@ TEST_F(CreationTest, HeaderNextLeadsByDeviceKind) {
     int page;
     const char* deviceClass;
   } cases[] = {{DeviceKind::kInput, kScannedTargetPage, "scnr"},
-               {DeviceKind::kDisplay, kDisplayPage, "mntr"}};
+               {DeviceKind::kDisplay, kDisplayPage, "mntr"},
+               {DeviceKind::kOutput, kOutputMethodPage, "prtr"}};
   for (const auto& c : cases) {
     TheWizardState().deviceKind = c.kind;
     TheWizardState().inputChoice = static_cast<shell::InputChoice>(7);
+    TheWizardState().outputChoice = shell::OutputChoice::kScannerMethod;
     StandIn next(c.page);
     dialogs_.Expect(kHeaderInformationPage,
                     [](DialogDriver& page) { page.Click(dialogs::kIdNext); });
@@ -79,6 +81,9 @@ TEST_F(CreationTest, HeaderNextLeadsByDeviceKind) {
     EXPECT_EQ(Profile().GetDeviceClass(), icc::MakeSignature(c.deviceClass));
     if (c.kind == DeviceKind::kInput) {
       EXPECT_EQ(TheWizardState().inputChoice, shell::InputChoice::kScannedTarget);
+    }
+    if (c.kind == DeviceKind::kOutput) {
+      EXPECT_EQ(TheWizardState().outputChoice, shell::OutputChoice::kFileMethod);
     }
   }
 }
@@ -111,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BackCase{kSavePage, DeviceKind::kInput, kScannedTargetPage},
                       BackCase{kSavePage, DeviceKind::kDisplay, kDisplayPage},
                       BackCase{kSavePage, DeviceKind::kOutput, 2160},
-                      BackCase{kDisplayPage, DeviceKind::kDisplay, kHeaderInformationPage}));
+                      BackCase{kDisplayPage, DeviceKind::kDisplay, kHeaderInformationPage},
+                      BackCase{kScannedTargetPage, DeviceKind::kInput, kHeaderInformationPage}));
 
 struct NameCase {
   const char* typed;

@@ -76,23 +76,9 @@ class PrinterFlowTest : public shell_test::ShellTest {
     fs::current_path(previous_);
     ShellTest::TearDown();
   }
-  // Welcome, start, management and device pages, the device page choosing the printer.
-  void ExpectPagesToTheSampleChoice() {
-    const auto next = [](DialogDriver& page) { page.Click(dialogs::kIdNext); };
-    dialogs_.Expect(kWelcomePage, next);
-    dialogs_.Expect(kStartPage, next);
-    dialogs_.Expect(kManagementPage, [](DialogDriver& page) {
-      page.Click(kCreateRadio);
-      page.Click(dialogs::kIdNext);
-    });
-    dialogs_.Expect(kDevicePage, [](DialogDriver& page) {
-      page.Click(kOutputRadio);
-      page.Click(dialogs::kIdNext);
-    });
-  }
   // On to the compare page with the two files.
   void ExpectPagesToTheComparison(const std::string& first, const std::string& second) {
-    ExpectPagesToTheSampleChoice();
+    ExpectPagesToTheCreation(dialogs_, kOutputRadio);
     dialogs_.Expect(kOutputProfileCreation, [](DialogDriver& page) {
       page.Click(kMeasuredSampleRadio);
       page.Click(dialogs::kIdNext);
@@ -123,7 +109,7 @@ class PrinterFlowTest : public shell_test::ShellTest {
 };
 
 TEST_F(PrinterFlowTest, TheSampleImagePageWritesTheProgramsChart) {
-  ExpectPagesToTheSampleChoice();
+  ExpectPagesToTheCreation(dialogs_, kOutputRadio);
   dialogs_.Expect(kOutputProfileCreation, [](DialogDriver& page) {
     EXPECT_TRUE(page.Window().Checked(kGenerateSampleRadio));
     page.Click(dialogs::kIdNext);
@@ -254,12 +240,7 @@ TEST_F(PrinterFlowTest, AgreeingFilesAreMergedIntoTheProgramsProfile) {
                                                                      "12"},
                                                                     root_);
   ASSERT_EQ(made.exit, 0) << made.err;
-  auto page = test_support::ReadBytes(saved),
-       program = test_support::ReadBytes(root_ + "/program.icm");
-  ASSERT_EQ(page.size(), program.size());
-  std::fill_n(page.begin() + 24, 12, 0);
-  std::fill_n(program.begin() + 24, 12, 0);
-  EXPECT_TRUE(page == program);
+  ExpectSameButTheDate(test_support::ReadBytes(saved), test_support::ReadBytes(root_ + "/program.icm"));
 }
 
 TEST_F(PrinterFlowTest, CancellingTheSeparationPageLeavesNothingBehind) {

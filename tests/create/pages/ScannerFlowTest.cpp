@@ -28,29 +28,12 @@ class ScannerFlowTest : public shell_test::ShellTest {
   }
   // The pages up to the scanned-target page; `reflective` false turns Reflective off.
   void ExpectPagesToTheTargetPage(bool reflective) {
-    const auto next = [](DialogDriver& page) { page.Click(dialogs::kIdNext); };
-    dialogs_.Expect(kWelcomePage, next);
-    dialogs_.Expect(kStartPage, next);
-    dialogs_.Expect(kManagementPage, [](DialogDriver& page) {
-      page.Click(kCreateRadio);
-      page.Click(dialogs::kIdNext);
-    });
-    dialogs_.Expect(kDevicePage, [](DialogDriver& page) {
-      page.Click(kInputRadio);
-      page.Click(dialogs::kIdNext);
-    });
+    ExpectPagesToTheCreation(dialogs_, kInputRadio);
     dialogs_.Expect(kHeaderInformationPage, [reflective](DialogDriver& page) {
       page.Type(kManufacturerEdit, "SCAN");
       if (!reflective) page.Click(kReflectiveCheck);
       page.Click(dialogs::kIdNext);
     });
-  }
-  static void ExpectSameButTheDate(test_support::Bytes page, test_support::Bytes program) {
-    ASSERT_EQ(page.size(), program.size());
-    ASSERT_GT(page.size(), 36u);
-    std::fill_n(page.begin() + 24, 12, 0);
-    std::fill_n(program.begin() + 24, 12, 0);
-    EXPECT_EQ(page, program);
   }
 };
 
