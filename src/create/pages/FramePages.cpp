@@ -1,5 +1,6 @@
 #include "create/pages/FramePages.h"
 
+#include "create/pages/RunPageOf.h"
 #include "output/PrintDCR.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/CreationIds.h"
@@ -14,15 +15,9 @@ using shell::DeviceKind;
 using shell::TheWizardState;
 
 constexpr std::size_t kHeaderFieldLength = 4;
-template <typename Page>
-int Run() {
-  Page page;
-  return page.DoModal();
-}
-
 const dialogs::PageRegistration kHeaderRegistration{kHeaderInformationPage,
-                                                    Run<HeaderInformationPage>};
-const dialogs::PageRegistration kSaveRegistration{kSavePage, Run<SavePage>};
+                                                    create_pages::RunPageOf<HeaderInformationPage>};
+const dialogs::PageRegistration kSaveRegistration{kSavePage, create_pages::RunPageOf<SavePage>};
 
 }  // namespace
 

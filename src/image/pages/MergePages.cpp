@@ -1,6 +1,7 @@
 #include "image/pages/MergePages.h"
 
 #include "create/pages/ChosenPath.h"
+#include "create/pages/RunPageOf.h"
 #include "image/Measurements.h"
 #include "output/pages/SeparationOrigin.h"
 #include "platform/FrontEnd.h"
@@ -17,16 +18,13 @@ using namespace resources;
 constexpr int kInvalidDataFile = 2200;
 constexpr std::size_t kLongestName = 256;
 
-template <typename Page>
-int Run() {
-  Page page;
-  return page.DoModal();
-}
-
-const dialogs::PageRegistration kChoiceRegistration{kMergeChoicePage, Run<MergeChoicePage>};
-const dialogs::PageRegistration kCompareRegistration{kComparePage, Run<ComparePage>};
-const dialogs::PageRegistration kCheckRegistration{kCheckResultPage, Run<CheckResultPage>};
-const dialogs::PageRegistration kMergeRegistration{kMergePage, Run<MergePage>};
+const dialogs::PageRegistration kChoiceRegistration{kMergeChoicePage,
+                                                    create_pages::RunPageOf<MergeChoicePage>};
+const dialogs::PageRegistration kCompareRegistration{kComparePage,
+                                                     create_pages::RunPageOf<ComparePage>};
+const dialogs::PageRegistration kCheckRegistration{kCheckResultPage,
+                                                   create_pages::RunPageOf<CheckResultPage>};
+const dialogs::PageRegistration kMergeRegistration{kMergePage, create_pages::RunPageOf<MergePage>};
 
 void ShowInvalidDataFile() {
   platform::ShowMessage(kInvalidDataFile, platform::Icon::kStop, platform::Buttons::kOk);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "create/pages/ChosenPath.h"
+#include "create/pages/RunPageOf.h"
 #include "output/BlackGeneration.h"
 #include "output/PrintDCR.h"
 #include "output/pages/SeparationOrigin.h"
@@ -30,15 +31,12 @@ constexpr dialogs::Colour kGridColour{192, 192, 192};
 constexpr dialogs::Colour kCurveColour{0, 0, 255};
 constexpr int kPercentFields[] = {kStartPointEdit, kMaximalEdit, kUcrStartEdit, kUcrAmountEdit};
 
-template <typename Page>
-int Run() {
-  Page page;
-  return page.DoModal();
-}
-
-const dialogs::PageRegistration kMethodRegistration{kOutputMethodPage, Run<OutputMethodPage>};
-const dialogs::PageRegistration kFileRegistration{kMeasurementFilePage, Run<MeasurementFilePage>};
-const dialogs::PageRegistration kSeparationRegistration{kSeparationPage, Run<SeparationPage>};
+const dialogs::PageRegistration kMethodRegistration{kOutputMethodPage,
+                                                    create_pages::RunPageOf<OutputMethodPage>};
+const dialogs::PageRegistration kFileRegistration{kMeasurementFilePage,
+                                                  create_pages::RunPageOf<MeasurementFilePage>};
+const dialogs::PageRegistration kSeparationRegistration{kSeparationPage,
+                                                        create_pages::RunPageOf<SeparationPage>};
 
 // A whole number, or nothing.
 std::optional<long long> WholeNumber(const std::string& text) {
