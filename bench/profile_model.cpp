@@ -27,6 +27,7 @@ namespace {
 using colour_system::Direction;
 using colour_system::EvaluationHooks;
 using colour_system::ProfileModel;
+using colour_system::TableMode;
 
 const std::string kDisplayProfile = "/usr/share/color/argyll/ref/sRGB.icm";
 const std::string kV4DisplayProfile = "/usr/share/color/icc/colord/sRGB.icc";
@@ -48,7 +49,7 @@ std::string PrinterProfile() {
 using test_support::SampleGrid;
 
 struct Case {
-  int mode;
+  TableMode mode;
   Direction direction;
   bool printer;  // the printer profile, else the display profile
   bool v4 = false;
@@ -63,16 +64,23 @@ std::string ProfilePath(const Case& c) {
 
 // The grid an evaluation of the case reads: device samples forward; inverse, the forward
 // result the table builder hands on (XYZ words in modes 0 and 2, Lab bytes in 1 and 3).
-std::vector<std::uint16_t> SourceGrid(int mode) {
-  return mode <= 1 ? SampleGrid(3, mode == 0 ? 17 : 33) : SampleGrid(4, 17);
+std::vector<std::uint16_t> SourceGrid(TableMode mode) {
+  if (colour_system::WalksCmykGrid(mode)) return SampleGrid(4, 17);
+  return SampleGrid(3, mode == TableMode::kRgbToDisplay ? 17 : 33);
 }
 
-std::vector<std::uint16_t> InverseInput(int mode, std::size_t values) {
+// Whether the connection side of the mode is XYZ words (else Lab bytes).
+bool XyzWords(TableMode mode) {
+  return mode == TableMode::kRgbToDisplay || mode == TableMode::kCmykToDisplay;
+}
+
+std::vector<std::uint16_t> InverseInput(TableMode mode, std::size_t values) {
   std::vector<std::uint16_t> grid(values);
-  const std::vector<std::uint16_t> nodes = SampleGrid(3, mode == 0 ? 17 : 33);
+  const std::vector<std::uint16_t> nodes =
+      SampleGrid(3, mode == TableMode::kRgbToDisplay ? 17 : 33);
   for (std::size_t i = 0; i < values; ++i) {
     const std::uint16_t v = nodes[i % nodes.size()];
-    grid[i] = (mode == 0 || mode == 2) ? static_cast<std::uint16_t>(v * 32767 / 255) : v;
+    grid[i] = XyzWords(mode) ? static_cast<std::uint16_t>(v * 32767 / 255) : v;
   }
   return grid;
 }
@@ -82,7 +90,7 @@ void BM_Evaluate(benchmark::State& state, Case c) {
   platform::ScopedFrontEnd scoped(frontEnd);
   const std::string path = ProfilePath(c);
   const std::vector<std::uint16_t> source = SourceGrid(c.mode);
-  const std::size_t nodes = source.size() / (c.mode <= 1 ? 3 : 4);
+  const std::size_t nodes = source.size() / colour_system::SourceChannelsOfMode(c.mode);
   const std::vector<std::uint16_t> inverseInput = InverseInput(c.mode, nodes * 3);
   std::vector<std::uint16_t> sourceGrid, resultGrid(nodes * 3);
   std::size_t bytes = 0;
@@ -115,11 +123,10 @@ void BM_Evaluate(benchmark::State& state, Case c) {
 void BM_LittleCms(benchmark::State& state, Case c) {
   const std::string path = ProfilePath(c);
   const std::vector<std::uint16_t> source = SourceGrid(c.mode);
-  const bool cmyk = c.mode >= 2;
-  const std::size_t nodes = source.size() / (cmyk ? 4 : 3);
+  const std::size_t nodes = source.size() / colour_system::SourceChannelsOfMode(c.mode);
   // Device side 8 bits; the connection side 16-bit XYZ words in modes 0 and 2, Lab bytes in
   // modes 1 and 3.
-  const bool xyz = c.mode == 0 || c.mode == 2;
+  const bool xyz = XyzWords(c.mode);
   std::vector<std::uint8_t> device(source.begin(), source.end());
   std::vector<std::uint8_t> lab8(nodes * 3);
   std::vector<std::uint16_t> xyz16(nodes * 3);
@@ -164,17 +171,21 @@ void BM_LittleCms(benchmark::State& state, Case c) {
 // Lab bytes, printer table inverse; mode 2: printer table forward, display inverse; mode 3:
 // printer table both ways.
 const Case kCases[] = {
-    {0, Direction::kForward, false}, {0, Direction::kInverse, false},
-    {1, Direction::kForward, false}, {1, Direction::kInverse, true},
-    {2, Direction::kForward, true},  {2, Direction::kInverse, false},
-    {3, Direction::kForward, true},  {3, Direction::kInverse, true},
+    {TableMode::kRgbToDisplay, Direction::kForward, false},
+    {TableMode::kRgbToDisplay, Direction::kInverse, false},
+    {TableMode::kRgbToDevice, Direction::kForward, false},
+    {TableMode::kRgbToDevice, Direction::kInverse, true},
+    {TableMode::kCmykToDisplay, Direction::kForward, true},
+    {TableMode::kCmykToDisplay, Direction::kInverse, false},
+    {TableMode::kCmykToDevice, Direction::kForward, true},
+    {TableMode::kCmykToDevice, Direction::kInverse, true},
 };
 
 int Register() {
   for (Case c : kCases) {
     for (const bool v4 : {false, true}) {
       c.v4 = v4;
-      const std::string name = "mode" + std::to_string(c.mode) +
+      const std::string name = "mode" + std::to_string(colour_system::NumberOf(c.mode)) +
                                (c.direction == Direction::kForward ? "/forward" : "/inverse") +
                                (c.printer ? "/printer" : "/display") + (v4 ? "/v4" : "");
       benchmark::RegisterBenchmark(("Evaluate/" + name).c_str(), BM_Evaluate, c)

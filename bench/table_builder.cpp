@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,7 @@ void BM_BuildTables(benchmark::State& state) {
   if (!frontEnd.messages.empty()) state.SkipWithError("a message was shown");
 }
 
-void BM_BuildMode(benchmark::State& state, int mode) {
+void BM_BuildMode(benchmark::State& state, colour_system::TableMode mode) {
   Folder& f = TheFolder();
   platform::RecordingFrontEnd frontEnd;
   platform::ScopedFrontEnd scoped(frontEnd);
@@ -118,7 +119,7 @@ void BM_BuildMode(benchmark::State& state, int mode) {
     builder.inputProfilePath = f.scanner;
     builder.displayProfilePath = kDisplayProfile;
     builder.outputProfilePath = f.printer;
-    builder.mode = static_cast<std::uint16_t>(mode);
+    builder.mode = mode;
     if (builder.AllocateBuffers() != 1 || builder.ReadSampleGrid() != 1 ||
         builder.ConvertAndWrite() != 1) {
       state.SkipWithError("the mode failed");
@@ -156,22 +157,24 @@ void Sample(const LcmsTable& t, std::vector<std::uint8_t>& out) {
   benchmark::DoNotOptimize(out.data());
 }
 
-// The tables of a mode as Little CMS makes them; mode -1: all three modes.
-void BM_LittleCms(benchmark::State& state, int mode) {
+// The tables of a mode as Little CMS makes them; no mode: all three modes.
+void BM_LittleCms(benchmark::State& state, std::optional<colour_system::TableMode> mode) {
+  using enum colour_system::TableMode;
+  const auto builds = [&](colour_system::TableMode m) { return !mode || *mode == m; };
   Folder& f = TheFolder();
   static const std::vector<std::uint8_t> rgb17 = Nodes(3, 17);
   static const std::vector<std::uint8_t> rgb33 = Nodes(3, 33);
   static const std::vector<std::uint8_t> cmyk17 = Nodes(4, 17);
   std::vector<LcmsTable> tables;
-  if (mode == 0 || mode < 0) {
+  if (builds(kRgbToDisplay)) {
     tables.push_back({&f.scanner, TYPE_RGB_8, &kDisplayProfile, TYPE_RGB_8, &rgb17});  // itd
   }
-  if (mode == 1 || mode < 0) {
+  if (builds(kRgbToDevice)) {
     tables.push_back({&kDisplayProfile, TYPE_RGB_8, nullptr, TYPE_Lab_8, &rgb33});      // rtl
     tables.push_back({&kDisplayProfile, TYPE_RGB_8, &f.printer, TYPE_CMYK_8, &rgb33});  // dto
     tables.push_back({nullptr, TYPE_Lab_8, &f.printer, TYPE_CMYK_8, &rgb33});           // ltc
   }
-  if (mode == 2 || mode < 0) {
+  if (builds(kCmykToDisplay)) {
     tables.push_back({&f.printer, TYPE_CMYK_8, nullptr, TYPE_Lab_8, &cmyk17});           // ctl
     tables.push_back({&f.printer, TYPE_CMYK_8, &kDisplayProfile, TYPE_RGB_8, &cmyk17});  // otd
   }
@@ -183,9 +186,11 @@ void BM_LittleCms(benchmark::State& state, int mode) {
 
 int Register() {
   benchmark::RegisterBenchmark("BuildTables/all", BM_BuildTables)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("LittleCms/all", BM_LittleCms, -1)->Unit(benchmark::kMillisecond);
-  for (int mode = 0; mode <= 2; ++mode) {
-    const std::string name = "/mode" + std::to_string(mode);
+  benchmark::RegisterBenchmark("LittleCms/all", BM_LittleCms, std::nullopt)
+      ->Unit(benchmark::kMillisecond);
+  using enum colour_system::TableMode;
+  for (const colour_system::TableMode mode : {kRgbToDisplay, kRgbToDevice, kCmykToDisplay}) {
+    const std::string name = "/mode" + std::to_string(colour_system::NumberOf(mode));
     benchmark::RegisterBenchmark(("BuildTables" + name).c_str(), BM_BuildMode, mode)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("LittleCms" + name).c_str(), BM_LittleCms, mode)

@@ -23,6 +23,7 @@ using colour_system::Direction;
 using colour_system::GridShape;
 using colour_system::ModelKind;
 using colour_system::ProfileModel;
+using colour_system::TableMode;
 
 constexpr GridShape kTinyGrid{1, 16};
 
@@ -43,7 +44,7 @@ bool WriteProfile(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const int mode = data[0] & 3;
+  const TableMode mode = *colour_system::TableModeOf(data[0] & 3);
   const Direction direction = (data[0] & 4) != 0 ? Direction::kInverse : Direction::kForward;
   const bool displayReader = (data[0] & 8) != 0;
   if (!WriteProfile(data + 1, size - 1)) return 0;
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ProfileModel model;
     model.file = &file;
-    model.mode = static_cast<std::uint16_t>(mode);
+    model.mode = mode;
     model.direction = direction;
     if (model.LoadProfile() != 1) return 0;
 
@@ -84,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     hooks.secondResult = hooks.mainResult;
     if (direction == Direction::kForward) {
-      if ((mode == 0 || mode == 1) && model.kind == ModelKind::kMatrixCurves) {
+      if (!colour_system::WalksCmykGrid(mode) && model.kind == ModelKind::kMatrixCurves) {
         model.ForwardMatrix(source, result, kTinyGrid.Nodes(), hooks);
       } else {
         model.ForwardLut(source, result, kTinyGrid, hooks);
       }
-    } else if (mode == 0 || mode == 2) {
+    } else if (mode == TableMode::kRgbToDisplay || mode == TableMode::kCmykToDisplay) {
       std::vector<std::uint8_t> rgb(3 * kTinyGrid.Nodes());
       model.InverseMatrix(kTinyGrid.nodesPerRow, kTinyGrid.rows, result, rgb.data(), false, hooks);
     } else {

@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   colour_system::TablePaths paths;
   paths.colourFolder = "/fuzz/color";
   colour_system::TableBuilder builder(paths);
-  for (int mode = 0; mode <= 2; ++mode) {
-    builder.mode = static_cast<std::uint16_t>(mode);
+  using enum colour_system::TableMode;
+  for (const colour_system::TableMode mode : {kRgbToDisplay, kRgbToDevice, kCmykToDisplay}) {
+    builder.mode = mode;
     if (builder.AllocateBuffers() != 1) __builtin_trap();
     const int read = builder.ReadSampleGrid();
     if (read != 1 && read != -1) __builtin_trap();

@@ -92,32 +92,36 @@ void Show(const char* text, platform::Icon icon) {
 // Which slot each profile fills and the mode the builder runs.
 struct Choice {
   enum Slots { kNone, kInputDisplay, kDisplayOutput, kOutputDisplay } slots = kNone;
-  int mode = 0;
+  colour_system::TableMode mode = colour_system::TableMode::kRgbToDisplay;
 };
 
 Choice ChooseSlots(std::int32_t first, std::int32_t second, const char* firstPath,
                    const char* secondPath) {
+  using enum colour_system::TableMode;
   const auto dataSpace = [](const char* path) {
     std::int32_t data = -1;
     std::int32_t connection = -1;
     ProfileColorSpace(path, &data, &connection);
     return data;
   };
-  if (first == kInputClass && second == kDisplayClass) return {Choice::kInputDisplay, 0};
-  if (first == kInputClass && second == kOutputClass) return {Choice::kDisplayOutput, 1};
-  if (first == kDisplayClass && second == kOutputClass) return {Choice::kDisplayOutput, 1};
-  if (first == kDisplayClass && second == kDisplayClass) return {Choice::kInputDisplay, 0};
+  if (first == kInputClass && second == kDisplayClass)
+    return {Choice::kInputDisplay, kRgbToDisplay};
+  if (first == kInputClass && second == kOutputClass) return {Choice::kDisplayOutput, kRgbToDevice};
+  if (first == kDisplayClass && second == kOutputClass)
+    return {Choice::kDisplayOutput, kRgbToDevice};
+  if (first == kDisplayClass && second == kDisplayClass)
+    return {Choice::kInputDisplay, kRgbToDisplay};
   if (first == kOutputClass && second == kDisplayClass) {
-    if (dataSpace(firstPath) == kRgbCode) return {Choice::kInputDisplay, 0};
-    return {Choice::kOutputDisplay, 2};
+    if (dataSpace(firstPath) == kRgbCode) return {Choice::kInputDisplay, kRgbToDisplay};
+    return {Choice::kOutputDisplay, kCmykToDisplay};
   }
   if (first == kOutputClass && second == kOutputClass) {
     const std::int32_t a = dataSpace(firstPath);
     const std::int32_t b = dataSpace(secondPath);
-    if (a == kRgbCode && b == kCmykCode) return {Choice::kDisplayOutput, 1};
-    if (a == kCmykCode && b == kRgbCode) return {Choice::kOutputDisplay, 2};
-    if (a == kRgbCode && b == kRgbCode) return {Choice::kInputDisplay, 0};
-    if (a == kCmykCode && b == kCmykCode) return {Choice::kDisplayOutput, 3};
+    if (a == kRgbCode && b == kCmykCode) return {Choice::kDisplayOutput, kRgbToDevice};
+    if (a == kCmykCode && b == kRgbCode) return {Choice::kOutputDisplay, kCmykToDisplay};
+    if (a == kRgbCode && b == kRgbCode) return {Choice::kInputDisplay, kRgbToDisplay};
+    if (a == kCmykCode && b == kCmykCode) return {Choice::kDisplayOutput, kCmykToDevice};
   }
   return {};
 }
@@ -171,7 +175,7 @@ std::int32_t ColorTransfer(const char* sourceFolder, const char* firstProfile,
     case Choice::kNone:
       break;
   }
-  builder.mode = static_cast<std::uint16_t>(choice.mode);
+  builder.mode = choice.mode;
   if (builder.AllocateBuffers() != 1) {
     platform::ShowMessage(colour_system::kNoMemoryMessage, platform::Icon::kStop,
                           platform::Buttons::kOk);

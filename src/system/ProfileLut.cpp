@@ -120,17 +120,18 @@ bool ClutNodeToLabBytes(icc::Signature connectionSpace, const std::uint16_t (&no
 }
 
 bool ProfileModel::FourInputs() const {
-  return (mode == 2 || mode == 3) && parameters.colourSpace != kRgbSpace;
+  return WalksCmykGrid(mode) && parameters.colourSpace != kRgbSpace;
 }
 
 GridShape ProfileModel::LutShape() const {
   if (direction == Direction::kForward) {
     // Four inputs walk the 17^4 grid; three inputs 17^3 in mode 0, else 33^3.
     if (FourInputs()) return {289, 289};
-    return mode == 0 ? GridShape{17, 289} : GridShape{33, 1089};
+    return mode == TableMode::kRgbToDisplay ? GridShape{17, 289} : GridShape{33, 1089};
   }
-  return parameters.colourSpace != kRgbSpace && mode == 3 ? GridShape{289, 289}
-                                                          : GridShape{33, 1089};
+  return parameters.colourSpace != kRgbSpace && mode == TableMode::kCmykToDevice
+             ? GridShape{289, 289}
+             : GridShape{33, 1089};
 }
 
 std::uint32_t ProfileModel::EvaluationInputs() const {
@@ -341,9 +342,9 @@ void ProfileModel::ForwardLut(std::span<std::uint16_t> source, std::span<std::ui
   PassThroughTables(source.data(), nodes, inputs, inputTables_, false);
   InterpolateClut(source.data(), nodes, inputs, result.data(), 3);
   PassThroughTables(result.data(), nodes, 3, outputTables_, false);
-  if (mode == 2 && fourInputs && hooks.lab)
+  if (mode == TableMode::kCmykToDisplay && fourInputs && hooks.lab)
     hooks.lab(result.first(3 * static_cast<std::size_t>(nodes)));
-  if (mode == 3) return;
+  if (mode == TableMode::kCmykToDevice) return;
   // Lab bytes to XYZ words, without the linear segment near black.
   for (int n = 0; n < nodes; ++n) {
     std::uint16_t* const node = &result[3 * static_cast<std::size_t>(n)];

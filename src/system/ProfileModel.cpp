@@ -22,33 +22,31 @@ void ShowStop(int id) {
 static_assert(sizeof(DisplayParameters) == kDisplayParametersSize);
 static_assert(offsetof(DisplayParameters, primaries) == 36);
 
-GridShape ShapeOfMode(int mode) {
+GridShape ShapeOfMode(TableMode mode) {
   switch (mode) {
-    case 0:
+    case TableMode::kRgbToDisplay:
       return {17, 289};
-    case 1:
+    case TableMode::kRgbToDevice:
       return {33, 1089};
-    case 2:
-    case 3:
+    case TableMode::kCmykToDisplay:
+    case TableMode::kCmykToDevice:
       return {289, 289};
-    default:
-      return {};
   }
+  return {};
 }
 
-int SourceChannelsOfMode(int mode) {
-  return mode >= 2 ? 4 : 3;
+int SourceChannelsOfMode(TableMode mode) {
+  return WalksCmykGrid(mode) ? 4 : 3;
 }
 
-int ProfileModel::Evaluate(int evaluationMode, std::span<std::uint16_t> sourceGrid,
+int ProfileModel::Evaluate(TableMode evaluationMode, std::span<std::uint16_t> sourceGrid,
                            std::span<std::uint16_t> resultGrid, Direction evaluationDirection,
                            const EvaluationHooks& hooks) {
-  assert(evaluationMode >= 0 && evaluationMode <= 3);
   const std::size_t nodes = ShapeOfMode(evaluationMode).Nodes();
   assert(sourceGrid.size() >= nodes * SourceChannelsOfMode(evaluationMode));
   assert(resultGrid.size() >= nodes * 3);
   (void)nodes;
-  mode = static_cast<std::uint16_t>(evaluationMode);
+  mode = evaluationMode;
   direction = evaluationDirection;
   if (LoadProfile() != 1) return 0;
   if (direction == Direction::kForward) {
@@ -80,7 +78,7 @@ int ProfileModel::LoadProfile() {
   StoreHeader(profile);
 
   if (direction == Direction::kInverse) {
-    if (mode == 1 || mode == 3) {
+    if (mode == TableMode::kRgbToDevice || mode == TableMode::kCmykToDevice) {
       kind = ModelKind::kLut;
       if (LoadLut(profile) != 0) {
         ShowStop(kReadProfileError);
@@ -96,9 +94,9 @@ int ProfileModel::LoadProfile() {
     return 1;
   }
 
-  if (mode == 2 || mode == 3) {
+  if (WalksCmykGrid(mode)) {
     kind = ModelKind::kLut;
-  } else if (mode == 1) {
+  } else if (mode == TableMode::kRgbToDevice) {
     // The display profile is always evaluated through its matrix.
     kind = ModelKind::kMatrixCurves;
   } else if (profile.HasTag(icc::MakeSignature("A2B0")) ||
@@ -167,7 +165,7 @@ void ProfileModel::ReleaseCurves() {
 
 void ProfileModel::Forward(std::span<std::uint16_t> sourceGrid, std::span<std::uint16_t> resultGrid,
                            const EvaluationHooks& hooks) {
-  if ((mode == 0 || mode == 1) && kind == ModelKind::kMatrixCurves) {
+  if (!WalksCmykGrid(mode) && kind == ModelKind::kMatrixCurves) {
     ForwardMatrix(sourceGrid, resultGrid, ShapeOfMode(mode).Nodes(), hooks);
   } else {
     ForwardLut(sourceGrid, resultGrid, LutShape(), hooks);
@@ -177,9 +175,9 @@ void ProfileModel::Forward(std::span<std::uint16_t> sourceGrid, std::span<std::u
 int ProfileModel::Inverse(std::span<std::uint16_t> sourceGrid, std::span<std::uint16_t> resultGrid,
                           const EvaluationHooks& hooks) {
   switch (mode) {
-    case 0:
+    case TableMode::kRgbToDisplay:
       return InverseMatrix(289, 17, resultGrid, nullptr, true, hooks);
-    case 2:
+    case TableMode::kCmykToDisplay:
       return InverseMatrix(289, 289, resultGrid, nullptr, false, hooks);
     default:
       return InverseLut(sourceGrid, resultGrid, LutShape(), hooks);
@@ -212,7 +210,7 @@ float ProfileModel::PrimariesDeterminant() const {
 void ProfileModel::ForwardMatrix(std::span<const std::uint16_t> source,
                                  std::span<std::uint16_t> result, int nodes,
                                  const EvaluationHooks& hooks) {
-  if (mode != 0 && mode != 1) return;
+  if (WalksCmykGrid(mode)) return;
   AdaptToWhite();
   const float* const m = parameters.primaries;
   for (int n = 0; n < nodes; ++n) {
@@ -224,7 +222,7 @@ void ProfileModel::ForwardMatrix(std::span<const std::uint16_t> source,
     const double x = m[0] * r + m[3] * g + m[6] * b;
     const double y = m[1] * r + m[4] * g + m[7] * b;
     const double z = m[2] * r + m[5] * g + m[8] * b;
-    if (mode == 0) {
+    if (mode == TableMode::kRgbToDisplay) {
       out[0] = XyzWord(x);
       out[1] = XyzWord(y);
       out[2] = XyzWord(z);
@@ -243,7 +241,8 @@ void ProfileModel::ForwardMatrix(std::span<const std::uint16_t> source,
     out[2] = static_cast<std::uint16_t>(
         TruncateLimited(200.0 * (fy - std::cbrt(z / 0.8249)), -128, 127) + 128);
   }
-  if (mode == 1 && hooks.lab) hooks.lab(result.first(3 * static_cast<std::size_t>(nodes)));
+  if (mode == TableMode::kRgbToDevice && hooks.lab)
+    hooks.lab(result.first(3 * static_cast<std::size_t>(nodes)));
 }
 
 void ProfileModel::InvertCurve(std::span<const std::uint16_t, kCurveEntries> curve,

@@ -18,6 +18,7 @@
 #include "icc/IccSignature.h"
 #include "platform/File.h"
 #include "platform/MemoryBlock.h"
+#include "system/TableMode.h"
 
 namespace colour_system {
 
@@ -31,19 +32,15 @@ inline constexpr int kCurveEntries = 256;
 // The value of an inverted curve entry that no device level reaches.
 inline constexpr std::uint16_t kNoCurveValue = 65533;
 
-// The table modes: which grid is evaluated and what the steps produce.
-//   0: 17^3 RGB nodes (17 rows of 289), source to XYZ words, destination to RGB
-//   1: 33^3 RGB nodes (33 rows of 1089), source to Lab bytes, destination through its table
-//   2: 17^4 CMYK nodes (289 rows of 289), source table to XYZ words, destination to RGB
-//   3: 17^4 CMYK nodes, source table to Lab bytes, destination through its table
+// The grid a mode evaluates.
 struct GridShape {
   int rows = 0;
   int nodesPerRow = 0;
   int Nodes() const { return rows * nodesPerRow; }
 };
-GridShape ShapeOfMode(int mode);
+GridShape ShapeOfMode(TableMode mode);
 // Values per node of the source grid of a mode (3 RGB, 4 CMYK); the result grid has 3.
-int SourceChannelsOfMode(int mode);
+int SourceChannelsOfMode(TableMode mode);
 
 enum class Direction : std::uint16_t { kForward = 0, kInverse = 1 };
 
@@ -101,8 +98,9 @@ class ProfileModel {
   // result grid (and may pass the source grid through the input tables in place); an inverse
   // one reads the result grid (and may change it in place) and hands its rows to the hooks.
   // 1, or 0 when the profile cannot be loaded (the message is shown).
-  int Evaluate(int mode, std::span<std::uint16_t> sourceGrid, std::span<std::uint16_t> resultGrid,
-               Direction direction, const EvaluationHooks& hooks);
+  int Evaluate(TableMode mode, std::span<std::uint16_t> sourceGrid,
+               std::span<std::uint16_t> resultGrid, Direction direction,
+               const EvaluationHooks& hooks);
 
   // Reads the profile from `file` and loads what `mode` and `direction` need. 1 or 0.
   int LoadProfile();
@@ -159,7 +157,7 @@ class ProfileModel {
   std::uint16_t* BlueCurve() const { return curves_[2]; }
 
   // --- state ------------------------------------------------------------------------------
-  std::uint16_t mode = 0;
+  TableMode mode = TableMode::kRgbToDisplay;
   Direction direction = Direction::kForward;
   float determinant = 0.0f;
   platform::File* file = nullptr;  // the open profile, set by the caller before evaluation

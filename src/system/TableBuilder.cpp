@@ -25,11 +25,11 @@ void ShowStop(int id, std::string text) {
   platform::ShowMessage(id, std::move(text), platform::Icon::kStop, platform::Buttons::kOk);
 }
 
-std::size_t SourceValues(int mode) {
+std::size_t SourceValues(TableMode mode) {
   return static_cast<std::size_t>(ShapeOfMode(mode).Nodes()) * SourceChannelsOfMode(mode);
 }
 
-std::size_t ResultValues(int mode) {
+std::size_t ResultValues(TableMode mode) {
   return static_cast<std::size_t>(ShapeOfMode(mode).Nodes()) * 3;
 }
 
@@ -163,8 +163,9 @@ int TableBuilder::BuildTables(std::string_view inputProfile, std::string_view di
   inputProfilePath = inputProfile;
   displayProfilePath = displayProfile;
   outputProfilePath = outputProfile;
-  for (int tableMode = 0; tableMode <= 2; ++tableMode) {
-    mode = static_cast<std::uint16_t>(tableMode);
+  for (const TableMode tableMode :
+       {TableMode::kRgbToDisplay, TableMode::kRgbToDevice, TableMode::kCmykToDisplay}) {
+    mode = tableMode;
     if (AllocateBuffers() != 1) {
       platform::ShowMessage(kNoMemoryMessage, platform::Icon::kStop, platform::Buttons::kOk);
       return -1;
@@ -195,7 +196,9 @@ void TableBuilder::ReleaseBuffers() {
 }
 
 int TableBuilder::ReadSampleGrid() {
-  const char* const name = mode == 0 ? "itd.org" : mode == 1 ? "dto.org" : "otd.org";
+  const char* const name = mode == TableMode::kRgbToDisplay  ? "itd.org"
+                           : mode == TableMode::kRgbToDevice ? "dto.org"
+                                                             : "otd.org";
   const std::string path = platform::JoinPath(paths_.colourFolder, name);
   platform::File file;
   if (!file.Open(path, platform::File::Mode::kRead)) {
@@ -243,19 +246,19 @@ int TableBuilder::ConvertAndWrite() {
     return false;
   };
 
-  const std::string& sourcePath = mode == 0   ? inputProfilePath
-                                  : mode == 1 ? displayProfilePath
-                                              : outputProfilePath;
+  const std::string& sourcePath = mode == TableMode::kRgbToDisplay  ? inputProfilePath
+                                  : mode == TableMode::kRgbToDevice ? displayProfilePath
+                                                                    : outputProfilePath;
   platform::File sourceFile;
   if (!open(sourceFile, sourcePath)) return -1;
   EvaluationHooks forwardHooks;
   if (!alternate) {
     forwardHooks.lab = [this, &tablePath](std::span<const std::uint16_t> labBytes) {
       const GridShape shape = ShapeOfMode(mode);
-      if (mode == 1) {
+      if (mode == TableMode::kRgbToDevice) {
         TableFile(tablePath("rtl.cvt"), tablesNotWritten)
             .WriteAll(shape.nodesPerRow, shape.rows, 3, labBytes);
-      } else if (mode == 2) {
+      } else if (mode == TableMode::kCmykToDisplay) {
         TableFile(tablePath("ctl.cvt"), tablesNotWritten)
             .WriteAll(shape.nodesPerRow, shape.rows, 3, labBytes);
       }
@@ -268,7 +271,8 @@ int TableBuilder::ConvertAndWrite() {
   sourceFile.Close();
   if (forward == 0) return -1;
 
-  const std::string& destinationPath = mode == 1 ? outputProfilePath : displayProfilePath;
+  const std::string& destinationPath =
+      mode == TableMode::kRgbToDevice ? outputProfilePath : displayProfilePath;
   platform::File destinationFile;
   if (!open(destinationFile, destinationPath)) return -1;
   ProfileModel destination;
@@ -284,9 +288,9 @@ int TableBuilder::ConvertAndWrite() {
       std::string path;
       if (alternate) {
         path = paths_.alternateTablePath;
-      } else if (mode == 0) {
+      } else if (mode == TableMode::kRgbToDisplay) {
         path = tablePath("itd.cvt");
-      } else if (mode == 1) {
+      } else if (mode == TableMode::kRgbToDevice) {
         path = tablePath(shape.samplesPerNode == 3 ? "rtr.tif" : "dto.cvt");
       } else {
         path = tablePath("otd.cvt");
@@ -310,12 +314,13 @@ int TableBuilder::ConvertAndWrite() {
   // A display matrix without an inverse gives no main table (and no profile copy); the
   // build goes on, and the old files are noted as such.
   if (!mainFile) {
-    tablesNotWritten.push_back(alternate ? paths_.alternateTablePath
-                               : mode == 0 ? tablePath("itd.cvt")
-                               : mode == 1 ? tablePath("dto.cvt")
-                                           : tablePath("otd.cvt"));
+    tablesNotWritten.push_back(alternate                          ? paths_.alternateTablePath
+                               : mode == TableMode::kRgbToDisplay ? tablePath("itd.cvt")
+                               : mode == TableMode::kRgbToDevice  ? tablePath("dto.cvt")
+                                                                  : tablePath("otd.cvt"));
   }
-  if (mode == 0 && !alternate && !profileCopied) tablesNotWritten.push_back(tablePath("ltr.cvt"));
+  if (mode == TableMode::kRgbToDisplay && !alternate && !profileCopied)
+    tablesNotWritten.push_back(tablePath("ltr.cvt"));
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/MemoryBlock.h"
+#include "system/TableMode.h"
 #include "tables/ConversionTable.h"
 
 namespace colour_system {
@@ -56,7 +57,7 @@ class TableBuilder {
   std::string inputProfilePath;
   std::string displayProfilePath;
   std::string outputProfilePath;
-  std::uint16_t mode = 0;
+  TableMode mode = TableMode::kRgbToDisplay;
   tables::TableHeader gridHeader;
   // The table files of this build that could not be created or written, or were skipped
   // (a display matrix without an inverse): each still holds its previous table, if any.

@@ -66,8 +66,9 @@ class IcmTransferTest : public ::testing::Test {
   std::string Colour() const { return (root_ / "color").string(); }
 
   // The builder's table for the slots and the mode, written in-process to `path`.
-  std::string Expected(int mode, const std::string& input, const std::string& display,
-                       const std::string& output, const std::string& path) {
+  std::string Expected(colour_system::TableMode mode, const std::string& input,
+                       const std::string& display, const std::string& output,
+                       const std::string& path) {
     colour_system::TablePaths state;
     state.colourFolder = Colour();
     state.tableFolder = Colour();
@@ -77,7 +78,7 @@ class IcmTransferTest : public ::testing::Test {
     builder.inputProfilePath = input;
     builder.displayProfilePath = display;
     builder.outputProfilePath = output;
-    builder.mode = static_cast<std::uint16_t>(mode);
+    builder.mode = mode;
     EXPECT_EQ(builder.AllocateBuffers(), 1);
     EXPECT_EQ(builder.ReadSampleGrid(), 1);
     EXPECT_EQ(builder.ConvertAndWrite(), 1);
@@ -138,32 +139,38 @@ TEST_F(IcmTransferTest, ProfileColorSpace) {
 }
 
 TEST_F(IcmTransferTest, SlotsAndModeFollowTheClasses) {
+  using enum colour_system::TableMode;
   struct Case {
     const char* what;
     std::string first, second;
-    int mode;
+    colour_system::TableMode mode;
     std::string input, display, output;  // the expected slots
     std::uintmax_t size;
   };
   const std::uintmax_t mode0 = 212 + 289 * 17 * 3;
   const std::uintmax_t mode2 = 212 + 289 * 289 * 3;
   const Case cases[] = {
-      {"scanner, display", scanner_, kDisplayProfile, 0, scanner_, kDisplayProfile, "", mode0},
-      {"scanner, printer", scanner_, printer_, 1, "", scanner_, printer_, 212 + 1089 * 33 * 4},
-      {"display, printer", kDisplayProfile, printer_, 1, "", kDisplayProfile, printer_,
-       212 + 1089 * 33 * 4},
-      {"RGB printer, display", rgbPrinter_, clayDisplay_, 0, rgbPrinter_, clayDisplay_, "", mode0},
-      {"CMYK printer, display", printer_, kDisplayProfile, 2, "", kDisplayProfile, printer_, mode2},
-      {"display, display", clayDisplay_, kDisplayProfile, 0, clayDisplay_, kDisplayProfile, "",
+      {"scanner, display", scanner_, kDisplayProfile, kRgbToDisplay, scanner_, kDisplayProfile, "",
        mode0},
-      {"RGB printer, CMYK printer", rgbPrinter_, printer_, 1, "", rgbPrinter_, printer_,
+      {"scanner, printer", scanner_, printer_, kRgbToDevice, "", scanner_, printer_,
        212 + 1089 * 33 * 4},
-      {"CMYK printer, RGB printer", printer_, rgbPrinter_, 2, "", rgbPrinter_, printer_, mode2},
-      {"RGB printer, RGB printer", rgbPrinter_, rgbPrinter_, 0, rgbPrinter_, rgbPrinter_, "",
-       mode0},
+      {"display, printer", kDisplayProfile, printer_, kRgbToDevice, "", kDisplayProfile, printer_,
+       212 + 1089 * 33 * 4},
+      {"RGB printer, display", rgbPrinter_, clayDisplay_, kRgbToDisplay, rgbPrinter_, clayDisplay_,
+       "", mode0},
+      {"CMYK printer, display", printer_, kDisplayProfile, kCmykToDisplay, "", kDisplayProfile,
+       printer_, mode2},
+      {"display, display", clayDisplay_, kDisplayProfile, kRgbToDisplay, clayDisplay_,
+       kDisplayProfile, "", mode0},
+      {"RGB printer, CMYK printer", rgbPrinter_, printer_, kRgbToDevice, "", rgbPrinter_, printer_,
+       212 + 1089 * 33 * 4},
+      {"CMYK printer, RGB printer", printer_, rgbPrinter_, kCmykToDisplay, "", rgbPrinter_,
+       printer_, mode2},
+      {"RGB printer, RGB printer", rgbPrinter_, rgbPrinter_, kRgbToDisplay, rgbPrinter_,
+       rgbPrinter_, "", mode0},
       // As the table stands: the first fills the display slot, the second the output slot.
-      {"CMYK printer, CMYK printer", printer_, secondPrinter_, 3, "", printer_, secondPrinter_,
-       212 + 289 * 289 * 4},
+      {"CMYK printer, CMYK printer", printer_, secondPrinter_, kCmykToDevice, "", printer_,
+       secondPrinter_, 212 + 289 * 289 * 4},
   };
   for (const Case& c : cases) {
     const std::string out = Out("out.tbl");
@@ -179,8 +186,8 @@ TEST_F(IcmTransferTest, SlotsAndModeFollowTheClasses) {
         << c.what;
   }
   // The two printers give different tables in either order, so the mode-3 row pins the slots.
-  EXPECT_NE(Expected(3, "", printer_, secondPrinter_, Out("a.tbl")),
-            Expected(3, "", secondPrinter_, printer_, Out("b.tbl")));
+  EXPECT_NE(Expected(kCmykToDevice, "", printer_, secondPrinter_, Out("a.tbl")),
+            Expected(kCmykToDevice, "", secondPrinter_, printer_, Out("b.tbl")));
 }
 
 TEST_F(IcmTransferTest, RefusalsAndTheirMessages) {

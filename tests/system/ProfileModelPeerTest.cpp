@@ -35,6 +35,7 @@ using colour_system::Direction;
 using colour_system::EvaluationHooks;
 using colour_system::ProfileModel;
 using colour_system::ResultShape;
+using colour_system::TableMode;
 
 namespace fs = std::filesystem;
 using table_builder_test::ColprofProfile;
@@ -184,7 +185,8 @@ TEST_F(ProfileModelPeerTest, MatrixCurvesToXyzWordsAgreeWithLittleCms) {
     std::vector<std::uint16_t> source = grid, result(grid.size(), 0);
     ProfileModel model;
     model.file = &file;
-    ASSERT_EQ(model.Evaluate(0, source, result, Direction::kForward, {}), 1) << name;
+    ASSERT_EQ(model.Evaluate(TableMode::kRgbToDisplay, source, result, Direction::kForward, {}), 1)
+        << name;
 
     LcmsProfile profile(path);
     cmsHPROFILE xyz = cmsCreateXYZProfile();
@@ -231,7 +233,9 @@ TEST_F(ProfileModelPeerTest, MatrixCurvesToLabBytesAgreeWithLittleCms) {
     };
     ProfileModel model;
     model.file = &file;
-    ASSERT_EQ(model.Evaluate(1, source, result, Direction::kForward, hooks), 1) << name;
+    ASSERT_EQ(model.Evaluate(TableMode::kRgbToDevice, source, result, Direction::kForward, hooks),
+              1)
+        << name;
     ASSERT_EQ(lab.size(), grid.size()) << name;
 
     LcmsProfile profile(path);
@@ -390,7 +394,8 @@ void ExpectPrinterForwardAgrees(const std::string& path) {
   hooks.lab = [&](std::span<const std::uint16_t> bytes) { lab.assign(bytes.begin(), bytes.end()); };
   ProfileModel model;
   model.file = &file;
-  ASSERT_EQ(model.Evaluate(2, source, result, Direction::kForward, hooks), 1);
+  ASSERT_EQ(model.Evaluate(TableMode::kCmykToDisplay, source, result, Direction::kForward, hooks),
+            1);
   ASSERT_EQ(lab.size(), 83521u * 3);
 
   std::vector<double> in(grid.size());
@@ -443,7 +448,7 @@ void ExpectPrinterInverseAgrees(const std::string& path) {
   };
   ProfileModel model;
   model.file = &file;
-  ASSERT_EQ(model.Evaluate(1, source, result, Direction::kInverse, hooks), 1);
+  ASSERT_EQ(model.Evaluate(TableMode::kRgbToDevice, source, result, Direction::kInverse, hooks), 1);
   ASSERT_EQ(main.size(), 35937u * 4);
   EXPECT_EQ(second, main);  // both grids held the same Lab bytes
 
@@ -490,7 +495,7 @@ TEST_F(ProfileModelPeerTest, ScannerTableOfTheHeaderIntentMustExist) {
   std::vector<std::uint16_t> source = SampleGrid(3, 17), result(4913 * 3, 0);
   ProfileModel model;
   model.file = &file;
-  EXPECT_EQ(model.Evaluate(0, source, result, Direction::kForward, {}), 0);
+  EXPECT_EQ(model.Evaluate(TableMode::kRgbToDisplay, source, result, Direction::kForward, {}), 0);
   ASSERT_EQ(frontEnd.messages.size(), 1u);
   EXPECT_EQ(frontEnd.messages[0].id, 2201);
 }
@@ -506,7 +511,7 @@ void ExpectScannerForwardAgrees(const std::string& path) {
   std::vector<std::uint16_t> source = grid, result(4913 * 3, 0);
   ProfileModel model;
   model.file = &file;
-  ASSERT_EQ(model.Evaluate(0, source, result, Direction::kForward, {}), 1);
+  ASSERT_EQ(model.Evaluate(TableMode::kRgbToDisplay, source, result, Direction::kForward, {}), 1);
 
   std::vector<double> in(grid.size());
   for (std::size_t i = 0; i < grid.size(); ++i) in[i] = grid[i] / 255.0;
@@ -558,7 +563,7 @@ void ExpectScannerInverseAgrees(const std::string& path) {
   };
   ProfileModel model;
   model.file = &file;
-  ASSERT_EQ(model.Evaluate(1, source, result, Direction::kInverse, hooks), 1);
+  ASSERT_EQ(model.Evaluate(TableMode::kRgbToDevice, source, result, Direction::kInverse, hooks), 1);
   ASSERT_EQ(ours.size(), 35937u * 3);
   EXPECT_EQ(secondRows, 0);  // an RGB destination has no second result
 

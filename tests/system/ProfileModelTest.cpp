@@ -26,6 +26,7 @@ using colour_system::Direction;
 using colour_system::EvaluationHooks;
 using colour_system::ProfileModel;
 using colour_system::ResultShape;
+using colour_system::TableMode;
 using icc::MakeSignature;
 
 std::string TempPath(const std::string& name) {
@@ -103,7 +104,8 @@ TEST_F(ProfileModelTest, ForwardMatrixGivesXyzWordsOfTheCurves) {
   int labCalls = 0;
   EvaluationHooks hooks;
   hooks.lab = [&](std::span<const std::uint16_t>) { ++labCalls; };
-  ASSERT_EQ(model.Evaluate(0, source, result, Direction::kForward, hooks), 1);
+  ASSERT_EQ(model.Evaluate(TableMode::kRgbToDisplay, source, result, Direction::kForward, hooks),
+            1);
   const std::vector<std::uint16_t> expected = {16447, 16447, 15307, 0, 0, 499, 32767, 32767, 29999};
   EXPECT_EQ(std::vector<std::uint16_t>(result.begin(), result.begin() + 9), expected);
   EXPECT_EQ(result[3 * 4912 + 2], 499);  // every other node is (0, 0, 0)
@@ -135,7 +137,7 @@ TEST_F(ProfileModelTest, ForwardMatrixGivesLabBytesToTheHook) {
   hooks.lab = [&](std::span<const std::uint16_t> lab) { caught.assign(lab.begin(), lab.end()); };
   ProfileModel model;
   model.file = &pf.file;
-  ASSERT_EQ(model.Evaluate(1, source, result, Direction::kForward, hooks), 1);
+  ASSERT_EQ(model.Evaluate(TableMode::kRgbToDevice, source, result, Direction::kForward, hooks), 1);
   ASSERT_EQ(caught.size(), 35937u * 3);
   const std::vector<std::uint16_t> expected = {0, 128, 79, 255, 128, 133, 25, 128, 115};
   EXPECT_EQ(std::vector<std::uint16_t>(caught.begin(), caught.begin() + 9), expected);
@@ -162,7 +164,7 @@ TEST_F(ProfileModelTest, AdaptToWhiteOnlyOutsideTheBand) {
     std::vector<std::uint16_t> source(4913 * 3, 255), result(4913 * 3, 0);
     ProfileModel model;
     model.file = &pf.file;
-    ASSERT_EQ(model.Evaluate(0, source, result, Direction::kForward, {}), 1);
+    ASSERT_EQ(model.Evaluate(TableMode::kRgbToDisplay, source, result, Direction::kForward, {}), 1);
     EXPECT_EQ(result[0], c.expectedX) << c.illuminantX;
     EXPECT_EQ(result[1], 32767) << c.illuminantX;
   }
@@ -295,7 +297,8 @@ TEST_F(ProfileModelTest, SingularMatrixIsAProfileDataError) {
   hooks.copyProfile = [&] { ++copies; };
   ProfileModel model;
   model.file = &pf.file;
-  EXPECT_EQ(model.Evaluate(0, source, result, Direction::kInverse, hooks), 1);
+  EXPECT_EQ(model.Evaluate(TableMode::kRgbToDisplay, source, result, Direction::kInverse, hooks),
+            1);
   EXPECT_EQ(StopMessages(), std::vector<int>{2217});
   EXPECT_EQ(frontEnd.messages[0].text, "Profile data error");
   EXPECT_EQ(rows, 0);
@@ -335,7 +338,8 @@ TEST_F(ProfileModelTest, InverseMatrixRowsGoToTheSinkThenTheProfileIsCopied) {
   hooks.copyProfile = [&] { events.push_back("copy"); };
   ProfileModel model;
   model.file = &pf.file;
-  ASSERT_EQ(model.Evaluate(0, source, result, Direction::kInverse, hooks), 1);
+  ASSERT_EQ(model.Evaluate(TableMode::kRgbToDisplay, source, result, Direction::kInverse, hooks),
+            1);
   ASSERT_EQ(events.size(), 18u);
   EXPECT_EQ(events[16], "row 16");
   EXPECT_EQ(events[17], "copy");
@@ -454,7 +458,8 @@ TEST_F(ProfileModelTest, ForwardLutOfAPrinterProfile) {
   hooks.lab = [&](std::span<const std::uint16_t> bytes) { lab.assign(bytes.begin(), bytes.end()); };
   ProfileModel model;
   model.file = &pf.file;
-  ASSERT_EQ(model.Evaluate(2, source, result, Direction::kForward, hooks), 1);
+  ASSERT_EQ(model.Evaluate(TableMode::kCmykToDisplay, source, result, Direction::kForward, hooks),
+            1);
   ASSERT_EQ(lab.size(), 83521u * 3);
   EXPECT_EQ(std::vector<std::uint16_t>(lab.begin(), lab.begin() + 6),
             (std::vector<std::uint16_t>{255, 128, 128, 2, 128, 128}));
@@ -469,7 +474,8 @@ TEST_F(ProfileModelTest, ForwardLutOfAPrinterProfile) {
   lab.clear();
   ProfileModel model3;
   model3.file = &again.file;
-  ASSERT_EQ(model3.Evaluate(3, source3, result3, Direction::kForward, hooks), 1);
+  ASSERT_EQ(model3.Evaluate(TableMode::kCmykToDevice, source3, result3, Direction::kForward, hooks),
+            1);
   EXPECT_TRUE(lab.empty());
   EXPECT_EQ(std::vector<std::uint16_t>(result3.begin(), result3.begin() + 6),
             (std::vector<std::uint16_t>{255, 128, 128, 2, 128, 128}));
@@ -500,7 +506,7 @@ TEST_F(ProfileModelTest, EightBitTableBytesAreTheValues) {
   std::vector<std::uint16_t> source(4913 * 3, 255), result(4913 * 3, 0);
   ProfileModel model;
   model.file = &pf.file;
-  ASSERT_EQ(model.Evaluate(0, source, result, Direction::kForward, {}), 1);
+  ASSERT_EQ(model.Evaluate(TableMode::kRgbToDisplay, source, result, Direction::kForward, {}), 1);
   EXPECT_EQ(model.kind, colour_system::ModelKind::kLut);
   EXPECT_EQ(std::vector<std::uint16_t>(result.begin(), result.begin() + 3),
             (std::vector<std::uint16_t>{13561, 17435, 9284}));
@@ -549,7 +555,7 @@ TEST_F(ProfileModelTest, InverseLutWritesMainAndSecondResults) {
   };
   ProfileModel model;
   model.file = &pf.file;
-  ASSERT_EQ(model.Evaluate(1, source, result, Direction::kInverse, hooks), 1);
+  ASSERT_EQ(model.Evaluate(TableMode::kRgbToDevice, source, result, Direction::kInverse, hooks), 1);
   EXPECT_EQ(mainRows, 33);
   EXPECT_EQ(secondRows, 33);
   ASSERT_EQ(mainBytes.size(), 35937u * 4);
@@ -567,7 +573,7 @@ TEST_F(ProfileModelTest, InverseLutWritesMainAndSecondResults) {
 
 struct FailureCase {
   const char* name;
-  int mode;
+  TableMode mode;
   Direction direction;
   std::vector<int> messages;
   void (*build)(icc::IccProfile&);
@@ -611,17 +617,22 @@ void TruncatedTable(icc::IccProfile& p) {
 }
 
 TEST_F(ProfileModelTest, FailureMessages) {
+  using enum TableMode;
   const FailureCase cases[] = {
-      {"source without usable tags", 0, Direction::kForward, {2202}, NoTags},
-      {"display source without matrix", 1, Direction::kForward, {2201}, NoTags},
-      {"printer source without table", 2, Direction::kForward, {2201}, MatrixOnly},
-      {"table of another type", 2, Direction::kForward, {2201}, WrongLutType},
-      {"destination without matrix", 0, Direction::kInverse, {2217}, NoTags},
-      {"destination without table", 1, Direction::kInverse, {2201}, MatrixOnly},
-      {"one-entry input table", 2, Direction::kForward, {2201}, OneEntryInputTable},
-      {"three-input table for CMYK", 2, Direction::kForward, {2201}, ThreeInputTableForCmyk},
-      {"one grid point", 2, Direction::kForward, {2201}, OneGridPoint},
-      {"table larger than its tag", 2, Direction::kForward, {2201}, TruncatedTable},
+      {"source without usable tags", kRgbToDisplay, Direction::kForward, {2202}, NoTags},
+      {"display source without matrix", kRgbToDevice, Direction::kForward, {2201}, NoTags},
+      {"printer source without table", kCmykToDisplay, Direction::kForward, {2201}, MatrixOnly},
+      {"table of another type", kCmykToDisplay, Direction::kForward, {2201}, WrongLutType},
+      {"destination without matrix", kRgbToDisplay, Direction::kInverse, {2217}, NoTags},
+      {"destination without table", kRgbToDevice, Direction::kInverse, {2201}, MatrixOnly},
+      {"one-entry input table", kCmykToDisplay, Direction::kForward, {2201}, OneEntryInputTable},
+      {"three-input table for CMYK",
+       kCmykToDisplay,
+       Direction::kForward,
+       {2201},
+       ThreeInputTableForCmyk},
+      {"one grid point", kCmykToDisplay, Direction::kForward, {2201}, OneGridPoint},
+      {"table larger than its tag", kCmykToDisplay, Direction::kForward, {2201}, TruncatedTable},
   };
   for (const FailureCase& c : cases) {
     frontEnd.messages.clear();
@@ -649,7 +660,7 @@ TEST_F(ProfileModelTest, ForwardTableInAnotherConnectionSpaceFails) {
   std::vector<std::uint16_t> source(83521 * 4, 0), result(83521 * 3, 0);
   ProfileModel model;
   model.file = &pf.file;
-  EXPECT_EQ(model.Evaluate(2, source, result, Direction::kForward, {}), 0);
+  EXPECT_EQ(model.Evaluate(TableMode::kCmykToDisplay, source, result, Direction::kForward, {}), 0);
   EXPECT_EQ(StopMessages(), std::vector<int>{2201});
 }
 
@@ -667,7 +678,7 @@ TEST_F(ProfileModelTest, NoMemory) {
   profile.InitHeader(3);
   AddPrinterForwardTable(profile, MakeSignature("A2B0"));
   ProfileModel lut;
-  lut.mode = 2;
+  lut.mode = TableMode::kCmykToDisplay;
   lut.parameters.colourSpace = profile.GetDataColourSpace();
   lut.parameters.connectionSpace = profile.GetConnectionSpace();
   platform::MemoryFaults::FailAllocation(3);
@@ -685,7 +696,7 @@ TEST_F(ProfileModelTest, NoMemory) {
                                 output.data(), clut.data()),
             0);
   ProfileModel inverse;
-  inverse.mode = 1;
+  inverse.mode = TableMode::kRgbToDevice;
   inverse.direction = Direction::kInverse;
   inverse.parameters.colourSpace = separation.GetDataColourSpace();
   ASSERT_EQ(inverse.LoadLut(separation), 0);
@@ -709,7 +720,7 @@ TEST_F(ProfileModelTest, NoMemory) {
   std::vector<std::uint16_t> s0(4913 * 3, 0), r0(4913 * 3, 0);
   // The profile's seven tag blocks are allocated first; the eighth allocation is a curve.
   platform::MemoryFaults::FailAllocation(8);
-  EXPECT_EQ(destination.Evaluate(0, s0, r0, Direction::kInverse, {}), 0);
+  EXPECT_EQ(destination.Evaluate(TableMode::kRgbToDisplay, s0, r0, Direction::kInverse, {}), 0);
   EXPECT_EQ(StopMessages(), (std::vector<int>{2212, 2217}));
 }
 
@@ -777,7 +788,9 @@ TEST_F(VersionFourTableTest, ForwardGivesTheEncodingsOfTheClassicTable) {
       };
       ProfileModel model;
       model.file = &pf->file;
-      ASSERT_EQ(model.Evaluate(2, source, result, Direction::kForward, hooks), 1) << v4;
+      ASSERT_EQ(
+          model.Evaluate(TableMode::kCmykToDisplay, source, result, Direction::kForward, hooks), 1)
+          << v4;
       xyz[v4] = result;
     }
     ASSERT_EQ(lab[0].size(), 83521u * 3);
@@ -807,7 +820,9 @@ TEST_F(VersionFourTableTest, InverseGivesTheEncodingsOfTheClassicTable) {
     };
     ProfileModel model;
     model.file = &pf->file;
-    ASSERT_EQ(model.Evaluate(1, source, result, Direction::kInverse, hooks), 1) << v4;
+    ASSERT_EQ(model.Evaluate(TableMode::kRgbToDevice, source, result, Direction::kInverse, hooks),
+              1)
+        << v4;
   }
   ASSERT_EQ(main[0].size(), 35937u * 4);
   EXPECT_EQ(main[1], main[0]);
@@ -834,7 +849,8 @@ TEST_F(VersionFourTableTest, TableOfTheWrongDirectionOrChannelsIsAReadError) {
     std::vector<std::uint16_t> source(35937 * 3, 0), result(35937 * 3, 0);
     ProfileModel model;
     model.file = &pf->file;
-    EXPECT_EQ(model.Evaluate(1, source, result, Direction::kInverse, {}), 0) << c.what;
+    EXPECT_EQ(model.Evaluate(TableMode::kRgbToDevice, source, result, Direction::kInverse, {}), 0)
+        << c.what;
     EXPECT_EQ(StopMessages(), std::vector<int>{2201}) << c.what;
   }
 }

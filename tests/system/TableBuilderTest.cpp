@@ -29,6 +29,7 @@ namespace {
 
 using colour_system::SampleGrid;
 using colour_system::TableBuilder;
+using colour_system::TableMode;
 using namespace table_builder_test;
 
 // The names of the files that appeared in a folder, in order: created in place or renamed in
@@ -83,13 +84,13 @@ class TableBuilderTest : public ::testing::Test {
   std::string Table(const char* name) const { return (root_ / "tables" / name).string(); }
 
   // One mode through the four steps, as the transfer export runs it.
-  int RunMode(int mode, const std::string& input, const std::string& display,
+  int RunMode(TableMode mode, const std::string& input, const std::string& display,
               const std::string& output) {
     TableBuilder builder(state_);
     builder.inputProfilePath = input;
     builder.displayProfilePath = display;
     builder.outputProfilePath = output;
-    builder.mode = static_cast<std::uint16_t>(mode);
+    builder.mode = mode;
     if (builder.AllocateBuffers() != 1) return -2;
     const int result = builder.ReadSampleGrid() == 1 ? builder.ConvertAndWrite() : -1;
     builder.ReleaseBuffers();
@@ -182,7 +183,7 @@ TEST_F(TableBuilderTest, ProfileCopyIsByteIdenticalAlsoForWholeChunks) {
   const std::string paddedPath = (root_ / "profiles" / "padded.icm").string();
   WriteText(paddedPath, padded);
   for (const std::string& display : {kDisplayProfile, paddedPath}) {
-    ASSERT_EQ(RunMode(0, scanner_, display, printer_), 1) << display;
+    ASSERT_EQ(RunMode(TableMode::kRgbToDisplay, scanner_, display, printer_), 1) << display;
     EXPECT_EQ(ReadText(Table("ltr.cvt")), ReadText(display)) << display;
   }
   EXPECT_TRUE(frontEnd_.messages.empty());
@@ -208,14 +209,14 @@ TEST_F(TableBuilderTest, MissingGridOfModeOneKeepsLaterTablesUnchanged) {
 
 TEST_F(TableBuilderTest, AlternatePathGetsTheOneMainTable) {
   struct Case {
-    int mode;
+    TableMode mode;
     std::uintmax_t size;
     const char* compareWith;  // the same table from a rebuild into the table folder
   };
   const Case cases[] = {
-      {0, 212u + 289 * 17 * 3, "itd.cvt"},
-      {1, 212u + 1089 * 33 * 4, "dto.cvt"},
-      {2, 212u + 289 * 289 * 3, "otd.cvt"},
+      {TableMode::kRgbToDisplay, 212u + 289 * 17 * 3, "itd.cvt"},
+      {TableMode::kRgbToDevice, 212u + 1089 * 33 * 4, "dto.cvt"},
+      {TableMode::kCmykToDisplay, 212u + 289 * 289 * 3, "otd.cvt"},
   };
   TableBuilder full(state_);
   ASSERT_EQ(full.BuildTables(scanner_, kDisplayProfile, printer_), 1);
@@ -226,11 +227,11 @@ TEST_F(TableBuilderTest, AlternatePathGetsTheOneMainTable) {
   state_.useAlternateTablePath = true;
   state_.alternateTablePath = (root_ / "one.tbl").string();
   for (const Case& c : cases) {
-    ASSERT_EQ(RunMode(c.mode, scanner_, kDisplayProfile, printer_), 1) << c.mode;
-    EXPECT_EQ(fs::file_size(state_.alternateTablePath), c.size) << c.mode;
+    ASSERT_EQ(RunMode(c.mode, scanner_, kDisplayProfile, printer_), 1) << NumberOf(c.mode);
+    EXPECT_EQ(fs::file_size(state_.alternateTablePath), c.size) << NumberOf(c.mode);
     EXPECT_EQ(ReadText(state_.alternateTablePath), ReadText((expected / c.compareWith).string()))
-        << c.mode;
-    EXPECT_TRUE(fs::is_empty(root_ / "tables")) << c.mode;
+        << NumberOf(c.mode);
+    EXPECT_TRUE(fs::is_empty(root_ / "tables")) << NumberOf(c.mode);
   }
   EXPECT_TRUE(frontEnd_.messages.empty());
 }
@@ -258,7 +259,7 @@ TEST_F(TableBuilderTest, UnusableSampleGridsAreFileTypeErrors) {
     if (c.patchOffset == 50 + 2 + 12 + 8) bytes[c.patchOffset + 1] = 1;  // 256 + 34
     WriteText(path, bytes);
     frontEnd_.messages.clear();
-    EXPECT_EQ(RunMode(0, scanner_, kDisplayProfile, printer_), -1) << c.what;
+    EXPECT_EQ(RunMode(TableMode::kRgbToDisplay, scanner_, kDisplayProfile, printer_), -1) << c.what;
     ASSERT_EQ(frontEnd_.messages.size(), 1u) << c.what;
     EXPECT_EQ(frontEnd_.messages[0].id, 2218) << c.what;
     EXPECT_EQ(frontEnd_.messages[0].text, "File Type Error!") << c.what;
@@ -272,7 +273,7 @@ TEST_F(TableBuilderTest, UnusableSampleGridsAreFileTypeErrors) {
 TEST_F(TableBuilderTest, AShortSampleGridIsUsedAndWarnedAbout) {
   const std::string path = (root_ / "color" / "itd.org").string();
   WriteText(path, ReadText(path).substr(0, 212 + 1000));
-  EXPECT_EQ(RunMode(0, scanner_, kDisplayProfile, printer_), 1);
+  EXPECT_EQ(RunMode(TableMode::kRgbToDisplay, scanner_, kDisplayProfile, printer_), 1);
   EXPECT_TRUE(frontEnd_.messages.empty());
   EXPECT_EQ(frontEnd_.warnings,
             std::vector<std::string>{path + " holds 1000 of its 14739 bytes; the rest of the grid is 0"});
@@ -282,17 +283,21 @@ TEST_F(TableBuilderTest, AShortSampleGridIsUsedAndWarnedAbout) {
 TEST_F(TableBuilderTest, ProfileFailuresEndTheMode) {
   const std::string missing = (root_ / "profiles" / "none.icm").string();
   struct Case {
-    int mode;
+    TableMode mode;
     std::string input, display, output;
     int id;
     std::string text;
   };
   const Case cases[] = {
-      {0, missing, kDisplayProfile, printer_, 2225, "Can't open file " + missing + "!"},
-      {0, scanner_, missing, printer_, 2225, "Can't open file " + missing + "!"},
-      {1, scanner_, kDisplayProfile, missing, 2225, "Can't open file " + missing + "!"},
+      {TableMode::kRgbToDisplay, missing, kDisplayProfile, printer_, 2225,
+       "Can't open file " + missing + "!"},
+      {TableMode::kRgbToDisplay, scanner_, missing, printer_, 2225,
+       "Can't open file " + missing + "!"},
+      {TableMode::kRgbToDevice, scanner_, kDisplayProfile, missing, 2225,
+       "Can't open file " + missing + "!"},
       // A display profile has no 'B2A0' to evaluate as the output.
-      {1, scanner_, kDisplayProfile, kDisplayProfile, 2201, "Read profile error."},
+      {TableMode::kRgbToDevice, scanner_, kDisplayProfile, kDisplayProfile, 2201,
+       "Read profile error."},
   };
   for (const Case& c : cases) {
     frontEnd_.messages.clear();
@@ -372,7 +377,7 @@ TEST_F(TableBuilderTest, GridBuffersGetOneRetry) {
   };
   for (const Case& c : cases) {
     TableBuilder builder(state_);
-    builder.mode = 2;
+    builder.mode = TableMode::kCmykToDisplay;
     platform::MemoryFaults::FailAllocation(c.failAllocation);
     platform::MemoryFaults::FailLock(c.failLock);
     EXPECT_EQ(builder.AllocateBuffers(), c.expected) << c.failAllocation << ' ' << c.failLock;
@@ -423,7 +428,7 @@ TEST_F(TableBuilderTest, RgbOutputProfileGivesRtrTif) {
     ASSERT_TRUE(file.Open(path, platform::File::Mode::kCreate));
     ASSERT_EQ(profile.Write(file), 0);
   }
-  ASSERT_EQ(RunMode(1, scanner_, kDisplayProfile, path), 1);
+  ASSERT_EQ(RunMode(TableMode::kRgbToDevice, scanner_, kDisplayProfile, path), 1);
   EXPECT_TRUE(frontEnd_.messages.empty());
   const std::string bytes = ReadText(Table("rtr.tif"));
   ASSERT_EQ(bytes.size(), 212u + 1089 * 33 * 3);
@@ -454,7 +459,7 @@ TEST_F(TableBuilderTest, SingularDisplaySkipsItsTable) {
     ASSERT_TRUE(file.Open(path, platform::File::Mode::kCreate));
     ASSERT_EQ(profile.Write(file), 0);
   }
-  EXPECT_EQ(RunMode(0, scanner_, path, printer_), 1);
+  EXPECT_EQ(RunMode(TableMode::kRgbToDisplay, scanner_, path, printer_), 1);
   ASSERT_EQ(frontEnd_.messages.size(), 1u);
   EXPECT_EQ(frontEnd_.messages[0].id, 2217);
   EXPECT_FALSE(fs::exists(Table("itd.cvt")));
