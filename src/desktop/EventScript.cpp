@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +21,7 @@ namespace {
 constexpr int kTickMilliseconds = 10;
 constexpr int kPatienceMilliseconds = 10000;
 
-QString WithoutMnemonic(QString text) {
-  return text.remove('&');
-}
+QString WithoutMnemonic(QString text) { return text.remove('&'); }
 
 QWidget* FindControl(QWidget* window, const QString& argument) {
   bool isNumber = false;
@@ -49,20 +48,33 @@ std::optional<Qt::Key> KeyNamed(const QString& name) {
   return std::nullopt;
 }
 
-void PostMouse(QWidget* control, QEvent::Type type, QPointF at, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-  QApplication::postEvent(control, new QMouseEvent(type, at, control->mapToGlobal(at), button,
-                                                   buttons, Qt::NoModifier));
+void PostKey(QWidget* target, int key, const QString& text,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+  QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
 }
 
-// A point of the control; negative coordinates count from its right or bottom edge.
-QPointF ControlPoint(const QWidget* control, int x, int y) {
-  return QPointF(x < 0 ? control->width() + x : x, y < 0 ? control->height() + y : y);
+void PostMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+  QApplication::postEvent(target, new QMouseEvent(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                                                  buttons, Qt::NoModifier));
 }
 
-void PostKey(QWidget* target, int key, const QString& text) {
-  QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-  QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+// The steps whose arguments are more than one word: type, drag and tab.
+std::optional<ScriptStep> ParseLongStep(const QString& line, int number) {
+  static const QRegularExpression kType(R"re(^type\s+(\S+)\s+"([^"]*)"$)re");
+  static const QRegularExpression kDrag(
+      R"re(^drag\s+(\S+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)$)re");
+  static const QRegularExpression kTab(R"re(^tab\s+"([^"]*)"$)re");
+  if (const QRegularExpressionMatch m = kType.match(line); m.hasMatch())
+    return ScriptStep{number, "type", "", m.captured(1), m.captured(2), {}};
+  if (const QRegularExpressionMatch m = kDrag.match(line); m.hasMatch()) {
+    std::vector<int> points;
+    for (int i = 2; i <= 5; ++i) points.push_back(m.captured(i).toInt());
+    return ScriptStep{number, "drag", "", m.captured(1), "", points};
+  }
+  if (const QRegularExpressionMatch m = kTab.match(line); m.hasMatch())
+    return ScriptStep{number, "tab", "", m.captured(1), "", {}};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -71,29 +83,20 @@ std::vector<ScriptStep> ParseScript(const QString& text) {
   // verb, then an optional kind word for expect, then a number, a word or a quoted text.
   static const QRegularExpression kStep(
       R"(^\s*(expect|click|key)\s+(?:(dialog|message|checked)\s+)?("[^"]*"|\S+)\s*$)");
-  static const QRegularExpression kType(R"re(^\s*type\s+(\d+)\s+"([^"]*)"\s*$)re");
-  static const QRegularExpression kDrag(
-      R"(^\s*drag\s+(\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s*$)");
   std::vector<ScriptStep> steps;
   const QStringList lines = text.split('\n');
   for (int i = 0; i < lines.size(); ++i) {
     const QString line = lines[i].section('#', 0, 0).trimmed();
     if (line.isEmpty()) continue;
-    if (const QRegularExpressionMatch type = kType.match(line); type.hasMatch()) {
-      steps.push_back(ScriptStep{i + 1, "type", "", type.captured(1), type.captured(2), {}});
-      continue;
-    }
-    if (const QRegularExpressionMatch drag = kDrag.match(line); drag.hasMatch()) {
-      std::vector<int> points;
-      for (int k = 2; k <= 5; ++k) points.push_back(drag.captured(k).toInt());
-      steps.push_back(ScriptStep{i + 1, "drag", "", drag.captured(1), "", points});
+    if (std::optional<ScriptStep> step = ParseLongStep(line, i + 1)) {
+      steps.push_back(*step);
       continue;
     }
     const QRegularExpressionMatch match = kStep.match(line);
     const bool expect = match.hasMatch() && match.captured(1) == "expect";
     if (!match.hasMatch() || expect != !match.captured(2).isEmpty()) {
-      throw std::runtime_error("test script line " + std::to_string(i + 1) +
-                               " is not a step: " + line.toStdString());
+      throw std::runtime_error("test script line " + std::to_string(i + 1) + " is not a step: " +
+                               line.toStdString());
     }
     QString argument = match.captured(3);
     if (argument.startsWith('"')) argument = argument.mid(1, argument.size() - 2);
@@ -148,22 +151,39 @@ bool EventScript::Perform(const ScriptStep& step) {
   if (step.verb == "expect") {
     return WindowName(window) == step.what + " " + step.argument;
   }
-  if (step.verb == "click" || step.verb == "type" || step.verb == "drag") {
-    QWidget* control = FindControl(window, step.argument);
-    if (control == nullptr) Fail(step, WindowName(window) + " has no such control");
-    if (step.verb == "type") {
-      // Printable characters have the key codes of their upper-case forms.
-      for (const QChar c : step.text) PostKey(control, c.toUpper().unicode(), QString(c));
-      return true;
+  if (step.verb == "tab") {
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+      for (int i = 0; i < bar->count(); ++i) {
+        if (WithoutMnemonic(bar->tabText(i)) != step.argument) continue;
+        const QPointF centre = QRectF(bar->tabRect(i)).center();
+        PostMouse(bar, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+        PostMouse(bar, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+        return true;
+      }
     }
-    const QPointF from = step.verb == "drag" ? ControlPoint(control, step.points[0], step.points[1])
-                                             : QRectF(control->rect()).center();
-    const QPointF to =
-        step.verb == "drag" ? ControlPoint(control, step.points[2], step.points[3]) : from;
-    PostMouse(control, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    if (step.verb == "drag")
-      PostMouse(control, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    PostMouse(control, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    Fail(step, WindowName(window) + " has no such tab");
+  }
+  QWidget* control = nullptr;
+  if (step.verb == "click" || step.verb == "type" || step.verb == "drag") {
+    control = FindControl(window, step.argument);
+    if (control == nullptr) Fail(step, WindowName(window) + " has no such control");
+  }
+  if (step.verb == "click" || step.verb == "type") {
+    const QPointF centre = QRectF(control->rect()).center();
+    PostMouse(control, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    PostMouse(control, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    if (step.verb == "click") return true;
+    PostKey(control, Qt::Key_A, "", Qt::ControlModifier);
+    if (step.text.isEmpty()) PostKey(control, Qt::Key_Delete, "");
+    for (const QChar c : step.text) PostKey(control, 0, QString(c));
+    return true;
+  }
+  if (step.verb == "drag") {
+    const QPointF from(step.points[0], step.points[1]), to(step.points[2], step.points[3]);
+    PostMouse(control, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i)
+      PostMouse(control, QEvent::MouseMove, from + (to - from) * (i / 4.0), Qt::LeftButton);
+    PostMouse(control, QEvent::MouseButtonRelease, to, Qt::NoButton);
     return true;
   }
   QWidget* focus = QApplication::focusWidget();

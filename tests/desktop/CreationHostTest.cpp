@@ -12,6 +12,7 @@
 
 #include "DesktopSession.h"
 #include "platform/dialogs/DialogUnits.h"
+#include "resources/dialogs/DialogTemplates.h"
 #include "support/RunProgram.h"
 #include "support/ScratchFolder.h"
 #include "support/TextFiles.h"
@@ -21,13 +22,18 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CreationHostTest, ADisplayProfileWithAHandleDraggedByTheMouse) {
-  // The graph is 100 units wide; its side is its width in the desktop's pixels plus one.
-  int side = 0;
+  // The graph's side is its width in the desktop's pixels plus one; the first handle sits on
+  // its bottom row.
+  int side = 0, height = 0;
   {
     const auto session = test_support::OpenDesktopSession();
     ASSERT_NE(session, nullptr);
-    side = dialogs::UnitsToPixelsX(100, session->Dialogs().Metrics()) + 1;
+    const dialogs::Rect graph = dialogs::UnitsToPixels(
+        resources::FindDialogTemplate(2154)->Find(2281)->rect, session->Dialogs().Metrics());
+    side = graph.width + 1;
+    height = graph.height;
   }
+  const std::string bottom = std::to_string(height - 1), up = std::to_string(height - 51);
   const std::string root = test_support::MakeScratchFolder("tintara-creation-host");
   ASSERT_FALSE(root.empty());
   fs::create_directories(root + "/bin");
@@ -50,7 +56,7 @@ expect dialog 2155
 click 12324
 expect dialog 2154
 click 2282             # point
-drag 2281 0 -1 0 -51   # the first handle, from the bottom 50 pixels up
+drag 2281 0 )" + bottom + " 0 " + up + R"(   # the first handle, 50 pixels up
 click 12324
 expect dialog 2156
 type 2256 ")" + root + R"(/qt-monitor"
@@ -80,8 +86,8 @@ click 1051             # Finish
   ASSERT_GT(page.size(), 36u);
   std::fill_n(page.begin() + 24, 12, 0);
   std::fill_n(program.begin() + 24, 12, 0);
-  EXPECT_TRUE(page == program);
-  fs::remove_all(root);
+  EXPECT_TRUE(page == program) << root;
+  if (!HasFailure()) fs::remove_all(root);
 }
 
 }  // namespace
