@@ -69,6 +69,16 @@ constexpr int kTextWidth = kPageWidth - kMargin - kTextLeft;
 constexpr int kWidePageWidth = 340;
 constexpr int kContentBottom = kPageHeight - kMargin - kButtonHeight - 12;
 
+// An empty page of that size.
+DialogTemplate Blank(int id, std::string title, int width = kPageWidth, int height = kPageHeight) {
+  DialogTemplate page;
+  page.id = id;
+  page.title = std::move(title);
+  page.width = width;
+  page.height = height;
+  return page;
+}
+
 // The width of the texts right of the picture on a page `width` units wide.
 int TextWidth(int width) {
   return width - kMargin - kTextLeft;
@@ -76,11 +86,7 @@ int TextWidth(int width) {
 
 DialogTemplate WizardShape(int id, std::string title, int picture, std::string text,
                            int width = kPageWidth) {
-  DialogTemplate page;
-  page.id = id;
-  page.title = std::move(title);
-  page.width = width;
-  page.height = kPageHeight;
+  DialogTemplate page = Blank(id, std::move(title), width);
   page.controls.push_back({kWizardPicture, ControlKind::kPicture, "",
                            Rect{kMargin, kMargin, 86, kContentBottom - kMargin}, dialogs::kSunken,
                            picture});
@@ -152,11 +158,8 @@ DialogTemplate ScannedTargetPage() {
 }
 
 DialogTemplate DisplayPage() {
-  DialogTemplate page;
-  page.id = kDisplayPage;
-  page.title = "Tintara    -----    Create Display Device Profiles";
-  page.width = 355;
-  page.height = 236;
+  DialogTemplate page =
+      Blank(kDisplayPage, "Tintara    -----    Create Display Device Profiles", 355, 236);
   auto& c = page.controls;
   c.push_back(Label(kMargin, kMargin, 341,
                     "The colors of the sample image on the right should match those of the "
@@ -269,11 +272,7 @@ DialogTemplate MeasurementFilePage() {
 }
 
 DialogTemplate SeparationPage() {
-  DialogTemplate page;
-  page.id = kSeparationPage;
-  page.title = "Tintara   -----   Create Output Device Profile";
-  page.width = kPageWidth;
-  page.height = kPageHeight;
+  DialogTemplate page = Blank(kSeparationPage, "Tintara   -----   Create Output Device Profile");
   auto& c = page.controls;
   c.push_back(Label(kMargin, kMargin, 100, "CMYK plates:"));
   c.push_back({kBlackGraph, ControlKind::kPicture, "", Rect{24, 19, 116, 108}, dialogs::kSunken});
@@ -329,11 +328,7 @@ DialogTemplate ComparePage() {
 }
 
 DialogTemplate CheckResultPage() {
-  DialogTemplate page;
-  page.id = kCheckResultPage;
-  page.title = "Tintara -- Check Result";
-  page.width = kPageWidth;
-  page.height = kPageHeight;
+  DialogTemplate page = Blank(kCheckResultPage, "Tintara -- Check Result");
   auto& c = page.controls;
   c.push_back(Label(kMargin, kMargin, kPageWidth - 2 * kMargin,
                     "Listed below are samples that have much different measurement value. "
