@@ -10,6 +10,7 @@ namespace resources {
 std::vector<dialogs::DialogTemplate> WizardTemplates();
 std::vector<dialogs::DialogTemplate> ProgressTemplates();
 std::vector<dialogs::DialogTemplate> SelectTemplates();
+std::vector<dialogs::DialogTemplate> CreationTemplates();
 std::vector<dialogs::DialogTemplate> ViewerTemplates();
 
 }  // namespace resources
