@@ -7,6 +7,7 @@
 
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/TemplateGroups.h"
+#include "resources/dialogs/WizardShape.h"
 
 namespace resources {
 namespace {
@@ -16,10 +17,9 @@ using dialogs::ControlTemplate;
 using dialogs::DialogTemplate;
 using dialogs::Rect;
 
-constexpr int kMargin = 7;
-constexpr int kButtonWidth = 50;
-constexpr int kButtonHeight = 14;
-constexpr int kWizardPicture = 1000;
+constexpr int kMargin = kWizardMargin;
+constexpr int kButtonWidth = kWizardButtonWidth;
+constexpr int kButtonHeight = kWizardButtonHeight;
 
 ControlTemplate Label(int left, int top, int width, std::string text, int height = 10) {
   return {dialogs::kIdStatic, ControlKind::kStaticText, std::move(text),
@@ -45,29 +45,13 @@ ControlTemplate Button(int id, int left, int top, std::string text, std::uint32_
           Rect{left, top, kButtonWidth, kButtonHeight}, style | dialogs::kTabStop};
 }
 
-// The button row of a page `width` × `height` units: Back and the forward button touching,
-// Cancel and the hidden Help.
-void AddButtonRow(DialogTemplate& page, int forwardId, std::string forward,
-                  std::uint32_t forwardStyle = 0) {
-  const int top = page.height - kMargin - kButtonHeight;
-  const int help = page.width - kMargin - kButtonWidth;
-  const int cancel = help - kMargin - kButtonWidth;
-  const int next = cancel - kMargin - kButtonWidth;
-  page.controls.push_back(
-      Button(dialogs::kIdBack, next - kButtonWidth, top, "< &Back", dialogs::kGroup));
-  page.controls.push_back(
-      Button(forwardId, next, top, std::move(forward), forwardStyle | dialogs::kDefaultButton));
-  page.controls.push_back(Button(dialogs::kIdCancel, cancel, top, "Cancel"));
-  page.controls.push_back(Button(dialogs::kIdHelp, help, top, "&Help", dialogs::kHidden));
-}
-
-constexpr int kPageWidth = 300;
-constexpr int kPageHeight = 172;
-constexpr int kTextLeft = 100;
+constexpr int kPageWidth = kWizardWidth;
+constexpr int kPageHeight = kWizardHeight;
+constexpr int kTextLeft = kWizardTextLeft;
 constexpr int kTextWidth = kPageWidth - kMargin - kTextLeft;
 // The pages whose choices are too long for the usual width.
 constexpr int kWidePageWidth = 340;
-constexpr int kContentBottom = kPageHeight - kMargin - kButtonHeight - 12;
+constexpr int kContentBottom = kWizardContentBottom;
 
 // An empty page of that size.
 DialogTemplate Blank(int id, std::string title, int width = kPageWidth, int height = kPageHeight) {
@@ -86,10 +70,7 @@ int TextWidth(int width) {
 
 DialogTemplate WizardShape(int id, std::string title, int picture, std::string text,
                            int width = kPageWidth) {
-  DialogTemplate page = Blank(id, std::move(title), width);
-  page.controls.push_back({kWizardPicture, ControlKind::kPicture, "",
-                           Rect{kMargin, kMargin, 86, kContentBottom - kMargin}, dialogs::kSunken,
-                           picture});
+  DialogTemplate page = WizardPage(id, std::move(title), width, picture);
   page.controls.push_back(Label(kTextLeft, 12, TextWidth(width), std::move(text), 24));
   return page;
 }
@@ -124,7 +105,7 @@ DialogTemplate HeaderInformationPage() {
   page.controls.push_back(Control(kReflectiveCheck, ControlKind::kCheckBox, 232, 110, 56,
                                   "Reflective", dialogs::kGroup));
   page.controls.push_back(Control(kGlossyCheck, ControlKind::kCheckBox, 232, 124, 56, "Glossy"));
-  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  AddButtonRow(page);
   return page;
 }
 
@@ -142,7 +123,7 @@ DialogTemplate SavePage() {
   DialogTemplate page = FileNamePage(kSavePage, "Tintara   -----   Save Profile As", 2122,
                                      "Please enter the disk profile name which you will save as:",
                                      "Save profile as:", kSaveNameEdit);
-  AddButtonRow(page, kFinishButton, "Finish", dialogs::kDisabled);
+  AddButtonRow(page, {kFinishButton, "Finish", dialogs::kDisabled});
   return page;
 }
 
@@ -153,7 +134,7 @@ DialogTemplate ScannedTargetPage() {
       "view availiable files. Note: The target file must be a TIFF format image file.",
       "&Scanned target file name:", kTargetNameEdit);
   page.controls[1].rect.height = 40;
-  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  AddButtonRow(page);
   return page;
 }
 
@@ -216,7 +197,7 @@ DialogTemplate DisplayPage() {
   c.push_back({kCurveGraph, ControlKind::kPicture, "", Rect{250, 38, 100, 100}, dialogs::kSunken});
   c.push_back(
       {kPreviewPicture, ControlKind::kPicture, "", Rect{150, 146, 200, 54}, dialogs::kSunken});
-  AddButtonRow(page, dialogs::kIdNext, "Next>");
+  AddButtonRow(page, {.forward = "Next>"});
   for (ControlTemplate& control : c)
     if (control.id == dialogs::kIdBack) control.text = "<&Back";
   return page;
@@ -233,7 +214,7 @@ DialogTemplate RadioPage(int id, std::string title, std::string text,
                                     TextWidth(width), label, top == 50 ? dialogs::kGroup : 0u));
     top += 20;
   }
-  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  AddButtonRow(page);
   return page;
 }
 
@@ -252,7 +233,7 @@ DialogTemplate SampleImagePage() {
                    "Please enter the name of the TIFF file into which the standard color sample "
                    "image is written for printing.",
                    "File name for sample image£º", kSampleImageEdit);
-  AddButtonRow(page, kFinishButton, "Finish", dialogs::kDisabled);
+  AddButtonRow(page, {kFinishButton, "Finish", dialogs::kDisabled});
   return page;
 }
 
@@ -267,7 +248,7 @@ DialogTemplate MeasurementFilePage() {
       FileNamePage(kMeasurementFilePage, "Tintara   -----   Create Output Device Profile", 2122,
                    "Please enter the name of the measured color sample data file (IT8.7/3).",
                    "Color sample data file:", kMeasurementFileEdit);
-  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  AddButtonRow(page);
   return page;
 }
 
@@ -300,7 +281,7 @@ DialogTemplate SeparationPage() {
   c.push_back(Edit(kUcrStartEdit, 240, 93, 45, dialogs::kNumber));
   c.push_back(Label(157, 111, 80, "Amount(%):"));
   c.push_back(Edit(kUcrAmountEdit, 240, 109, 45, dialogs::kNumber));
-  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  AddButtonRow(page);
   return page;
 }
 
@@ -323,7 +304,7 @@ DialogTemplate ComparePage() {
   page.controls.push_back(Edit(kSecondFileEdit, kTextLeft, 104, kTextWidth));
   page.controls.push_back(
       Button(kSecondBrowseButton, kPageWidth - kMargin - kButtonWidth, 120, "Browse(&G)"));
-  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  AddButtonRow(page);
   return page;
 }
 
@@ -342,7 +323,7 @@ DialogTemplate CheckResultPage() {
   c.push_back({kCheckList, ControlKind::kListBox, "",
                Rect{kMargin, 41, kPageWidth - 2 * kMargin, kContentBottom - 41},
                dialogs::kTabStop});
-  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  AddButtonRow(page);
   return page;
 }
 
@@ -357,7 +338,7 @@ DialogTemplate MergePage() {
   page.controls.push_back(
       Control(kMakeProfileCheck, ControlKind::kCheckBox, kTextLeft, 110, TextWidth(kWidePageWidth),
               "Generate output device profile after making data file.", dialogs::kGroup, 20));
-  AddButtonRow(page, dialogs::kIdNext, "&Next >");
+  AddButtonRow(page);
   return page;
 }
 

@@ -10,7 +10,6 @@ inline constexpr int kTagTablePage1 = 2126;
 inline constexpr int kTagTablePage2 = 2127;
 inline constexpr int kSavePrompt = 2116;
 
-inline constexpr int kViewerPicture = 1000;
 inline constexpr int kProfileNameField = 2256;
 inline constexpr int kBrowseButton = 2230;
 inline constexpr int kSaveNameField = 2480;

@@ -6,6 +6,7 @@
 
 #include "resources/dialogs/TemplateGroups.h"
 #include "resources/dialogs/ViewerIds.h"
+#include "resources/dialogs/WizardShape.h"
 
 namespace resources {
 namespace {
@@ -48,20 +49,15 @@ DialogTemplate Dialog(int id, std::string title, int width, int height) {
 // The wizard page that opens a profile: 300 × 172 units, the picture at the left and the
 // button row at the bottom right, as the start pages have them.
 DialogTemplate OpenPage() {
-  DialogTemplate page = Dialog(kViewerOpenPage, "Tintara   -----   View/Edit Profile", 300, 172);
+  DialogTemplate page = WizardPage(kViewerOpenPage, "Tintara   -----   View/Edit Profile");
   auto& c = page.controls;
-  c.push_back(
-      {kViewerPicture, ControlKind::kPicture, "", Rect{7, 7, 86, 132}, dialogs::kSunken, 2122});
   c.push_back(Label(Rect{100, 14, 193, 34},
                     "Please select or enter a profile name for view/edit. If you don't know the "
                     "name,push B&rowse... Button to look for."));
   c.push_back(Label(Rect{100, 60, 193, 8}, "Profile Name:"));
   c.push_back(Control(kProfileNameField, ControlKind::kEdit, Rect{100, 72, 193, 13}));
   c.push_back(Button(kBrowseButton, Rect{243, 91, 50, 14}, "B&rowse..."));
-  c.push_back(Button(dialogs::kIdBack, Rect{79, 151, 50, 14}, "<&Back", dialogs::kGroup));
-  c.push_back(Button(dialogs::kIdNext, Rect{129, 151, 50, 14}, "&Next>", dialogs::kDefaultButton));
-  c.push_back(Button(dialogs::kIdCancel, Rect{186, 151, 50, 14}, "Cancel"));
-  c.push_back(Button(dialogs::kIdHelp, Rect{243, 151, 50, 14}, "&Help", dialogs::kHidden));
+  AddButtonRow(page, {.forward = "&Next>", .backText = "<&Back"});
   return page;
 }
 

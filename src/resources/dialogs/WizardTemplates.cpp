@@ -4,6 +4,7 @@
 
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/TemplateGroups.h"
+#include "resources/dialogs/WizardShape.h"
 
 namespace resources {
 namespace {
@@ -13,70 +14,21 @@ using dialogs::ControlTemplate;
 using dialogs::DialogTemplate;
 using dialogs::Rect;
 
-constexpr int kWidth = 300;
-constexpr int kHeight = 172;
-constexpr int kMargin = 7;
-constexpr int kButtonWidth = 50;
-constexpr int kButtonHeight = 14;
-constexpr int kButtonTop = kHeight - kMargin - kButtonHeight;
-constexpr int kHelpLeft = kWidth - kMargin - kButtonWidth;
-constexpr int kCancelLeft = kHelpLeft - kMargin - kButtonWidth;
-constexpr int kNextLeft = kCancelLeft - kMargin - kButtonWidth;
-constexpr int kBackLeft = kNextLeft - kButtonWidth;  // Back and Next touch, as in a wizard
-// The picture and the texts end above the separator, 14 pixels above the buttons.
-constexpr int kContentBottom = kButtonTop - 12;
-constexpr int kTextLeft = 100;
-constexpr int kTextWidth = kWidth - kMargin - kTextLeft;
-
-ControlTemplate Picture() {
-  return {kWizardPicture,
-          ControlKind::kPicture,
-          "",
-          Rect{kMargin, kMargin, 86, kContentBottom - kMargin},
-          dialogs::kSunken,
-          2122};
-}
+constexpr int kTextWidth = kWizardWidth - kWizardMargin - kWizardTextLeft;
 
 ControlTemplate Text(int top, int height, std::string text, int indent = 0) {
   return {dialogs::kIdStatic, ControlKind::kStaticText, std::move(text),
-          Rect{kTextLeft + indent, top, kTextWidth - indent, height}};
+          Rect{kWizardTextLeft + indent, top, kTextWidth - indent, height}};
 }
 
 ControlTemplate Radio(int id, int top, std::string text, bool first) {
-  return {id, ControlKind::kRadioButton, std::move(text), Rect{kTextLeft, top, kTextWidth, 10},
+  return {id, ControlKind::kRadioButton, std::move(text),
+          Rect{kWizardTextLeft, top, kTextWidth, 10},
           dialogs::kTabStop | (first ? dialogs::kGroup : 0u)};
 }
 
-ControlTemplate Button(int id, int left, std::string text, std::uint32_t style) {
-  return {id, ControlKind::kPushButton, std::move(text),
-          Rect{left, kButtonTop, kButtonWidth, kButtonHeight}, style | dialogs::kTabStop};
-}
-
-// The button row; `back` is false on the welcome page, which has none.
-void AddButtons(DialogTemplate& page, bool back, std::string next) {
-  std::uint32_t group = dialogs::kGroup;
-  if (back) {
-    page.controls.push_back(Button(dialogs::kIdBack, kBackLeft, "< &Back", group));
-    group = 0;
-  }
-  page.controls.push_back(
-      Button(dialogs::kIdNext, kNextLeft, std::move(next), group | dialogs::kDefaultButton));
-  page.controls.push_back(Button(dialogs::kIdCancel, kCancelLeft, "Cancel", 0));
-  page.controls.push_back(Button(dialogs::kIdHelp, kHelpLeft, "&Help", dialogs::kHidden));
-}
-
-DialogTemplate Page(int id, std::string title) {
-  DialogTemplate page;
-  page.id = id;
-  page.title = std::move(title);
-  page.width = kWidth;
-  page.height = kHeight;
-  page.controls.push_back(Picture());
-  return page;
-}
-
 DialogTemplate WelcomePage() {
-  DialogTemplate page = Page(kWelcomePage, "Welcom to the Tintara");
+  DialogTemplate page = WizardPage(kWelcomePage, "Welcom to the Tintara");
   ControlTemplate heading = Text(14, 20, "Welcom to the Tintara !");
   heading.id = kWelcomeHeading;
   page.controls.push_back(heading);
@@ -85,7 +37,7 @@ DialogTemplate WelcomePage() {
            "We will help you set up a system profile for Color Management. It guides you "
            "through the process of selecting or creating profiles for your scanner, monitor "
            "and printer. Also, you can check your profiles."));
-  AddButtons(page, false, "&Begin");
+  AddButtonRow(page, {.forward = "&Begin", .back = false});
   return page;
 }
 
@@ -111,14 +63,14 @@ DialogTemplate StartPage() {
        "profiles here,your profile will not be used by the system.",
        33},
   };
-  DialogTemplate page = Page(kStartPage, "Tintara");
+  DialogTemplate page = WizardPage(kStartPage, "Tintara");
   int top = 10;
   for (const Explained& choice : choices) {
     page.controls.push_back(Radio(choice.id, top, choice.text, top == 10));
     page.controls.push_back(Text(top + 12, choice.height, choice.explanation, 12));
     top += 42;
   }
-  AddButtons(page, true, "&Next >");
+  AddButtonRow(page);
   return page;
 }
 
@@ -130,14 +82,14 @@ struct Choice {
 // A page with a line of text above a column of radio buttons.
 DialogTemplate ChoicePage(int id, std::string title, std::string text,
                           const std::vector<Choice>& choices) {
-  DialogTemplate page = Page(id, std::move(title));
+  DialogTemplate page = WizardPage(id, std::move(title));
   page.controls.push_back(Text(14, 20, std::move(text)));
   int top = 50;
   for (const Choice& choice : choices) {
     page.controls.push_back(Radio(choice.id, top, choice.text, top == 50));
     top += 20;
   }
-  AddButtons(page, true, "&Next >");
+  AddButtonRow(page);
   return page;
 }
 
