@@ -3,10 +3,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "cli/Command.h"
-#include "cli/ImageFiles.h"
+#include "imagefiles/ImageWriter.h"
 #include "pravex.h"
 
 namespace cli {
@@ -55,11 +56,14 @@ int SampleImage(const Context&, const Options& options) {
   if (width == 0 || height == 0 || width > kLargest || height > kLargest) {
     throw UsageError("--width and --height lie within 1 to 16384");
   }
-  TiffPixels pixels;
-  pixels.width = static_cast<uint32_t>(width);
-  pixels.height = static_cast<uint32_t>(height);
-  pixels.bytes = PaintSample(pixels.width, pixels.height);
-  WriteTiff(options.Positional()[0], pixels, "rgb", 3);
+  imagefiles::ImageFormat format;
+  format.width = static_cast<uint32_t>(width);
+  format.height = static_cast<uint32_t>(height);
+  const std::vector<uint8_t> rgb = PaintSample(format.width, format.height);
+  std::unique_ptr<imagefiles::ImageWriter> writer =
+      imagefiles::CreateTiff(options.Positional()[0], format, imagefiles::WriteOptions{});
+  writer->WriteRows(rgb.data(), nullptr, format.height);
+  writer->Finish();
   std::printf("%s: %lu x %lu RGB\n", options.Positional()[0].c_str(), width, height);
   return 0;
 }

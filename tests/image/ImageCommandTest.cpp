@@ -72,30 +72,33 @@ TEST_F(ImageCommandTest, ConvertReadsAndWritesTiff) {
     EXPECT_NE(info.find("Photometric Interpretation: RGB color"), std::string::npos) << info;
   }
 
-  // CMYK TIFF to Lab behind the separated-image header of three samples.
+  // CMYK TIFF to an ICC-Lab TIFF, whose pixels are the Lab bytes.
   Tool(convert + " --from cmyk --to lab " + Path("in.TIFF") + " " + Path("out-lab.tif"));
-  Bytes lab(image::kSeparatedHeaderSize);
-  image::WriteSeparatedHeader(lab.data(), 2, 2, 3);
-  lab.insert(lab.end(), kRgbPixels.begin(), kRgbPixels.end());
-  EXPECT_EQ(ReadBytes(Path("out-lab.tif")), lab);
+  if (imagetest::RunShell("command -v tiffinfo", output) == 0) {
+    const std::string info = Tool("tiffinfo " + Path("out-lab.tif"));
+    EXPECT_NE(info.find("Photometric Interpretation: ICC L*a*b*"), std::string::npos) << info;
+  }
+  Tool(convert + " --raw --from cmyk --to lab " + Path("in.TIFF") + " " + Path("out.lab"));
+  EXPECT_EQ(ReadBytes(Path("out.lab")), kRgbPixels);
 
   // TIFF in, raw out; raw in, raw out stays as it was.
-  Tool(convert + " --from cmyk --to rgb " + Path("in.TIFF") + " " + Path("out.rgb"));
+  Tool(convert + " --raw --from cmyk --to rgb " + Path("in.TIFF") + " " + Path("out.rgb"));
   EXPECT_EQ(ReadBytes(Path("out.rgb")), kRgbPixels);
   WriteBytes(Path("in.cmyk"), kCmykPixels);
-  Tool(convert + " --from cmyk --to rgb --width 2 --height 2 " + Path("in.cmyk") + " " +
+  Tool(convert + " --raw --from cmyk --to rgb --width 2 --height 2 " + Path("in.cmyk") + " " +
        Path("raw.rgb"));
   EXPECT_EQ(ReadBytes(Path("raw.rgb")), kRgbPixels);
 
   // The size of a TIFF comes from the file; an RGB file is no CMYK input.
-  EXPECT_EQ(imagetest::RunShell(convert + " --from cmyk --to rgb --width 2 " + Path("in.TIFF") +
-                                    " " + Path("x.rgb"),
+  EXPECT_EQ(imagetest::RunShell(convert + " --raw --from cmyk --to rgb --width 2 " +
+                                    Path("in.TIFF") + " " + Path("x.rgb"),
                                 output),
             2);
-  EXPECT_EQ(imagetest::RunShell(
-                convert + " --from cmyk --to rgb " + Path("out.tif") + " " + Path("x.rgb"), output),
-            1);
-  EXPECT_NE(output.find("is not an 8-bit cmyk TIFF image"), std::string::npos) << output;
+  EXPECT_EQ(
+      imagetest::RunShell(
+          convert + " --raw --from cmyk --to rgb " + Path("out.tif") + " " + Path("x.rgb"), output),
+      2);
+  EXPECT_NE(output.find("holds rgb pixels, not cmyk"), std::string::npos) << output;
 }
 
 }  // namespace

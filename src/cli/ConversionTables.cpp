@@ -1,0 +1,206 @@
+#include "cli/ConversionTables.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "imagefiles/ReplacedFile.h"
+#include "platform/Path.h"
+#include "system/SystemProfileConfig.h"
+
+namespace cli {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+void MakeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+    throw std::runtime_error("cannot make " + path + ": " + std::strerror(errno));
+  }
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  imagefiles::ReplacedFile file(path);
+  {
+    std::ofstream out(file.TemporaryPath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+  }
+  file.Commit();
+}
+
+// 64-bit FNV-1a of the bytes and their count: names a profile in the cache.
+std::string Digest(const std::vector<uint8_t>& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (uint8_t b : bytes) {
+    hash ^= b;
+    hash *= 1099511628211ull;
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, "%016llx-%zu", static_cast<unsigned long long>(hash),
+                bytes.size());
+  return text;
+}
+
+// The first registered display and output profiles; empty when none are registered.
+struct Registered {
+  std::string display;
+  std::string output;
+};
+
+Registered ReadRegistered(const Context& context) {
+  Registered registered;
+  const std::string path = platform::JoinPath(context.colourFolder, "ColorSys.ccs");
+  // Loading creates a missing configuration; a conversion never should.
+  if (!Exists(path)) return registered;
+  colour_system::SystemProfileConfig config(path);
+  if (config.Load() != colour_system::kOk) return registered;
+  registered.display = config.GetPath(colour_system::kDisplayKind, 0);
+  registered.output = config.GetPath(colour_system::kOutputKind, 0);
+  return registered;
+}
+
+// "rgb" or "cmyk" for a device profile's data space, as the library tells it.
+std::string DataSpace(const std::string& profile) {
+  int32_t data = -1, connection = -1;
+  if (GetProfileColorSpace(profile.c_str(), &data, &connection) != 1) {
+    throw std::runtime_error(profile + " is not a readable input, display or output profile");
+  }
+  return data == 0 ? "rgb" : data == 1 ? "cmyk" : "other";
+}
+
+// The folder holding the table from `first` to `second`, building it on first use. The
+// library loads "otd.cvt" and "dto.cvt" of a folder together, so the direction's table
+// stands beside a copy of the system's other one.
+std::string CachedTableFolder(const Context& context, const TableRequest& request,
+                              const std::string& first, const std::string& second) {
+  const std::string folder =
+      CacheFolder() + "/" + Digest(ReadFileBytes(first)) + "_" + Digest(ReadFileBytes(second));
+  const bool cmykToRgb = request.from == "cmyk";
+  const std::string table = folder + (cmykToRgb ? "/otd.cvt" : "/dto.cvt");
+  const std::string other = folder + (cmykToRgb ? "/dto.cvt" : "/otd.cvt");
+  MakeFolder(folder);
+  if (!Exists(table)) {
+    imagefiles::ReplacedFile file(table);
+    if (ICM_ColorTransfer(context.colourFolder.c_str(), first.c_str(), second.c_str(),
+                          file.TemporaryPath().c_str()) != 1) {
+      throw std::runtime_error("no table could be built from " + first + " to " + second);
+    }
+    struct stat info {};
+    if (::stat(file.TemporaryPath().c_str(), &info) != 0 || info.st_size == 0) {
+      throw std::runtime_error("the library builds no " + request.from + " to " + request.to +
+                               " table from " + first + " to " + second);
+    }
+    file.Commit();
+  }
+  if (!Exists(other)) {
+    const std::string systemFolder = context.tableFolder.value_or(context.colourFolder);
+    const std::string name = cmykToRgb ? "dto.cvt" : "otd.cvt";
+    WriteFileBytes(other, ReadFileBytes(platform::JoinPath(systemFolder, name)));
+  }
+  return folder;
+}
+
+void LoadFromProfiles(const Context& context, const TableRequest& request, const std::string& first,
+                      const std::string& second) {
+  if (DataSpace(first) != request.from) {
+    throw UsageError(first + " is not a " + request.from + " profile");
+  }
+  if (DataSpace(second) != request.to) {
+    throw UsageError(second + " is not a " + request.to + " profile");
+  }
+  const std::string folder = CachedTableFolder(context, request, first, second);
+  if (LoadTableByPath(folder.c_str()) != 1) {
+    throw std::runtime_error("the table in " + folder + " does not load");
+  }
+}
+
+// A registered profile's bytes; none when it is not registered or cannot be read, since a
+// conversion does not need them.
+std::vector<uint8_t> ReadIfPresent(const std::string& path) {
+  if (path.empty() || !Exists(path)) return {};
+  return ReadFileBytes(path);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string CacheFolder() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  std::string root;
+  if (xdg != nullptr && xdg[0] == '/') {
+    root = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+      throw std::runtime_error("neither XDG_CACHE_HOME nor HOME names a cache folder");
+    }
+    root = std::string(home) + "/.cache";
+  }
+  MakeFolder(root);
+  const std::string folder = root + "/tintara";
+  MakeFolder(folder);
+  return folder;
+}
+
+std::vector<uint8_t> PrepareTable(const Context& context, const TableRequest& request) {
+  const bool byProfiles = (request.from == "cmyk" && request.to == "rgb") ||
+                          (request.from == "rgb" && request.to == "cmyk");
+  const Registered registered = ReadRegistered(context);
+  auto registeredFor = [&](const std::string& space) {
+    return space == "rgb" ? registered.display : space == "cmyk" ? registered.output : "";
+  };
+  if (request.sourceProfile) {
+    if (!byProfiles) {
+      throw UsageError("--source-profile and --dest-profile are for cmyk to rgb and rgb to cmyk");
+    }
+    LoadFromProfiles(context, request, *request.sourceProfile, *request.destProfile);
+    return ReadFileBytes(*request.destProfile);
+  }
+  const std::string registeredSource = registeredFor(request.from);
+  const std::vector<uint8_t> registeredBytes = ReadIfPresent(registeredSource);
+  bool embeddedDiffers = !request.embeddedProfile.empty() && !registeredBytes.empty() &&
+                         request.embeddedProfile != registeredBytes;
+  if (embeddedDiffers && !byProfiles) {
+    std::fprintf(stderr,
+                 "tintara: the profile embedded in %s is not used for %s to %s; the system's "
+                 "table converts it\n",
+                 request.inputName.c_str(), request.from.c_str(), request.to.c_str());
+    embeddedDiffers = false;
+  }
+  if (embeddedDiffers) {
+    const std::string stored = CacheFolder() + "/" + Digest(request.embeddedProfile) + ".icc";
+    if (!Exists(stored)) WriteFileBytes(stored, request.embeddedProfile);
+    LoadFromProfiles(context, request, stored, registeredFor(request.to));
+  } else {
+    ConversionRequest table{};
+    table.tableFolder = context.tableFolder ? context.tableFolder->c_str() : nullptr;
+    table.hostFolder = context.hostFolder.c_str();
+    uint16_t status = 0;
+    if (request.convert(INITIALIZE, &table, &status) != 1) {
+      throw std::runtime_error("loading the table failed");
+    }
+    if (status != STATUS_DONE) {
+      throw std::runtime_error("the " + request.from + " to " + request.to +
+                               " table is not loaded");
+    }
+  }
+  return ReadIfPresent(registeredFor(request.to));
+}
+
+}  // namespace cli

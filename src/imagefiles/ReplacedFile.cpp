@@ -1,0 +1,134 @@
+#include "imagefiles/ReplacedFile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "imagefiles/ImageFormat.h"
+
+namespace imagefiles {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporary files in the making, for a signal's handler to remove: an interrupted
+// conversion leaves nothing behind. Files are made and committed on one thread; the handler only
+// reads.
+constexpr int kSlots = 4;
+constexpr std::size_t kPathBytes = 4096;
+char gPaths[kSlots][kPathBytes];
+volatile std::sig_atomic_t gInUse[kSlots];
+
+void RemoveAndRaise(int signal) {
+  for (int i = 0; i < kSlots; ++i) {
+    if (gInUse[i]) ::unlink(gPaths[i]);
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void InstallHandlers() {
+  static const bool installed = [] {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction old {};
+      // A signal the caller chose to ignore stays ignored.
+      if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+      struct sigaction action {};
+      action.sa_handler = RemoveAndRaise;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(signal, &action, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
+}
+
+int Register(const std::string& path) {
+  if (path.size() >= kPathBytes) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    if (!gInUse[i]) {
+      std::memcpy(gPaths[i], path.c_str(), path.size() + 1);
+      gInUse[i] = 1;
+      return i;
+    }
+  }
+  return -1;
+}
+
+void Unregister(int slot) {
+  if (slot >= 0) gInUse[slot] = 0;
+}
+
+}  // namespace
+
+ReplacedFile::ReplacedFile(std::string target) : target_(std::move(target)) {
+  InstallHandlers();
+  std::string pattern = FolderOf(target_) + "/." + NameOf(target_) + ".tintara-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    throw ImageError("cannot write " + target_ + ": " + std::strerror(errno));
+  }
+  // mkstemp makes the file private; the output gets the permissions a new file would get.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  ::close(fd);
+  temporary_ = name.data();
+  slot_ = Register(temporary_);
+}
+
+ReplacedFile::~ReplacedFile() {
+  if (!committed_) ::unlink(temporary_.c_str());
+  Unregister(slot_);
+}
+
+void ReplacedFile::Commit() {
+  const int fd = ::open(temporary_.c_str(), O_RDONLY);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    throw ImageError("cannot write " + target_ + ": " + std::strerror(error));
+  }
+  ::close(fd);
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    throw ImageError("cannot write " + target_ + ": " + std::strerror(errno));
+  }
+  committed_ = true;
+  Unregister(slot_);
+  slot_ = -1;
+}
+
+void ReplacedFile::Commit(std::FILE*& stream) {
+  const bool closed = std::fclose(stream) == 0;
+  stream = nullptr;
+  if (!closed) throw ImageError("cannot write " + target_ + ": " + std::strerror(errno));
+  Commit();
+}
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+  struct stat a {};
+  struct stat b {};
+  if (::stat(first.c_str(), &a) != 0 || ::stat(second.c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace imagefiles
