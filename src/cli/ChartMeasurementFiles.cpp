@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "cli/FileChecks.h"
 #include "image/ChartPatchFile.h"
 
 namespace cli {
@@ -18,13 +19,6 @@ std::string FirstWord(const std::string& path) {
   std::string word;
   in >> word;
   return word;
-}
-
-// A missing or unreadable file is said to be one, with the system's reason.
-void RequireReadable(const std::string& path) {
-  if (::access(path.c_str(), R_OK) != 0) {
-    throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
-  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "cli/ChartMeasurementFiles.h"
 #include "cli/Command.h"
+#include "cli/ConversionTables.h"
 #include "cli/HeaderOptions.h"
 #include "create/CreateProfile.h"
 #include "icc/IccProfile.h"
@@ -48,8 +49,6 @@ int PrinterProfile(const Context& context, const Options& options) {
     throw UsageError("printer-profile takes MEASURED.txt OUT.icc");
   }
   const std::string& measured = options.Positional()[0];
-  const TemporaryFile chartPatches("chart-patches");
-  const std::string chartFile = ChartPatchFileFor(measured, chartPatches);
   const std::string& out = options.Positional()[1];
 
   icc::IccProfile profile;
@@ -57,7 +56,9 @@ int PrinterProfile(const Context& context, const Options& options) {
 
   output::CPrintDCR printer;
   printer.separationSettings = Separation(options);
-  if (const auto cache = options.Value("gamut-cache")) printer.gamutCache = *cache;
+  printer.gamutCache = options.Value("gamut-cache").value_or(CacheFolder() + "/gamut4.dat");
+  const TemporaryFile chartPatches("chart-patches");
+  const std::string chartFile = ChartPatchFileFor(measured, chartPatches);
 
   // Saved and registered as Finish does; the model and the reader show their own messages.
   create::FinishRequest request;
@@ -89,7 +90,7 @@ const CommandRegistration kPrinterProfile(
          {"ucr-start", true,
           "P  grey level in percent where under-colour removal starts (default 0)"},
          {"ucr-amount", true, "P  strength of under-colour removal in percent (default 8)"},
-         {"gamut-cache", true, "FILE  the gamut cache (default gamut4.dat in the current folder)"},
+         {"gamut-cache", true, "FILE  the gamut cache (default $XDG_CACHE_HOME/tintara/gamut4.dat)"},
      }),
      PrinterProfile});
 

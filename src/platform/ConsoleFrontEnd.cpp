@@ -104,4 +104,10 @@ void ConsoleFrontEnd::Warn(const std::string& text) {
   std::fflush(output_);
 }
 
+void ConsoleFrontEnd::Detail(const std::string& text) {
+  CloseProgress();
+  std::fprintf(output_, "  %s\n", text.c_str());
+  std::fflush(output_);
+}
+
 }  // namespace platform

@@ -26,6 +26,7 @@ class ConsoleFrontEnd : public FrontEnd {
   void ShowBusy(const std::string& text) override;
   // "tintara: warning: <text>" on stderr.
   void Warn(const std::string& text) override;
+  void Detail(const std::string& text) override;
 
   // A path the next file chooser returns.
   void QueueFile(std::string path) { files_.push_back(std::move(path)); }

@@ -18,8 +18,8 @@ for f in "$libdir/libpravex.so" "$libdir/libpravex-qt.so" "$libdir/libtintara-di
   "$root/share/man/man1/tintara.1" "$root/share/bash-completion/completions/tintara"; do
   [ -e "$f" ] || fail "$f not installed"
 done
-readelf -d "$libdir/libpravex.so.1" | grep -q 'SONAME.*\[libpravex.so.1\]' || fail "no SONAME"
-readelf -V "$libdir/libtintara-platform.so" | grep -q TINTARA_PLATFORM_1 || fail "no symbol version"
+[[ $(readelf -d "$libdir/libpravex.so.1") == *"SONAME"*"[libpravex.so.1]"* ]] || fail "no SONAME"
+[[ $(readelf -V "$libdir/libtintara-platform.so") == *TINTARA_PLATFORM_1* ]] || fail "no symbol version"
 
 # The printer profile of the colour folder is CMYK with a Lab connection space: "1 1 0".
 profile=$root/share/tintara/color/Jpnl34m7.icm
@@ -34,15 +34,15 @@ cmake --build "$work/cmake" >/dev/null
 unset LD_LIBRARY_PATH
 
 # The installed program finds its libraries and its tables: it converts as the build tree's does.
-"$root/bin/tintara" --version | grep -qx "tintara [0-9.]*" || fail "no --version"
+[[ $("$root/bin/tintara" --version) =~ ^tintara\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "no --version"
 printf '\x20\x40\x60\x80\xff\x00\x10\xc0' >"$work/in.cmyk"
 for t in "$root/bin/tintara" "$build/bin/tintara"; do
-  "$t" convert --from cmyk --to rgb --width 2 --height 1 "$work/in.cmyk" "$work/$(basename "$(dirname "$(dirname "$t")")").rgb" >/dev/null
+  "$t" convert --raw --from cmyk --to rgb --width 2 --height 1 "$work/in.cmyk" "$work/$(basename "$(dirname "$(dirname "$t")")").rgb" >/dev/null
 done
 cmp "$work/usr.rgb" "$work/$(basename "$build").rgb" || fail "installed tintara converts differently"
 
 # The man page reads, and lists the commands.
-MANWIDTH=80 man -l "$root/share/man/man1/tintara.1" 2>&1 | grep -q "printer-profile" || fail "man -l"
+[[ $(MANWIDTH=80 man -l "$root/share/man/man1/tintara.1" 2>&1) == *"printer-profile"* ]] || fail "man -l"
 
 # Completion offers the commands and a command's options.
 PATH=$root/bin:$PATH
