@@ -28,7 +28,9 @@ void RequireProfile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   char bytes[40] = {};
   const ssize_t n = fd < 0 ? -1 : ::pread(fd, bytes, sizeof bytes, 0);
+  const int error = errno;
   if (fd >= 0) ::close(fd);
+  if (n < 0) throw std::runtime_error(path + ": " + std::strerror(error));
   if (n != static_cast<ssize_t>(sizeof bytes) || std::memcmp(bytes + 36, "acsp", 4) != 0) {
     throw std::runtime_error(path + " is not an ICC profile (no 'acsp' at byte 36)");
   }
