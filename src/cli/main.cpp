@@ -23,6 +23,7 @@ const std::vector<OptionSpec> kGlobalOptions = {
     {"version", false, "show the version of tintara"},
     {"yes", false, "answer every question with yes"},
     {"no", false, "answer every question with no"},
+    {"quiet", false, "show no progress, only messages and errors"},
     {"host-folder", true, "DIR  the host's folder (default: the program's own folder)"},
     {"table-folder", true, "DIR  the folder of the conversion tables, looked at first"},
     {"colour-folder", true, "DIR  the colour folder (default: HOST-FOLDER/../color, or the installed one)"},
@@ -88,7 +89,8 @@ int RunCommand(const Command& command, std::vector<std::string> args) {
     throw UsageError("--yes and --no exclude each other");
   platform::ConsoleFrontEnd frontEnd(options.Has("yes")  ? platform::ConsoleFrontEnd::Policy::kYes
                                      : options.Has("no") ? platform::ConsoleFrontEnd::Policy::kNo
-                                                         : platform::ConsoleFrontEnd::Policy::kAsk);
+                                                         : platform::ConsoleFrontEnd::Policy::kAsk,
+                                     stderr, stdin, options.Has("quiet"));
   platform::ScopedFrontEnd scoped(frontEnd);
   Context context;
   context.hostFolder = options.Value("host-folder").value_or(ProgramFolder());

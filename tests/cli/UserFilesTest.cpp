@@ -67,6 +67,67 @@ TEST_F(UserFilesTest, CharacterisationDataSetsMakePrinterProfiles) {
   EXPECT_FALSE(fs::exists(root_ + "/gamut4.dat"));
 }
 
+// The check and the merge take a data set as it is installed, and the measured file exported
+// from it.
+TEST_F(UserFilesTest, CompareAndMergeTakeDataSets) {
+  const std::string fogra = std::string(kDataSets) + "FOGRA39L.ti3";
+  if (!fs::exists(fogra)) GTEST_SKIP() << fogra << " is not installed";
+  fs::create_directory(root_ + "/color");
+  fs::copy_file(std::string(kColour) + "/iso873.idx", root_ + "/color/iso873.idx");
+  const std::string colour = "--colour-folder=" + root_ + "/color";
+  const std::string exported = root_ + "/measured.txt";
+  auto run = Run({"it8", "export-measured", fogra, exported});
+  ASSERT_EQ(run.exit, 0) << run.err;
+  run = Run({"compare", fogra, exported, colour});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  run = Run({"merge", fogra, exported, root_ + "/merged.it8", colour});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  // The merge of two equal measurements is a chart file the printer model takes.
+  run = Run({"printer-profile", root_ + "/merged.it8", root_ + "/merged.icm", "--no-register"});
+  EXPECT_EQ(run.exit, 0) << run.err;
+}
+
+// Help, version, case-insensitive keywords, presets and usage errors that point to the help.
+TEST_F(UserFilesTest, CommandsBehaveAsUsersExpect) {
+  const auto version = Run({"--version"});
+  EXPECT_EQ(version.exit, 0);
+  EXPECT_EQ(version.out.rfind("tintara ", 0), 0u) << version.out;
+  const auto help = Run({"printer-profile", "--help"});
+  EXPECT_EQ(help.exit, 0);
+  EXPECT_EQ(help.out.rfind("Usage: tintara printer-profile ", 0), 0u) << help.out;
+  EXPECT_EQ(Run({"help", "printer-profile"}).out, help.out);
+  EXPECT_EQ(Run({"printer-profile", "-h"}).out, help.out);
+  EXPECT_NE(Run({"help"}).out.find("Commands:\n"), std::string::npos);
+
+  const auto phosphors = Run({"display-profile", "--phosphors", "list"});
+  EXPECT_EQ(phosphors.exit, 0);
+  EXPECT_EQ(phosphors.out.substr(0, phosphors.out.find('\n')),
+            "Barco            0.617,0.349,0.291,0.601,0.152,0.066");
+  EXPECT_NE(phosphors.out.find("Trinitron        0.625,0.340,0.280,0.595,0.155,0.070  (default)"),
+            std::string::npos);
+  const auto white = Run({"display-profile", "--white", "list"});
+  EXPECT_NE(white.out.find("Std.Illuminant D(50) 5000k    0.3451,0.3516  (default)\n"),
+            std::string::npos) << white.out;
+
+  fs::create_directory(root_ + "/color");
+  const std::string display = root_ + "/display.icm";
+  fs::copy_file(std::string(kColour) + "/Gendisp7.icm", display);
+  const auto added =
+      Run({"config", "add", display, "--kind", "DISPLAY", "--colour-folder", root_ + "/color"});
+  EXPECT_EQ(added.exit, 0) << added.err;
+  EXPECT_EQ(added.out, "added display\t0\t" + display + "\n");
+
+  const auto usage = Run({"it8", "frob"});
+  EXPECT_EQ(usage.exit, 2);
+  EXPECT_EQ(usage.err,
+            "tintara: it8 takes check, convert, chart-patches or export-measured (see 'tintara it8 "
+            "--help')\n");
+  const auto unknown = Run({"frob"});
+  EXPECT_EQ(unknown.exit, 2);
+  EXPECT_EQ(unknown.err, "tintara: unknown command \"frob\" (see 'tintara --help')\n");
+}
+
 TEST_F(UserFilesTest, BadInputsSayWhatAndWhere) {
   const std::string text = Write("notes.txt", std::string(200, 'x'));
   const Bytes profile = ReadBytes(std::string(kColour) + "/Jpnl34m7.icm");
