@@ -12,6 +12,7 @@
 #include "cli/DesktopLibrary.h"
 #include "desktop/GallerySession.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/GalleryRegistry.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/DialogTemplates.h"
 
@@ -43,7 +44,7 @@ std::string FileName(int id, const std::string& title) {
   return name + ".png";
 }
 
-int Gallery(const Context&, const Options& options) {
+int Gallery(const Context& context, const Options& options) {
   if (options.Positional().size() != 1) throw UsageError("gallery takes DIR");
   const std::filesystem::path folder = options.Positional()[0];
   std::filesystem::create_directories(folder);
@@ -58,14 +59,21 @@ int Gallery(const Context&, const Options& options) {
       static_cast<desktop::GallerySession*>(static_cast<dialogs::DesktopSession*>(opened)));
   int pictures = 0;
   std::string error;
-  // A page that is registered is drawn as it opens (its choices set, what it paints), the
-  // other templates as they stand.
+  // A dialog with sample data is drawn filled from it, a page that is registered as it opens
+  // (its choices set, what it paints), the other templates as they stand.
   for (const dialogs::DialogTemplate& dialogTemplate : resources::AllDialogTemplates()) {
     dialogs::Dialog dialog(dialogTemplate);
     const std::string path = folder / FileName(dialogTemplate.id, dialogTemplate.title);
-    const bool saved = dialogs::IsPageRegistered(dialogTemplate.id)
+    const dialogs::GalleryFiller* fill = dialogs::FindGalleryFiller(dialogTemplate.id);
+    const auto camera = [&](dialogs::Dialog& filled) {
+      return session->SaveDialogPicture(filled, path, error);
+    };
+    const bool saved = fill != nullptr ? (*fill)(context.colourFolder, camera)
+                       : dialogs::IsPageRegistered(dialogTemplate.id)
                            ? session->SavePagePicture(dialogTemplate.id, path, error)
                            : session->SaveDialogPicture(dialog, path, error);
+    if (!saved && error.empty())
+      error = "no samples for dialog " + std::to_string(dialogTemplate.id);
     if (!saved) throw std::runtime_error(error);
     ++pictures;
   }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -47,9 +48,33 @@ std::optional<Qt::Key> KeyNamed(const QString& name) {
   return std::nullopt;
 }
 
-void PostKey(QWidget* target, int key, const QString& text) {
-  QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-  QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+void PostKey(QWidget* target, int key, const QString& text,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+  QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+}
+
+void PostMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+  QApplication::postEvent(target, new QMouseEvent(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                                                  buttons, Qt::NoModifier));
+}
+
+// The steps whose arguments are more than one word: type, drag and tab.
+std::optional<ScriptStep> ParseLongStep(const QString& line, int number) {
+  static const QRegularExpression kType(R"re(^type\s+(\S+)\s+"([^"]*)"$)re");
+  static const QRegularExpression kDrag(
+      R"re(^drag\s+(\S+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)$)re");
+  static const QRegularExpression kTab(R"re(^tab\s+"([^"]*)"$)re");
+  if (const QRegularExpressionMatch m = kType.match(line); m.hasMatch())
+    return ScriptStep{number, "type", "", m.captured(1), m.captured(2), {}};
+  if (const QRegularExpressionMatch m = kDrag.match(line); m.hasMatch()) {
+    std::vector<int> points;
+    for (int i = 2; i <= 5; ++i) points.push_back(m.captured(i).toInt());
+    return ScriptStep{number, "drag", "", m.captured(1), "", points};
+  }
+  if (const QRegularExpressionMatch m = kTab.match(line); m.hasMatch())
+    return ScriptStep{number, "tab", "", m.captured(1), "", {}};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -63,6 +88,10 @@ std::vector<ScriptStep> ParseScript(const QString& text) {
   for (int i = 0; i < lines.size(); ++i) {
     const QString line = lines[i].section('#', 0, 0).trimmed();
     if (line.isEmpty()) continue;
+    if (std::optional<ScriptStep> step = ParseLongStep(line, i + 1)) {
+      steps.push_back(*step);
+      continue;
+    }
     const QRegularExpressionMatch match = kStep.match(line);
     const bool expect = match.hasMatch() && match.captured(1) == "expect";
     if (!match.hasMatch() || expect != !match.captured(2).isEmpty()) {
@@ -71,7 +100,7 @@ std::vector<ScriptStep> ParseScript(const QString& text) {
     }
     QString argument = match.captured(3);
     if (argument.startsWith('"')) argument = argument.mid(1, argument.size() - 2);
-    steps.push_back(ScriptStep{i + 1, match.captured(1), match.captured(2), argument});
+    steps.push_back(ScriptStep{i + 1, match.captured(1), match.captured(2), argument, "", {}});
   }
   return steps;
 }
@@ -122,17 +151,39 @@ bool EventScript::Perform(const ScriptStep& step) {
   if (step.verb == "expect") {
     return WindowName(window) == step.what + " " + step.argument;
   }
-  if (step.verb == "click") {
-    QWidget* control = FindControl(window, step.argument);
+  if (step.verb == "tab") {
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+      for (int i = 0; i < bar->count(); ++i) {
+        if (WithoutMnemonic(bar->tabText(i)) != step.argument) continue;
+        const QPointF centre = QRectF(bar->tabRect(i)).center();
+        PostMouse(bar, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+        PostMouse(bar, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+        return true;
+      }
+    }
+    Fail(step, WindowName(window) + " has no such tab");
+  }
+  QWidget* control = nullptr;
+  if (step.verb == "click" || step.verb == "type" || step.verb == "drag") {
+    control = FindControl(window, step.argument);
     if (control == nullptr) Fail(step, WindowName(window) + " has no such control");
+  }
+  if (step.verb == "click" || step.verb == "type") {
     const QPointF centre = QRectF(control->rect()).center();
-    const QPointF global = control->mapToGlobal(centre);
-    QApplication::postEvent(control, new QMouseEvent(QEvent::MouseButtonPress, centre, global,
-                                                     Qt::LeftButton, Qt::LeftButton,
-                                                     Qt::NoModifier));
-    QApplication::postEvent(control, new QMouseEvent(QEvent::MouseButtonRelease, centre, global,
-                                                     Qt::LeftButton, Qt::NoButton,
-                                                     Qt::NoModifier));
+    PostMouse(control, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    PostMouse(control, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    if (step.verb == "click") return true;
+    PostKey(control, Qt::Key_A, "", Qt::ControlModifier);
+    if (step.text.isEmpty()) PostKey(control, Qt::Key_Delete, "");
+    for (const QChar c : step.text) PostKey(control, 0, QString(c));
+    return true;
+  }
+  if (step.verb == "drag") {
+    const QPointF from(step.points[0], step.points[1]), to(step.points[2], step.points[3]);
+    PostMouse(control, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i)
+      PostMouse(control, QEvent::MouseMove, from + (to - from) * (i / 4.0), Qt::LeftButton);
+    PostMouse(control, QEvent::MouseButtonRelease, to, Qt::NoButton);
     return true;
   }
   QWidget* focus = QApplication::focusWidget();

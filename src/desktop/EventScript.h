@@ -12,6 +12,10 @@
 //   click "TEXT"          ... of the button whose text (without "&") is TEXT
 //   key NAME              press and release a key on the focused control: Return, Escape,
 //                         Tab, Space, Left, Right, Up or Down
+//   type ID "TEXT"        click edit field ID, select all of it and type TEXT key by key
+//   drag ID X1 Y1 X2 Y2   press the left button at X1, Y1 of control ID (its own pixels),
+//                         move in four steps to X2, Y2 and release it there
+//   tab "TEXT"            click the sheet's tab titled TEXT
 // A step that cannot be done, or a run that ends before its script, ends the process with a
 // message on stderr and exit status 70, so the test fails there and then.
 
@@ -31,6 +35,8 @@ struct ScriptStep {
   QString verb;
   QString what;  // "dialog", "message" or "checked" for expect
   QString argument;
+  QString text;             // type: the text typed
+  std::vector<int> points;  // drag: X1, Y1, X2, Y2
 };
 
 // The steps of a script text; a line that is not a step throws std::runtime_error.

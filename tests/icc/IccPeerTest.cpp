@@ -12,6 +12,7 @@
 #include "IccTestSupport.h"
 #include "icc/IccProfile.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/InstalledProfiles.h"
 
 namespace {
 
@@ -19,21 +20,7 @@ using icc::IccProfile;
 using icc::MakeSignature;
 using namespace icctest;
 
-std::vector<std::string> InstalledProfiles() {
-  std::vector<std::string> paths;
-  for (const char* folder :
-       {"/usr/share/color/icc", "/usr/share/color/icc/colord", "/usr/share/color/argyll/ref"}) {
-    if (!std::filesystem::is_directory(folder)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      std::string extension = entry.path().extension().string();
-      for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (entry.is_regular_file() && (extension == ".icc" || extension == ".icm")) {
-        paths.push_back(entry.path().string());
-      }
-    }
-  }
-  return paths;
-}
+using test_support::InstalledProfiles;
 
 class IccPeerTest : public ::testing::Test {
  protected:

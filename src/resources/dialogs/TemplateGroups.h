@@ -9,5 +9,6 @@ namespace resources {
 
 std::vector<dialogs::DialogTemplate> WizardTemplates();
 std::vector<dialogs::DialogTemplate> ProgressTemplates();
+std::vector<dialogs::DialogTemplate> ViewerTemplates();
 
 }  // namespace resources

@@ -1,0 +1,205 @@
+#include "viewer/CurveEditor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "icc/CurveTable.h"
+#include "resources/dialogs/ViewerIds.h"
+
+namespace viewer {
+namespace {
+
+using namespace resources;
+
+constexpr int kGraphSize = 256;
+// The graph's area sits this far inside its picture, from the left and the top.
+constexpr int kGraphInsetX = 8;
+constexpr int kGraphInsetY = 8;
+constexpr dialogs::Colour kGridColour{200, 200, 200};
+constexpr dialogs::Colour kCurveColour{20, 60, 240};
+constexpr dialogs::Colour kPointColour{220, 30, 30};
+
+CurveType TypeOfCount(std::uint32_t count) {
+  return count == 0   ? CurveType::kIdentity
+         : count == 1 ? CurveType::kGamma
+         : count == 2 ? CurveType::kTwoPoints
+                      : CurveType::kPoints;
+}
+
+// A value's height on the graph, 0 .. 255.
+int Height(std::uint16_t value) {
+  return value * 255 / 65535;
+}
+
+}  // namespace
+
+CurveEditor::CurveEditor(std::uint16_t (&table256)[256], std::vector<std::uint16_t>& curveData,
+                         std::uint32_t count, int& result)
+    : Dialog(kCurveEditor),
+      table256_(table256),
+      curveData_(curveData),
+      count_(count),
+      result_(result),
+      type_(TypeOfCount(count)) {}
+
+dialogs::Rect CurveEditor::GraphArea() const {
+  const dialogs::Rect picture = ControlRect(kTagGraph);
+  return {picture.x + kGraphInsetX, picture.y + kGraphInsetY, kGraphSize, kGraphSize};
+}
+
+dialogs::Point CurveEditor::ControlPoint(int k) const {
+  const dialogs::Rect area = GraphArea();
+  const int bottom = area.y + kGraphSize - 1;
+  return {area.x + kControlInputs[k], bottom - Height(values_[k])};
+}
+
+bool CurveEditor::OnInitDialog() {
+  for (int k = 0; k < kControlPoints; ++k)
+    values_[k] = savedValues_[k] = table256_[kControlInputs[k]];
+  const int radio = type_ == CurveType::kIdentity    ? kIdentityRadio
+                    : type_ == CurveType::kGamma     ? kGammaRadio
+                    : type_ == CurveType::kTwoPoints ? kTwoPointRadio
+                                                     : kPointsRadio;
+  CheckRadioButton(kIdentityRadio, kPointsRadio, radio);
+  for (int id : {kIdentityRadio, kTwoPointRadio, kGammaRadio, kPointsRadio}) Enable(id, false);
+  SetText(kItemsField, std::to_string(count_));
+  char text[32];
+  if (type_ == CurveType::kGamma) {
+    std::snprintf(text, sizeof text, "%5.2f", curveData_[0] / 256.0);
+    SetText(kGammaField, text);
+  } else if (type_ == CurveType::kTwoPoints) {
+    SetText(kFirstPointField, std::to_string(curveData_[0]));
+    SetText(kSecondPointField, std::to_string(curveData_[1]));
+  }
+  SetRange(kInputSpin, 0, 255);
+  SetText(kInputField, "0");
+  ShowOutput("0");
+  const bool points = type_ == CurveType::kPoints;
+  for (int id : {kInputField, kInputSpin, kOutputField}) Enable(id, points);
+  Enable(kUndoButton, false);
+  return true;
+}
+
+// An input outside 0 .. 255 has no output.
+void CurveEditor::ShowOutput(const std::string& input) {
+  int level = -1;
+  if (!input.empty() && input.size() <= 3 &&
+      input.find_first_not_of("0123456789") == std::string::npos)
+    level = std::stoi(input);
+  SetText(kOutputField, level >= 0 && level <= 255 ? std::to_string(table256_[level]) : "");
+}
+
+void CurveEditor::OnEditChange(int id) {
+  if (id != kInputField) return;
+  const std::string input = Text(kInputField);
+  ShowOutput(input);
+}
+
+void CurveEditor::OnPositionChange(int id) {
+  if (id != kInputSpin) return;
+  const std::string input = std::to_string(Position(kInputSpin));
+  SetText(kInputField, input);
+  ShowOutput(input);
+}
+
+void CurveEditor::OnCommand(int id) {
+  if (id == kEditButton) {
+    editing_ = true;
+    type_ = CurveType::kPoints;
+    CheckRadioButton(kIdentityRadio, kPointsRadio, kPointsRadio);
+    for (int control : {kInputField, kInputSpin, kOutputField}) Enable(control, true);
+    Invalidate(kTagGraph);
+  } else if (id == kSaveButton) {
+    Enable(kSaveButton, false);
+    Enable(kUndoButton, false);
+    std::copy(values_, values_ + kControlPoints, curveData_.begin());
+    std::copy(values_, values_ + kControlPoints, savedValues_);
+    result_ = Checked(kThreeChannelBox) ? kSavedThreeCurves : kSavedOneCurve;
+  } else if (id == kUndoButton) {
+    Enable(kUndoButton, false);
+    Enable(kSaveButton, false);
+    std::copy(savedValues_, savedValues_ + kControlPoints, values_);
+    Recompute(savedValues_);
+    editing_ = false;
+    Invalidate(kTagGraph);
+  }
+}
+
+void CurveEditor::Recompute(const std::uint16_t (&values)[kControlPoints]) {
+  double x[kControlPoints], y[kControlPoints];
+  for (int k = 0; k < kControlPoints; ++k) {
+    x[k] = kControlInputs[k];
+    y[k] = values[k];
+  }
+  icc::FivePointCurve(x, y, table256_);
+  ShowOutput(Text(kInputField));
+}
+
+// The 4 × 4 square around each point, tested from the first point on.
+int CurveEditor::HitPoint(dialogs::Point at) const {
+  for (int k = 0; k < kControlPoints; ++k) {
+    const dialogs::Point p = ControlPoint(k);
+    if (at.x >= p.x - 2 && at.x <= p.x + 2 && at.y >= p.y - 2 && at.y <= p.y + 2) return k + 1;
+  }
+  return 0;
+}
+
+void CurveEditor::OnMouseDown(int id, dialogs::Point at) {
+  if (id != kTagGraph) return;
+  const int hit = HitPoint(at);
+  if (hit == 0) return;
+  draggedPoint_ = hit;
+  SetCursor(dialogs::CursorShape::kSizeNorthSouth);
+  SetCapture(kTagGraph);
+}
+
+void CurveEditor::OnMouseMove(int /*id*/, dialogs::Point at) {
+  if (!editing_) return;
+  if (draggedPoint_ == 0) {
+    SetCursor(HitPoint(at) != 0 ? dialogs::CursorShape::kSizeNorthSouth
+                                : dialogs::CursorShape::kArrow);
+    return;
+  }
+  const int bottom = GraphArea().y + kGraphSize - 1;
+  const int height = std::clamp(bottom - at.y, 0, 255);
+  values_[draggedPoint_ - 1] = static_cast<std::uint16_t>(height * 65535 / 255);
+  Recompute(values_);
+  Invalidate(kTagGraph);
+  Enable(kSaveButton, true);
+  Enable(kUndoButton, true);
+}
+
+void CurveEditor::OnMouseUp(int /*id*/, dialogs::Point /*at*/) {
+  if (draggedPoint_ == 0) return;
+  draggedPoint_ = 0;
+  ReleaseCapture();
+}
+
+// The frame with a quarter grid, the curve (65535 at the top) and, for a curve of points,
+// the five control points.
+void CurveEditor::OnPaint(int id, dialogs::Canvas& canvas) {
+  if (id != kTagGraph) return;
+  const dialogs::Rect area = GraphArea();
+  const int bottom = area.y + kGraphSize - 1;
+  canvas.FillRectangle(area, dialogs::kWhite);
+  canvas.SetPen(dialogs::Pen{kGridColour, 1});
+  for (int i = 1; i < 4; ++i) {
+    canvas.Line({area.x + 64 * i, area.y}, {area.x + 64 * i, bottom + 1});
+    canvas.Line({area.x, area.y + 64 * i}, {area.x + kGraphSize, area.y + 64 * i});
+  }
+  canvas.SetPen(dialogs::Pen{dialogs::kBlack, 1});
+  canvas.Rectangle(area);
+  std::vector<dialogs::Point> curve;
+  for (int i = 0; i < kGraphSize; ++i) curve.push_back({area.x + i, bottom - Height(table256_[i])});
+  canvas.SetPen(dialogs::Pen{kCurveColour, 1});
+  canvas.Polyline(curve);
+  if (type_ != CurveType::kPoints) return;
+  canvas.SetPen(dialogs::Pen{kPointColour, 1});
+  for (int k = 0; k < kControlPoints; ++k) {
+    const dialogs::Point p = ControlPoint(k);
+    canvas.FillRectangle(dialogs::Rect{p.x - 2, p.y - 2, 5, 5}, kPointColour);
+  }
+}
+
+}  // namespace viewer

@@ -1,0 +1,58 @@
+#include "viewer/TagDispatcher.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "lut/EditLutSheet.h"
+#include "viewer/CurveEditor.h"
+#include "viewer/TagViewers.h"
+
+namespace viewer {
+namespace {
+
+void EditCurve(icc::IccProfile& profile, int index, int& modified) {
+  const icc::Signature signature = profile.GetTagSignatureAt(index);
+  std::uint32_t count = 0;
+  if (profile.GetCurveCount(signature, count) != icc::kOk) return;
+  std::vector<std::uint16_t> curveData(std::max<std::uint32_t>(count, 5), 0);
+  if (profile.GetCurveEntries(signature, curveData.data(), curveData.size()) != icc::kOk) return;
+  std::uint16_t table256[256];
+  if (profile.CurveToTable(signature, table256) != icc::kOk) return;
+  // The editor's result starts below 100: a curve of more than 99 entries closed without
+  // Save must not count as changed.
+  int result = 0;
+  CurveEditor editor(table256, curveData, count, result);
+  editor.DoModal();
+  if (result <= 99) return;
+  modified = 1;
+  const std::uint16_t five[5] = {curveData[0], curveData[1], curveData[2], curveData[3],
+                                 curveData[4]};
+  if (result == kSavedOneCurve) {
+    profile.ReplaceCurveWithFivePoints(signature, index, five);
+  } else if (result == kSavedThreeCurves) {
+    const int last = std::min(index + 2, static_cast<int>(profile.GetTagCount()) - 1);
+    for (int i = std::max(index - 2, 0); i <= last; ++i)
+      if (profile.GetTagTypeAt(i) == icc::kCurveType)
+        profile.ReplaceCurveWithFivePoints(profile.GetTagSignatureAt(i), i, five);
+  }
+}
+
+}  // namespace
+
+void RunTagEditor(icc::IccProfile& profile, int index, int& modified) {
+  profile.SetCurrentTagIndex(index);
+  const icc::Signature type = profile.GetTagTypeAt(index);
+  if (type == icc::kXyzType) {
+    XyzViewer(profile).DoModal();
+  } else if (type == icc::kDescriptionType) {
+    DescriptionViewer(profile).DoModal();
+  } else if (type == icc::kTextType) {
+    TextViewer(profile).DoModal();
+  } else if (type == icc::kLut8Type || type == icc::kLut16Type) {
+    lut::CEditLutSheet(profile, index).DoModal();
+  } else if (type == icc::kCurveType) {
+    EditCurve(profile, index, modified);
+  }
+}
+
+}  // namespace viewer
