@@ -19,6 +19,10 @@ for f in "$libdir/libpravex.so" "$libdir/libpravex-qt.so" "$libdir/libtintara-di
   [ -e "$f" ] || fail "$f not installed"
 done
 [[ $(readelf -d "$libdir/libpravex.so.1") == *"SONAME"*"[libpravex.so.1]"* ]] || fail "no SONAME"
+# Each library finds the others in its own folder (VCMSDLL loads libpravex-qt.so from there).
+for f in "$libdir"/lib*.so "$root/bin/tintara"; do
+  [[ $(ldd "$f") != *"not found"* ]] || fail "$f does not find its libraries: $(ldd "$f")"
+done
 [[ $(readelf -V "$libdir/libtintara-platform.so") == *TINTARA_PLATFORM_1* ]] || fail "no symbol version"
 
 # The printer profile of the colour folder is CMYK with a Lab connection space: "1 1 0".
