@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Writes tintara(1) from the program's own help: make_man_page.sh TINTARA OUT
 set -euo pipefail
+# A sanitizer build runs the program here too; its leak check at exit is no concern of the page.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 program=$1
 out=$2
 version=$("$program" --version | cut -d' ' -f2)
