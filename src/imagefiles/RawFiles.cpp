@@ -8,6 +8,7 @@
 #include "imagefiles/ImageReader.h"
 #include "imagefiles/ImageWriter.h"
 #include "imagefiles/ReplacedFile.h"
+#include "platform/Exception.h"
 
 namespace imagefiles {
 namespace {
@@ -56,17 +57,7 @@ class RawWriter : public ImageWriter {
  public:
   RawWriter(const std::string& path, const ImageFormat& format)
       : path_(path), format_(LayoutOf(format)) {
-    if (path == "-") {
-      stream_ = stdout;
-      return;
-    }
-    file_.emplace(path);
-    stream_ = std::fopen(file_->TemporaryPath().c_str(), "wb");
-    if (stream_ == nullptr) throw ImageError("cannot write " + path + ": " + std::strerror(errno));
-  }
-
-  ~RawWriter() override {
-    if (stream_ != nullptr && stream_ != stdout) std::fclose(stream_);
+    if (path != "-") file_.emplace(path);
   }
 
   void WriteRows(const uint8_t* colour, const uint8_t*, uint32_t rows) override {
@@ -74,27 +65,34 @@ class RawWriter : public ImageWriter {
   }
 
   void Write(const uint8_t* bytes, std::size_t count) {
-    if (std::fwrite(bytes, 1, count, stream_) != count) Fail();
+    if (!file_) {
+      if (std::fwrite(bytes, 1, count, stdout) != count) Fail(errno);
+      return;
+    }
+    try {
+      file_->File().Write(bytes, count);
+    } catch (const platform::FileException& e) {
+      Fail(e.Error());
+    }
   }
 
   void Finish() override {
-    if (stream_ == stdout) {
-      if (std::fflush(stdout) != 0) Fail();
+    if (!file_) {
+      if (std::fflush(stdout) != 0) Fail(errno);
       return;
     }
-    file_->Commit(stream_);
+    file_->Commit();
   }
 
  private:
-  [[noreturn]] void Fail() const {
+  [[noreturn]] void Fail(int error) const {
     throw ImageError("cannot write " + (path_ == "-" ? std::string("standard output") : path_) +
-                     ": " + std::strerror(errno));
+                     ": " + std::strerror(error));
   }
 
   std::string path_;
   ImageFormat format_;
-  std::optional<ReplacedFile> file_;
-  std::FILE* stream_ = nullptr;
+  std::optional<ReplacedFile> file_;  // none for standard output
 };
 
 }  // namespace

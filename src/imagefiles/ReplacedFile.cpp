@@ -9,24 +9,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "imagefiles/ImageFormat.h"
+#include "platform/Exception.h"
 
 namespace imagefiles {
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The temporary files in the making, for a signal's handler to remove: an interrupted
 // conversion leaves nothing behind. Files are made and committed on one thread; the handler only
@@ -80,39 +69,27 @@ void Unregister(int slot) {
 
 ReplacedFile::ReplacedFile(std::string target) : target_(std::move(target)) {
   InstallHandlers();
-  std::string pattern = FolderOf(target_) + "/." + NameOf(target_) + ".tintara-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) {
+  if (!file_.OpenAsGiven(target_)) {
     throw ImageError("cannot write " + target_ + ": " + std::strerror(errno));
   }
-  // mkstemp makes the file private; the output gets the permissions a new file would get.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-  temporary_ = name.data();
-  slot_ = Register(temporary_);
+  if (!file_.TemporaryPath().empty()) slot_ = Register(file_.TemporaryPath());
 }
 
 ReplacedFile::~ReplacedFile() {
-  if (!committed_) ::unlink(temporary_.c_str());
+  file_.Discard();
   Unregister(slot_);
 }
 
+const std::string& ReplacedFile::TemporaryPath() const {
+  return file_.TemporaryPath().empty() ? file_.TargetPath() : file_.TemporaryPath();
+}
+
 void ReplacedFile::Commit() {
-  const int fd = ::open(temporary_.c_str(), O_RDONLY);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    const int error = errno;
-    if (fd >= 0) ::close(fd);
-    throw ImageError("cannot write " + target_ + ": " + std::strerror(error));
+  try {
+    file_.Commit();
+  } catch (const platform::FileException& e) {
+    throw ImageError("cannot write " + target_ + ": " + std::strerror(e.Error()));
   }
-  ::close(fd);
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    throw ImageError("cannot write " + target_ + ": " + std::strerror(errno));
-  }
-  committed_ = true;
   Unregister(slot_);
   slot_ = -1;
 }

@@ -1,24 +1,30 @@
 #pragma once
-// The one place where outputs are written beside their target and renamed over it: the
-// temporary name lives in the target's folder, so the rename replaces the file whole. An
-// interrupting signal (SIGINT, SIGTERM, SIGHUP) removes the temporary files before it ends the
-// process.
+// The outputs of tintara written whole or not at all, through the platform's ReplacingFile:
+// the path is taken as the command line gives it, and an interrupting signal (SIGINT, SIGTERM,
+// SIGHUP) removes the temporary files before it ends the process. The engine's writers do
+// without the signals: a library leaves its host's handlers alone.
 
 #include <cstdio>
 #include <string>
+
+#include "platform/ReplacingFile.h"
 
 namespace imagefiles {
 
 class ReplacedFile {
  public:
+  // Throws ImageError when the temporary cannot be made.
   explicit ReplacedFile(std::string target);
   ReplacedFile(const ReplacedFile&) = delete;
   ReplacedFile& operator=(const ReplacedFile&) = delete;
   // Removes the temporary file unless Commit put it in place.
   ~ReplacedFile();
 
-  // The name to write to.
-  const std::string& TemporaryPath() const { return temporary_; }
+  // The open temporary, for writers that write through the platform's files.
+  platform::File& File() { return file_; }
+  // The name a writer that takes a path writes to: the temporary, or the target itself when
+  // that is a device or a pipe.
+  const std::string& TemporaryPath() const;
   // Flushes the written temporary file to disk and renames it over the target. Throws
   // ImageError.
   void Commit();
@@ -26,9 +32,8 @@ class ReplacedFile {
   void Commit(std::FILE*& stream);
 
  private:
+  platform::ReplacingFile file_;
   std::string target_;
-  std::string temporary_;
-  bool committed_ = false;
   int slot_ = -1;  // in the list a signal's handler removes
 };
 

@@ -47,14 +47,31 @@ bool ReplacingFile::Open(std::string_view path) {
   Discard();
   if (path.empty() || !FitsPathBuffer(path)) return false;
   const std::string resolved = ResolvePath(path);
-  if (resolved.empty()) return false;
+  return !resolved.empty() && Create(path, resolved);
+}
+
+bool ReplacingFile::OpenAsGiven(const std::string& path) {
+  Discard();
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  return Create(path, path);
+}
+
+bool ReplacingFile::Create(std::string_view path, const std::string& resolved) {
   const std::string target = TargetOf(resolved);
   struct stat existing;
   const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) return false;
+  if (exists && S_ISDIR(existing.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
   if (exists && !S_ISREG(existing.st_mode)) {
     // A device or a pipe cannot be replaced; it is written as it stands.
-    if (!File::Open(path, Mode::kCreate)) return false;
+    const int fd = ::open(resolved.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return false;
+    Adopt(fd, std::string(path));
     target_ = target;
     inPlace_ = true;
     return true;

@@ -24,6 +24,9 @@ class ReplacingFile : public File {
   // File::Open, when the path does not fit a path buffer, its folder is missing or names a
   // folder, or the temporary cannot be created. A device or pipe is written in place.
   bool Open(std::string_view path);
+  // As Open, for a path as the operating system takes it (a user's command line): no other
+  // separator, no twin of another case, no buffer limit. errno says why it failed.
+  bool OpenAsGiven(const std::string& path);
   // The file that Commit replaces.
   const std::string& TargetPath() const { return target_; }
   // The temporary, for writers that take a path.
@@ -36,6 +39,9 @@ class ReplacingFile : public File {
   void Discard();
 
  private:
+  // `resolved` is the path to open, `path` names the file in exceptions.
+  bool Create(std::string_view path, const std::string& resolved);
+
   std::string target_;
   std::string temporary_;
   bool inPlace_ = false;

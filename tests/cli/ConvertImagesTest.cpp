@@ -518,7 +518,7 @@ std::vector<std::string> Leftovers(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name.find(".tintara-") != std::string::npos) names.push_back(name);
+    if (name.front() == '.' && name.find(".tmp") != std::string::npos) names.push_back(name);
   }
   return names;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -121,6 +122,38 @@ TEST_F(ReplacingFileTest, KeepsPermissionsTwinsAndLinks) {
   Replace(longest, "long");
   EXPECT_EQ(ReadText(longest), "long");
   fs::remove(longest);
+}
+
+// A path from a user's command line names exactly the file it says: no twin of another case,
+// "\" is part of a name, and the path may be longer than a path buffer.
+TEST_F(ReplacingFileTest, AsGivenTakesTheNameAsItStands) {
+  WriteText(root_ + "/Input.tif", "input");
+  const std::string longName(240, 'n');
+  ASSERT_GT((root_ + "/" + longName).size(), 255u);
+  for (const std::string name : {"INPUT.TIF", "a\\b.raw", longName.c_str()}) {
+    SCOPED_TRACE(name);
+    ReplacingFile file;
+    ASSERT_TRUE(file.OpenAsGiven(root_ + "/" + name));
+    file.Write("new", 3);
+    file.Commit();
+    EXPECT_EQ(ReadText(root_ + "/" + name), "new");
+  }
+  EXPECT_EQ(ReadText(root_ + "/Input.tif"), "input");
+  EXPECT_EQ(StrayFiles(root_, {}).size(), 4u);
+
+  fs::create_directory(root_ + "/folder");
+  const struct {
+    std::string path;
+    int error;
+  } failures[] = {{"", ENOENT}, {root_ + "/missing/x.tif", ENOENT}, {root_ + "/folder", EISDIR}};
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.path);
+    ReplacingFile file;
+    errno = 0;
+    EXPECT_FALSE(file.OpenAsGiven(failure.path));
+    EXPECT_EQ(errno, failure.error);
+  }
+  EXPECT_EQ(StrayFiles(root_, {}).size(), 5u);
 }
 
 TEST_F(ReplacingFileTest, OpenFailures) {

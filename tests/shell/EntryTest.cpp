@@ -13,6 +13,7 @@
 #include "shell/WizardPage.h"
 #include "shell/WizardState.h"
 #include "support/ShellFixture.h"
+#include "support/WithoutPrivileges.h"
 
 namespace shell_test {
 namespace {
@@ -43,19 +44,7 @@ class EntryFaultTest : public ShellTest, public ::testing::WithParamInterface<Fa
   }
 };
 
-// Root writes any file, so a read-only file is tried as an ordinary user in a child process;
-// the child reports the result, the messages and whether a page or a buffer was touched.
-int RunWithoutPrivileges(const std::function<int()>& run) {
-  if (::geteuid() != 0) return run();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
-    ::_exit(run());
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
-}
+using test_support::RunWithoutPrivileges;
 
 TEST_P(EntryFaultTest, ShowsNotReadyAndLeavesTheHostAlone) {
   Break(GetParam());

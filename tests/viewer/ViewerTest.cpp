@@ -11,6 +11,7 @@
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/ViewerIds.h"
 #include "viewer/SavePrompt.h"
+#include "support/WithoutPrivileges.h"
 #include "viewer/ViewerFixture.h"
 
 namespace viewer_test {
@@ -186,13 +187,17 @@ TEST_F(ViewerRunTest, FailuresToOpenOrReadShowTheirMessage) {
   }
 }
 
-// A root user may write any file, so the case needs an ordinary user.
 TEST_F(ViewerRunTest, AReadOnlyProfileCannotBeViewed) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   const std::string path = WriteTextProfile(2);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-  View(path, nullptr);
-  EXPECT_EQ(messages_.messages.front().id, 2181);
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(root_, fs::perms::all);
+  // 0: message 2181 came first; 1: another message or none.
+  EXPECT_EQ(test_support::RunWithoutPrivileges([&] {
+              View(path, nullptr);
+              return !messages_.messages.empty() && messages_.messages.front().id == 2181 ? 0 : 1;
+            }),
+            0);
 }
 
 TEST_F(ViewerRunTest, BrowseTakesPathsOfFiveTo254Characters) {

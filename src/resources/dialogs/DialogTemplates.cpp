@@ -10,7 +10,8 @@ namespace {
 
 std::vector<dialogs::DialogTemplate> Gather() {
   std::vector<dialogs::DialogTemplate> all;
-  for (auto group : {WizardTemplates(), ProgressTemplates(), ViewerTemplates()})
+  for (auto group :
+       {WizardTemplates(), ProgressTemplates(), CreationTemplates(), ViewerTemplates()})
     all.insert(all.end(), group.begin(), group.end());
   std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
   return all;

@@ -9,6 +9,7 @@ namespace resources {
 
 std::vector<dialogs::DialogTemplate> WizardTemplates();
 std::vector<dialogs::DialogTemplate> ProgressTemplates();
+std::vector<dialogs::DialogTemplate> CreationTemplates();
 std::vector<dialogs::DialogTemplate> ViewerTemplates();
 
 }  // namespace resources

@@ -1,0 +1,134 @@
+#include "create/pages/FramePages.h"
+
+#include "create/pages/RunPageOf.h"
+#include "output/PrintDCR.h"
+#include "platform/dialogs/PageRegistry.h"
+#include "resources/dialogs/CreationIds.h"
+#include "resources/dialogs/DialogIds.h"
+#include "shell/WizardState.h"
+
+namespace create_pages {
+namespace {
+
+using namespace resources;
+using shell::DeviceKind;
+using shell::TheWizardState;
+
+constexpr std::size_t kHeaderFieldLength = 4;
+const dialogs::PageRegistration kHeaderRegistration{kHeaderInformationPage,
+                                                    create_pages::RunPageOf<HeaderInformationPage>};
+const dialogs::PageRegistration kSaveRegistration{kSavePage, create_pages::RunPageOf<SavePage>};
+
+}  // namespace
+
+HeaderInformationPage::HeaderInformationPage() : WizardPage(kHeaderInformationPage) {}
+
+bool HeaderInformationPage::OnInitDialog() {
+  CheckRadioButton(kPerceptualRadio, kAbsoluteRadio, kPerceptualRadio);
+  SetChecked(kReflectiveCheck, true);
+  SetChecked(kGlossyCheck, true);
+  return true;
+}
+
+// The header fields take four characters at most, as a limited edit field would.
+void HeaderInformationPage::OnEditChange(int id) {
+  const std::string text = Text(id);
+  if (text.size() > kHeaderFieldLength) SetText(id, text.substr(0, kHeaderFieldLength));
+}
+
+create::HeaderInfo HeaderInformationPage::Info() const {
+  create::HeaderInfo info;
+  info.cmmType = Text(kCmmTypeEdit).substr(0, kHeaderFieldLength);
+  info.primaryPlatform = Text(kPlatformEdit).substr(0, kHeaderFieldLength);
+  info.deviceManufacturer = Text(kManufacturerEdit).substr(0, kHeaderFieldLength);
+  info.deviceModel = Text(kModelEdit).substr(0, kHeaderFieldLength);
+  info.perceptual = Checked(kPerceptualRadio);
+  info.relative = Checked(kRelativeRadio);
+  info.saturation = Checked(kSaturationRadio);
+  info.absolute = Checked(kAbsoluteRadio);
+  info.reflective = Checked(kReflectiveCheck);
+  info.glossy = Checked(kGlossyCheck);
+  return info;
+}
+
+void HeaderInformationPage::OnCommand(int id) {
+  shell::WizardState& state = TheWizardState();
+  if (id == dialogs::kIdBack) {
+    if (state.deviceKind == DeviceKind::kOutput) {
+      LeadTo(kOutputProfileCreation, "the output profile creation");
+    } else {
+      LeadTo(kDevicePage, "the device selection page");
+    }
+    return;
+  }
+  if (id != dialogs::kIdNext || state.profileUnderCreation == nullptr) return;
+  create::ApplyHeaderInfo(Info(), static_cast<int>(state.deviceKind), *state.profileUnderCreation);
+  switch (state.deviceKind) {
+    case DeviceKind::kInput:
+      state.inputChoice = shell::InputChoice::kScannedTarget;
+      LeadTo(kScannedTargetPage, "the scanned-target page");
+      break;
+    case DeviceKind::kDisplay:
+      LeadTo(kDisplayPage, "the display profile page");
+      break;
+    case DeviceKind::kOutput:
+      // The method page comes first; it preselects the file method.
+      state.outputChoice = shell::OutputChoice::kFileMethod;
+      LeadTo(kOutputMethodPage, "the output method page");
+      break;
+  }
+}
+
+SavePage::SavePage() : WizardPage(kSavePage) {}
+
+void SavePage::OnEditChange(int id) {
+  if (id != kSaveNameEdit) return;
+  name_.Change(Text(kSaveNameEdit));
+  Enable(kFinishButton, name_.FinishEnabled());
+}
+
+void SavePage::OnCommand(int id) {
+  const shell::WizardState& state = TheWizardState();
+  if (id == kBrowseButton) {
+    name_.Browse();
+    SetText(kSaveNameEdit, name_.Text());
+    Enable(kFinishButton, name_.FinishEnabled());
+  } else if (id == kFinishButton) {
+    Finish();
+  } else if (id == dialogs::kIdBack) {
+    switch (state.deviceKind) {
+      case DeviceKind::kInput:
+        if (state.inputChoice == shell::InputChoice::kScannedTarget)
+          LeadTo(kScannedTargetPage, "the scanned-target page");
+        break;
+      case DeviceKind::kDisplay:
+        LeadTo(kDisplayPage, "the display profile page");
+        break;
+      case DeviceKind::kOutput:
+        LeadTo(kSeparationPage, "the separation page");
+        break;
+    }
+  }
+}
+
+// Finish shows its own messages; the chain ends here whatever it reports.
+void SavePage::Finish() {
+  EndDialog(dialogs::kIdOk);
+  shell::WizardState& state = TheWizardState();
+  if (state.profileUnderCreation == nullptr) return;
+  create::FinishRequest request;
+  request.fileName = Text(kSaveNameEdit);
+  request.deviceKind = static_cast<int>(state.deviceKind);
+  request.colourFolder = state.colourFolder;
+  request.measurementPath = state.lastProfileName;
+  if (state.deviceKind == DeviceKind::kOutput) {
+    request.createOutputProfile = [&state](const std::string& path, icc::IccProfile& profile) {
+      output::CPrintDCR printer;
+      printer.separationSettings = state.separationSettings;
+      return printer.CreateProfile(path, profile);
+    };
+  }
+  create::Finish(*state.profileUnderCreation, request);
+}
+
+}  // namespace create_pages

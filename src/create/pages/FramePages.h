@@ -1,0 +1,36 @@
+#pragma once
+// The creation frame's pages: the header information page, which stores the header fields in
+// the profile under creation and leads to the pages of the device kind, and the save page,
+// which names the file and finishes: writes the profile and registers it.
+
+#include "create/CreateProfile.h"
+#include "shell/WizardPage.h"
+
+namespace create_pages {
+
+class HeaderInformationPage : public shell::WizardPage {
+ public:
+  HeaderInformationPage();
+  // What the fields, radios and check boxes hold now.
+  create::HeaderInfo Info() const;
+
+ protected:
+  bool OnInitDialog() override;
+  void OnEditChange(int id) override;
+  void OnCommand(int id) override;
+};
+
+class SavePage : public shell::WizardPage {
+ public:
+  SavePage();
+
+ protected:
+  void OnEditChange(int id) override;
+  void OnCommand(int id) override;
+
+ private:
+  void Finish();
+  create::SaveName name_;
+};
+
+}  // namespace create_pages

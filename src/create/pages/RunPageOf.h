@@ -1,0 +1,12 @@
+#pragma once
+// What each page's file registers under its dialog id: run a new page of that class modally.
+
+namespace create_pages {
+
+template <typename Page>
+int RunPageOf() {
+  Page page;
+  return page.DoModal();
+}
+
+}  // namespace create_pages

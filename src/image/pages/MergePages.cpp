@@ -1,0 +1,144 @@
+#include "image/pages/MergePages.h"
+
+#include "create/pages/ChosenPath.h"
+#include "create/pages/RunPageOf.h"
+#include "image/Measurements.h"
+#include "output/pages/SeparationOrigin.h"
+#include "platform/FrontEnd.h"
+#include "platform/dialogs/PageRegistry.h"
+#include "resources/dialogs/CreationIds.h"
+#include "resources/dialogs/DialogIds.h"
+#include "shell/WizardState.h"
+
+namespace image_pages {
+namespace {
+
+using namespace resources;
+
+constexpr int kInvalidDataFile = 2200;
+constexpr std::size_t kLongestName = 256;
+
+const dialogs::PageRegistration kChoiceRegistration{kMergeChoicePage,
+                                                    create_pages::RunPageOf<MergeChoicePage>};
+const dialogs::PageRegistration kCompareRegistration{kComparePage,
+                                                     create_pages::RunPageOf<ComparePage>};
+const dialogs::PageRegistration kCheckRegistration{kCheckResultPage,
+                                                   create_pages::RunPageOf<CheckResultPage>};
+const dialogs::PageRegistration kMergeRegistration{kMergePage, create_pages::RunPageOf<MergePage>};
+
+void ShowInvalidDataFile() {
+  platform::ShowMessage(kInvalidDataFile, platform::Icon::kStop, platform::Buttons::kOk);
+}
+
+std::string ResultPath() {
+  return image::ComparisonResultPath(shell::TheWizardState().colourFolder);
+}
+
+}  // namespace
+
+ComparedFiles& TheComparedFiles() {
+  static ComparedFiles files;
+  return files;
+}
+
+MergeChoicePage::MergeChoicePage() : MeasurementPage(kMergeChoicePage) {}
+
+bool MergeChoicePage::OnInitDialog() {
+  CheckRadioButton(kCompareMergeRadio, kHaveMergedRadio, kCompareMergeRadio);
+  return true;
+}
+
+void MergeChoicePage::OnCommand(int id) {
+  if (id == dialogs::kIdBack) {
+    LeadTo(kHeaderInformationPage, "the header information page");
+  } else if (id == dialogs::kIdNext) {
+    if (Checked(kCompareMergeRadio)) {
+      LeadTo(kComparePage, "the compare page");
+    } else {
+      LeadTo(kMeasurementFilePage, "the measurement file page");
+    }
+  }
+}
+
+ComparePage::ComparePage() : MeasurementPage(kComparePage) {}
+
+void ComparePage::OnCommand(int id) {
+  const char* const filter = "Text Format Files(.txt)|*.txt||";
+  if (id == kFirstBrowseButton || id == kSecondBrowseButton) {
+    if (const auto path = create_pages::ChoosePath(true, filter))
+      SetText(id == kFirstBrowseButton ? kFirstFileEdit : kSecondFileEdit, *path);
+  } else if (id == dialogs::kIdNext) {
+    Next();
+  } else if (id == dialogs::kIdBack) {
+    LeadTo(kMergeChoicePage, "the merge page");
+  }
+}
+
+void ComparePage::Next() {
+  const std::string first = Text(kFirstFileEdit).substr(0, kLongestName);
+  const std::string second = Text(kSecondFileEdit).substr(0, kLongestName);
+  if (first.empty() || second.empty()) return;
+  const std::string& colourFolder = shell::TheWizardState().colourFolder;
+  const int result =
+      image::CompareMeasurements(image::SampleIndexPath(colourFolder), first, second, ResultPath());
+  if (result < 0) return ShowInvalidDataFile();
+  if (result == 1) {
+    TheComparedFiles() = {first, second};
+    LeadTo(kMergePage, "the merge page");
+  } else {
+    LeadTo(kCheckResultPage, "the check result page");
+  }
+}
+
+CheckResultPage::CheckResultPage() : MeasurementPage(kCheckResultPage) {}
+
+bool CheckResultPage::OnInitDialog() {
+  for (std::string& line : image::ReadCheckList(ResultPath())) AddItem(kCheckList, std::move(line));
+  return true;
+}
+
+void CheckResultPage::OnCommand(int id) {
+  if (id == dialogs::kIdNext) EndDialog(dialogs::kIdOk);
+}
+
+MergePage::MergePage() : MeasurementPage(kMergePage) {}
+
+bool MergePage::OnInitDialog() {
+  SetChecked(kMakeProfileCheck, true);
+  return true;
+}
+
+void MergePage::OnCommand(int id) {
+  if (id == kBrowseButton) {
+    if (const auto path = create_pages::ChoosePath(false, "Text Format Files(*.txt)||"))
+      SetText(kDataFileEdit, *path);
+  } else if (id == dialogs::kIdNext) {
+    Next();
+  } else if (id == dialogs::kIdBack) {
+    LeadTo(kComparePage, "the compare page");
+  }
+}
+
+// A name without ".txt" gets it, unless its file name has another extension (a dot in a
+// folder's name is no extension).
+void MergePage::Next() {
+  std::string name = Text(kDataFileEdit).substr(0, kLongestName);
+  if (name.empty()) return;
+  if (name.find(".txt") == std::string::npos) {
+    const std::size_t fileName = name.find_last_of("/\\");
+    if (name.find('.', fileName == std::string::npos ? 0 : fileName + 1) != std::string::npos)
+      return ShowInvalidDataFile();
+    name += ".txt";
+  }
+  const ComparedFiles& files = TheComparedFiles();
+  shell::WizardState& state = shell::TheWizardState();
+  image::MergeMeasurements(image::SampleIndexPath(state.colourFolder), files.first, files.second,
+                           name);
+  EndDialog(dialogs::kIdOk);
+  if (!Checked(kMakeProfileCheck)) return;
+  state.lastProfileName = name;
+  output_pages::SeparationPageOrigin() = kMergePage;
+  LeadTo(kSeparationPage, "the separation page");
+}
+
+}  // namespace image_pages

@@ -1,0 +1,70 @@
+#pragma once
+// The pages that compare the two measurements of the printed chart, list the patches whose
+// readings differ, and merge agreeing readings into the measurement file of the printer
+// profile.
+
+#include <string>
+
+#include "shell/WizardPage.h"
+
+namespace image_pages {
+
+// The two measured files of the last comparison that found no difference; the merge page
+// averages them.
+struct ComparedFiles {
+  std::string first;
+  std::string second;
+};
+ComparedFiles& TheComparedFiles();
+
+// Cancel closes these pages without asking.
+class MeasurementPage : public shell::WizardPage {
+ public:
+  using WizardPage::WizardPage;
+
+ protected:
+  void OnCancel() override { EndDialog(dialogs::kIdCancel); }
+};
+
+class MergeChoicePage : public MeasurementPage {
+ public:
+  MergeChoicePage();
+
+ protected:
+  bool OnInitDialog() override;
+  void OnCommand(int id) override;
+};
+
+class ComparePage : public MeasurementPage {
+ public:
+  ComparePage();
+
+ protected:
+  void OnCommand(int id) override;
+
+ private:
+  void Next();
+};
+
+class CheckResultPage : public MeasurementPage {
+ public:
+  CheckResultPage();
+
+ protected:
+  bool OnInitDialog() override;
+  void OnCommand(int id) override;
+};
+
+class MergePage : public MeasurementPage {
+ public:
+  MergePage();
+
+ protected:
+  bool OnInitDialog() override;
+  void OnCommand(int id) override;
+
+ private:
+  void Next();
+};
+
+}  // namespace image_pages
