@@ -3,7 +3,8 @@
 
 TINTARA_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev liblcms2-dev liblcms2-utils
   qt6-base-dev fonts-dejavu-core
-  libtiff-dev libtiff-tools libpng-dev libjpeg-dev imagemagick python3-pil argyll icc-profiles-free
+  libtiff-dev libtiff-tools libpng-dev libjpeg-dev imagemagick python3-pil argyll pkg-config man-db
+  icc-profiles-free
   colord-data clang libclang-rt-14-dev)
 
 tintara_install() {

@@ -3,10 +3,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/FileChecks.h"
 #include "platform/Exception.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
@@ -26,6 +29,40 @@ int KindOf(const std::string& name) {
     if (name == kKindNames[kind - 1]) return kind;
   }
   throw UsageError("--kind is input, display or output, not \"" + name + "\"");
+}
+
+// The kind a profile is filed under, from the device class of its header: 'scnr' input,
+// 'mntr' display, 'prtr' output; 0 for any other class.
+int KindOfClass(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char deviceClass[4] = {};
+  in.seekg(12);
+  in.read(deviceClass, sizeof deviceClass);
+  const std::string text(deviceClass, sizeof deviceClass);
+  if (text == "scnr") return colour_system::kInputKind;
+  if (text == "mntr") return colour_system::kDisplayKind;
+  if (text == "prtr") return colour_system::kOutputKind;
+  return 0;
+}
+
+// The kind of --kind, which must agree with the profile's device class, or the class's kind.
+int KindToFile(const std::string& path, const Options& options) {
+  const int byClass = KindOfClass(path);
+  const std::optional<std::string> given = options.Value("kind");
+  if (!given) {
+    if (byClass == 0) {
+      throw std::runtime_error(path + " is not a scanner, display or printer profile; give --kind");
+    }
+    return byClass;
+  }
+  const int kind = KindOf(*given);
+  if (byClass != 0 && byClass != kind) {
+    throw std::runtime_error(path + " is " + (byClass == colour_system::kOutputKind ? "an " : "a ") +
+                             kKindNames[byClass - 1] + " profile by its device class, not " +
+                             (kind == colour_system::kOutputKind ? "an " : "a ") +
+                             kKindNames[kind - 1] + " one");
+  }
+  return kind;
 }
 
 int PlacementOf(const Options& options) {
@@ -62,7 +99,6 @@ int List(SystemProfileConfig& config) {
 
 int Add(SystemProfileConfig& config, const Options& options) {
   if (options.Positional().size() != 2) throw UsageError("config add takes one PATH");
-  const int kind = KindOf(options.Required("kind"));
   const int mode = PlacementOf(options);
   // Registered paths are full paths: the check opens them from anywhere.
   const std::string path =
@@ -74,14 +110,17 @@ int Add(SystemProfileConfig& config, const Options& options) {
     case colour_system::SummaryStatus::kCannotOpen:
       platform::ShowMessage(colour_system::kCannotOpenMessage, platform::Icon::kExclamation,
                             platform::Buttons::kOk);
+      platform::Detail(path + ": " + ReadProblem(path));
       return 1;
     case colour_system::SummaryStatus::kNotProfile:
       platform::ShowMessage(colour_system::kNotProfileMessage, platform::Icon::kExclamation,
                             platform::Buttons::kOk);
+      platform::Detail(path + ": no 'acsp' at byte 36");
       return 1;
     case colour_system::SummaryStatus::kNoDescription:
       throw std::runtime_error(path + " has no readable 'desc' tag; it is not added");
   }
+  const int kind = KindToFile(path, options);
   const auto record = colour_system::MakeProfileEntry(path, summary.description, summary.date);
   if (!record) throw std::runtime_error(path + " is too long for a configuration entry");
   int position = -1;
@@ -124,8 +163,31 @@ int Remove(SystemProfileConfig& config, const Options& options) {
   return 0;
 }
 
+// As the configuration's own check, but each entry is dropped only when the user agrees
+// (or --yes says so).
 int Check(SystemProfileConfig& config) {
-  config.Check();
+  for (int kind = colour_system::kInputKind; kind <= colour_system::kOutputKind; ++kind) {
+    int position = 0;
+    while (position < config.Count(kind)) {
+      const std::string path = config.GetPath(kind, position);
+      if (colour_system::IsProfileFile(path)) {
+        ++position;
+        continue;
+      }
+      platform::ShowMessage(colour_system::kRemovedMessage, platform::Icon::kInformation,
+                            platform::Buttons::kOk);
+      platform::Detail(std::string(kKindNames[kind - 1]) + " entry " + std::to_string(position) +
+                       ": " + (path.empty() ? std::string("(no path)") : path));
+      if (platform::ShowMessage("Remove this entry from " + config.ConfigPath() + "?",
+                                platform::Icon::kQuestion,
+                                platform::Buttons::kYesNo) == platform::Answer::kYes) {
+        config.RemoveAt(kind, position);
+        std::printf("removed %s entry %s\n", kKindNames[kind - 1], path.c_str());
+      } else {
+        ++position;
+      }
+    }
+  }
   if (config.IsModified()) Save(config);
   return 0;
 }
@@ -154,10 +216,11 @@ int Config(const Context& context, const Options& options) {
 const CommandRegistration kConfig(
     {"config",
      "list, register, remove and check the profiles of ColorSys.ccs",
-     "list | add PATH --kind KIND [--place MODE] | remove --kind KIND "
-     "(--index N | PATH) | check",
+     "list | add PATH [--kind KIND] [--place MODE] | remove --kind KIND "
+     "(--index N | PATH) | check [--yes | --no]",
      {
-         {"kind", true, "KIND  input, display or output"},
+         {"kind", true,
+          "KIND  input, display or output (add: default and check from the device class)"},
          {"place", true, "MODE  head, end or name (descending file name, default)"},
          {"index", true, "N  position of the entry to remove"},
      },

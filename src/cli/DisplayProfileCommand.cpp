@@ -46,6 +46,24 @@ bool StartsAsNumber(const std::string& text) {
                            text[0] == '-' || text[0] == '+');
 }
 
+// "--phosphors list" and "--white list": the presets, one a line, the default marked.
+void ListPresets(const std::string& option) {
+  if (option == "phosphors") {
+    for (std::size_t i = 0; i < create::kPhosphorPresets.size(); ++i) {
+      const create::PhosphorPreset& p = create::kPhosphorPresets[i];
+      std::printf("%-16s %.3f,%.3f,%.3f,%.3f,%.3f,%.3f%s\n", std::string(p.name).c_str(),
+                  p.red.x, p.red.y, p.green.x, p.green.y, p.blue.x, p.blue.y,
+                  i == create::kDefaultPhosphors ? "  (default)" : "");
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < create::kWhitePointPresets.size(); ++i) {
+    const create::WhitePointPreset& w = create::kWhitePointPresets[i];
+    std::printf("%-29s %.4f,%.4f%s\n", std::string(w.name).c_str(), w.white.x, w.white.y,
+                i == create::kDefaultWhitePoint ? "  (default)" : "");
+  }
+}
+
 void ReadPhosphors(const std::string& text, create::DisplaySettings& settings) {
   if (const auto preset = create::FindPhosphorPreset(text)) {
     settings.SetPhosphors(*preset);
@@ -117,6 +135,12 @@ void ReadPoints(const std::string& text, create::DisplaySettings& settings) {
 }
 
 int DisplayProfile(const Context& context, const Options& options) {
+  for (const char* option : {"phosphors", "white"}) {
+    if (options.Value(option) == "list") {
+      ListPresets(option);
+      return 0;
+    }
+  }
   if (options.Positional().size() != 1 || options.Positional()[0].empty()) {
     throw UsageError("display-profile takes one OUT path");
   }
@@ -153,8 +177,10 @@ const CommandRegistration kDisplayProfile(
      "OUT [--phosphors NAME|rx,ry,gx,gy,bx,by] [--white NAME|x,y] "
      "[--ambient low|medium|high|N] [--gamma G|R,G,B] [--points R0,...,R4[,G0,...,B4]]",
      WithHeaderOptions({
-         {"phosphors", true, "NAME|rx,ry,gx,gy,bx,by  phosphor preset or chromaticities"},
-         {"white", true, "NAME|x,y  white point preset or chromaticity"},
+         {"phosphors", true,
+          "NAME|rx,ry,gx,gy,bx,by  phosphor preset or chromaticities ('list' lists the presets)"},
+         {"white", true,
+          "NAME|x,y  white point preset or chromaticity ('list' lists the presets)"},
          {"ambient", true, "low|medium|high|N  ambient light (N from 0 to 20000)"},
          {"gamma", true, "G|R,G,B  gamma curves (default 2.0)"},
          {"points", true, "V0,...,V4  five-point curves, for all channels or for each"},

@@ -1,5 +1,7 @@
 #include "cli/HeaderOptions.h"
 
+#include "cli/FileChecks.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +29,7 @@ std::vector<OptionSpec> WithHeaderOptions(std::vector<OptionSpec> own) {
                  {"model", true, "XXXX  device model of the header"},
                  {"transparency", false, "transparent media (not reflective)"},
                  {"matte", false, "matte media (not glossy)"},
-                 {"no-register", false, "write the profile without registering it in ColorSys.ccs"},
+                 {"no-register", false, "write the profile only (by default it is also registered in ColorSys.ccs)"},
              });
   return own;
 }
@@ -58,10 +60,20 @@ create::HeaderInfo ReadHeaderOptions(const Options& options) {
 int FinishFromOptions(icc::IccProfile& profile, create::FinishRequest request,
                       const Options& options) {
   const bool registering = !options.Has("no-register");
+  // The command writes the path it is given; registered, the path is a full one, so that the
+  // entry is found from any folder.
+  request.exactName = true;
+  if (registering && !request.fileName.empty()) {
+    request.fileName = std::filesystem::absolute(request.fileName).lexically_normal().string();
+  }
   const create::FinishResult result =
       registering ? create::Finish(profile, request) : create::SaveProfile(profile, request);
   switch (result.status) {
     case create::FinishStatus::kRegistered:
+      std::printf("%s\nregistered in %s (--no-register writes the file only)\n",
+                  result.path.c_str(),
+                  std::filesystem::path(request.colourFolder).append("ColorSys.ccs").c_str());
+      return 0;
     case create::FinishStatus::kWritten:
       std::printf("%s\n", result.path.c_str());
       return 0;
@@ -69,8 +81,12 @@ int FinishFromOptions(icc::IccProfile& profile, create::FinishRequest request,
       // The printer model has said what is wrong; nothing was written.
       return 1;
     case create::FinishStatus::kNoName:
-    case create::FinishStatus::kCannotCreate:
-      throw std::runtime_error("no profile written: the file cannot be created");
+    case create::FinishStatus::kCannotCreate: {
+      const std::string problem =
+          WriteProblem(result.path.empty() ? request.fileName : result.path);
+      throw std::runtime_error("no profile written: the file cannot be created" +
+                               (problem.empty() ? std::string() : " (" + problem + ")"));
+    }
     case create::FinishStatus::kWriteFailed:
       throw std::runtime_error("no profile written: the profile cannot be written");
     case create::FinishStatus::kConfigNoMemory:

@@ -1,10 +1,14 @@
 // tintara it8: reads an IT8.7 measurement file and shows what it holds, or reads it and writes
-// it back.
+// it back; picks the chart's 928 patches out of any CGATS file into the IT8.7/3 file of the
+// printer model or the measured file of the check and the merge.
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
+#include "cli/ChartMeasurementFiles.h"
 #include "cli/Command.h"
+#include "image/ChartPatchFile.h"
 #include "measure/MeasurementSet.h"
 
 namespace cli {
@@ -34,12 +38,29 @@ void Print(const measure::MeasurementSet& set) {
   std::printf("\nsets %d\n", set.GetSetCount());
 }
 
+// it8 chart-patches and it8 export-measured.
+int ChartPatches(const std::string& action, const std::string& in, const std::string& out) {
+  const image::ChartMeasurements chart = image::ReadChartMeasurements(in);
+  if (!chart.problem.empty()) throw std::runtime_error(chart.problem);
+  const bool written = action == "chart-patches"
+                           ? image::WriteChartPatchFile(chart.patches, Stem(in), out)
+                           : image::WriteMeasuredFile(chart.patches, out);
+  if (!written) throw std::runtime_error("cannot write " + out);
+  return 0;
+}
+
 int It8(const Context&, const Options& options) {
   const std::vector<std::string>& args = options.Positional();
   const std::string action = args.empty() ? "" : args[0];
+  if (action == "chart-patches" || action == "export-measured") {
+    if (args.size() != 3) throw UsageError("it8 " + action + " takes IN and OUT");
+    return ChartPatches(action, args[1], args[2]);
+  }
   if (action == "check" && args.size() != 2) throw UsageError("it8 check takes FILE");
   if (action == "convert" && args.size() != 3) throw UsageError("it8 convert takes IN and OUT");
-  if (action != "check" && action != "convert") throw UsageError("it8 takes check or convert");
+  if (action != "check" && action != "convert") {
+    throw UsageError("it8 takes check, convert, chart-patches or export-measured");
+  }
   const std::string type = Type(options);
   measure::MeasurementSet set;
   set.SetType(type);
@@ -52,8 +73,10 @@ int It8(const Context&, const Options& options) {
 }
 
 const CommandRegistration kIt8({"it8",
-                                "check an IT8.7 measurement file, or read it and write it back",
-                                "check FILE --type T | convert IN OUT --type T",
+                                "check an IT8.7 measurement file, or read it and write it back, "
+                                "or pick the chart patches out of a CGATS file",
+                                "check FILE --type T | convert IN OUT --type T | chart-patches "
+                                "IN OUT | export-measured IN OUT",
                                 {
                                     {"type", true,
                                      "T  the file's type: IT8.7/1, IT8.7/2 or IT8.7/3"},

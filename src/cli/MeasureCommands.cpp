@@ -1,11 +1,13 @@
 // tintara compare and tintara merge: the check of the two measurements of the printed chart
 // and their merge into one IT8.7/3 measurement file. Both name the patches through the index
-// file "iso873.idx" of the colour folder, or the one given with --index.
+// file "iso873.idx" of the colour folder, or the one given with --index. Each measurement is a
+// measured file or any CGATS file that measures the chart's patches by their ink values.
 
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
+#include "cli/ChartMeasurementFiles.h"
 #include "cli/Command.h"
 #include "image/Measurements.h"
 #include "platform/FrontEnd.h"
@@ -24,8 +26,10 @@ std::string IndexPath(const Context& context, const Options& options) {
 int Compare(const Context& context, const Options& options) {
   if (options.Positional().size() != 2) throw UsageError("compare takes FIRST SECOND");
   const std::string resultPath = image::ComparisonResultPath(context.colourFolder);
+  const TemporaryFile first("first"), second("second");
   const int result = image::CompareMeasurements(
-      IndexPath(context, options), options.Positional()[0], options.Positional()[1], resultPath);
+      IndexPath(context, options), MeasuredFileFor(options.Positional()[0], first),
+      MeasuredFileFor(options.Positional()[1], second), resultPath);
   if (result < 0) {
     platform::ShowMessage(kInvalidSampleFile, platform::Icon::kStop, platform::Buttons::kOk);
     return kCompareFailed;
@@ -39,8 +43,10 @@ int Compare(const Context& context, const Options& options) {
 int Merge(const Context& context, const Options& options) {
   if (options.Positional().size() != 3) throw UsageError("merge takes FIRST SECOND OUT");
   const std::string& output = options.Positional()[2];
-  if (!image::MergeMeasurements(IndexPath(context, options), options.Positional()[0],
-                                options.Positional()[1], output)) {
+  const TemporaryFile first("first"), second("second");
+  if (!image::MergeMeasurements(IndexPath(context, options),
+                                MeasuredFileFor(options.Positional()[0], first),
+                                MeasuredFileFor(options.Positional()[1], second), output)) {
     throw std::runtime_error("nothing merged into " + output +
                              ": the index or a measured file is missing or malformed, or the "
                              "file cannot be created");

@@ -1,10 +1,27 @@
 #include "cli/Options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <iterator>
 #include <cstdlib>
 
 namespace cli {
+namespace {
+
+// Options whose values are keywords, taken whatever their case ("--from RGB").
+bool TakesKeyword(const std::string& name) {
+  static const char* const kNames[] = {"from",   "to",         "kind",   "place",  "compress",
+                                       "layout", "out-layout", "intent", "ambient"};
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
 
 Options::Options(const std::vector<OptionSpec>& specs, const std::vector<std::string>& args) {
   bool optionsEnded = false;
@@ -34,6 +51,7 @@ Options::Options(const std::vector<OptionSpec>& specs, const std::vector<std::st
     } else {
       throw UsageError("--" + name + " needs a value");
     }
+    if (TakesKeyword(name)) values_[name] = Lower(values_[name]);
   }
 }
 

@@ -1,5 +1,5 @@
-// tintara printer-profile: creates an output device profile from an IT8.7/3 file of 928
-// measured chart patches. The header is set up as the header information page does, the
+// tintara printer-profile: creates an output device profile from the 928 measured chart
+// patches of an IT8.7/3 file, or of any CGATS file that measures them by their ink values. The header is set up as the header information page does, the
 // separation from the options (the separation page's fields), then the printer model builds
 // the tables with its progress on stderr, and the profile is saved and registered as the
 // creation frame's Finish does.
@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "cli/ChartMeasurementFiles.h"
 #include "cli/Command.h"
+#include "cli/ConversionTables.h"
 #include "cli/HeaderOptions.h"
 #include "create/CreateProfile.h"
 #include "icc/IccProfile.h"
@@ -54,18 +56,20 @@ int PrinterProfile(const Context& context, const Options& options) {
 
   output::CPrintDCR printer;
   printer.separationSettings = Separation(options);
-  if (const auto cache = options.Value("gamut-cache")) printer.gamutCache = *cache;
+  printer.gamutCache = options.Value("gamut-cache").value_or(CacheFolder() + "/gamut4.dat");
+  const TemporaryFile chartPatches("chart-patches");
+  const std::string chartFile = ChartPatchFileFor(measured, chartPatches);
 
   // Saved and registered as Finish does; the model and the reader show their own messages.
   create::FinishRequest request;
   request.fileName = out;
   request.deviceKind = create::kOutputDevice;
   request.colourFolder = context.colourFolder;
-  request.measurementPath = measured;
-  request.createOutputProfile = [&printer](const std::string& path, icc::IccProfile& created) {
+  request.measurementPath = chartFile;
+  request.createOutputProfile = [&](const std::string& path, icc::IccProfile& created) {
     const int done = printer.CreateProfile(path, created);
     if (done != 1 && !printer.MeasurementProblem().empty()) {
-      platform::ShowMessage(path + ": not a printer chart's measurements: " +
+      platform::ShowMessage(measured + ": not a printer chart's measurements: " +
                                 printer.MeasurementProblem(),
                             platform::Icon::kExclamation, platform::Buttons::kOk);
     }
@@ -75,7 +79,9 @@ int PrinterProfile(const Context& context, const Options& options) {
 }
 
 const CommandRegistration kPrinterProfile(
-    {"printer-profile", "create an output device profile from measured IT8.7/3 chart data",
+    {"printer-profile",
+     "create an output device profile from measured chart data (IT8.7/3 or any CGATS file "
+     "with CMYK and XYZ or Lab fields)",
      "MEASURED.txt OUT.icc [options]",
      WithHeaderOptions({
          {"k", true, "K  shape of the black curve, 0 (no black) to 10 (default 2)"},
@@ -84,7 +90,7 @@ const CommandRegistration kPrinterProfile(
          {"ucr-start", true,
           "P  grey level in percent where under-colour removal starts (default 0)"},
          {"ucr-amount", true, "P  strength of under-colour removal in percent (default 8)"},
-         {"gamut-cache", true, "FILE  the gamut cache (default gamut4.dat in the current folder)"},
+         {"gamut-cache", true, "FILE  the gamut cache (default $XDG_CACHE_HOME/tintara/gamut4.dat)"},
      }),
      PrinterProfile});
 

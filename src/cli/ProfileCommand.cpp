@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/FileChecks.h"
 #include "icc/IccNumbers.h"
 #include "icc/IccProfile.h"
 #include "icc/TagParsers.h"
@@ -69,7 +70,7 @@ void ShowTagTable(IccProfile& profile) {
 
 void Check(int result, const std::string& what) {
   if (result != icc::kOk) {
-    throw std::runtime_error("cannot read " + what + " (result " + std::to_string(result) + ")");
+    throw std::runtime_error("cannot read " + what + ": " + icc::ResultText(result));
   }
 }
 
@@ -364,6 +365,7 @@ void ShowTag(IccProfile& profile, const std::string& name) {
 int Profile(const Context&, const Options& options) {
   const std::vector<std::string>& args = options.Positional();
   if (args.size() != 2 || args[0] != "show") throw UsageError("profile takes show FILE");
+  RequireProfile(args[1]);
   platform::File file;
   if (!file.Open(args[1], platform::File::Mode::kRead)) {
     throw std::runtime_error("cannot open " + args[1]);
@@ -371,8 +373,8 @@ int Profile(const Context&, const Options& options) {
   IccProfile profile;
   const int result = profile.Read(file);
   if (result != icc::kOk) {
-    throw std::runtime_error("cannot read the profile " + args[1] + " (result " +
-                             std::to_string(result) + ")");
+    throw std::runtime_error("cannot read the profile " + args[1] + ": " +
+                             icc::ResultText(result));
   }
   if (const auto tag = options.Value("tag")) {
     ShowTag(profile, *tag);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/FileChecks.h"
 #include "platform/Exception.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
@@ -46,6 +47,7 @@ int BuildTables(const Context& context, const Options& options) {
       if (!paths[i]) paths[i] = RegisteredDefault(config, kinds[i], names[i]);
     }
   }
+  for (const std::optional<std::string>& path : paths) RequireProfile(*path);
   colour_system::TablePaths folders;
   folders.colourFolder = context.colourFolder;
   folders.tableFolder = context.tableFolder.value_or(context.colourFolder);
@@ -72,6 +74,8 @@ int BuildTables(const Context& context, const Options& options) {
 int Transfer(const Context&, const Options& options) {
   const std::vector<std::string>& args = options.Positional();
   if (args.size() != 4) throw UsageError("transfer takes SOURCE-FOLDER FIRST SECOND OUT");
+  RequireProfile(args[1]);
+  RequireProfile(args[2]);
   return ICM_ColorTransfer(args[0].c_str(), args[1].c_str(), args[2].c_str(), args[3].c_str()) == 1
              ? 0
              : 1;
@@ -83,13 +87,19 @@ const char* SpaceName(std::int32_t code, const char* zero, const char* one) {
 
 int ColorSpace(const Context&, const Options& options) {
   if (options.Positional().size() != 1) throw UsageError("colorspace takes one PROFILE");
+  RequireProfile(options.Positional()[0]);
   std::int32_t data = -1;
   std::int32_t connection = -1;
   const std::int32_t result =
       GetProfileColorSpace(options.Positional()[0].c_str(), &data, &connection);
   std::printf("data colour space\t%d\t%s\nconnection space\t%d\t%s\n", data,
               SpaceName(data, "RGB", "CMYK"), connection, SpaceName(connection, "Lab", "XYZ"));
-  return result == 1 ? 0 : 1;
+  if (result != 1) {
+    std::fprintf(stderr, "tintara: %s is no input, display or output profile with a readable "
+                         "description\n", options.Positional()[0].c_str());
+    return 1;
+  }
+  return 0;
 }
 
 const CommandRegistration kBuildTables(

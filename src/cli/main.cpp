@@ -19,12 +19,14 @@ namespace cli {
 namespace {
 
 const std::vector<OptionSpec> kGlobalOptions = {
-    {"help", false, "show the help of tintara or of a command"},
+    {"help", false, "show the help of tintara or of a command (also -h)"},
+    {"version", false, "show the version of tintara"},
     {"yes", false, "answer every question with yes"},
     {"no", false, "answer every question with no"},
+    {"quiet", false, "show no progress, only messages and errors"},
     {"host-folder", true, "DIR  the host's folder (default: the program's own folder)"},
     {"table-folder", true, "DIR  the folder of the conversion tables, looked at first"},
-    {"colour-folder", true, "DIR  the colour folder (default: HOST-FOLDER/../color)"},
+    {"colour-folder", true, "DIR  the colour folder (default: HOST-FOLDER/../color, or the installed one)"},
 };
 
 std::string MainHelp() {
@@ -39,7 +41,7 @@ std::string MainHelp() {
     text += name + c.summary + "\n";
   }
   text += "\nOptions:\n" + OptionHelp(kGlobalOptions);
-  text += "\n'tintara COMMAND --help' shows the help of one command.\n";
+  text += "\n'tintara help COMMAND' or 'tintara COMMAND --help' shows the help of one command.\n";
   return text;
 }
 
@@ -60,38 +62,83 @@ std::ptrdiff_t FindCommand(const std::vector<std::string>& args) {
   return -1;
 }
 
-int Run(std::vector<std::string> args) {
-  const std::ptrdiff_t at = FindCommand(args);
-  if (at < 0) {
-    const Options global(kGlobalOptions, args);
-    std::fputs(MainHelp().c_str(), global.Has("help") ? stdout : stderr);
-    return global.Has("help") ? 0 : 2;
-  }
-  const std::string name = args[static_cast<std::size_t>(at)];
-  args.erase(args.begin() + at);
-  const std::vector<Command> commands = Commands();
+const Command* FindNamed(const std::vector<Command>& commands, const std::string& name) {
   const auto command = std::find_if(commands.begin(), commands.end(),
                                     [&](const Command& c) { return c.name == name; });
   if (command == commands.end()) throw UsageError("unknown command \"" + name + "\"");
-  std::vector<OptionSpec> specs = command->options;
+  return &*command;
+}
+
+// The colour folder: HOST-FOLDER/../color in the build tree, else the one installed with tintara.
+std::string DefaultColourFolder(const std::string& hostFolder) {
+  const std::string beside = platform::ColourFolder(hostFolder);
+  if (::access(beside.c_str(), F_OK) == 0) return beside;
+  const std::string installed = platform::JoinPath(ProgramFolder(), TINTARA_INSTALLED_COLOUR_FOLDER);
+  return ::access(installed.c_str(), F_OK) == 0 ? installed : beside;
+}
+
+int RunCommand(const Command& command, std::vector<std::string> args) {
+  std::vector<OptionSpec> specs = command.options;
   specs.insert(specs.end(), kGlobalOptions.begin(), kGlobalOptions.end());
   const Options options(specs, args);
   if (options.Has("help")) {
-    std::fputs(CommandHelp(*command).c_str(), stdout);
+    std::fputs(CommandHelp(command).c_str(), stdout);
     return 0;
   }
   if (options.Has("yes") && options.Has("no"))
     throw UsageError("--yes and --no exclude each other");
   platform::ConsoleFrontEnd frontEnd(options.Has("yes")  ? platform::ConsoleFrontEnd::Policy::kYes
                                      : options.Has("no") ? platform::ConsoleFrontEnd::Policy::kNo
-                                                         : platform::ConsoleFrontEnd::Policy::kAsk);
+                                                         : platform::ConsoleFrontEnd::Policy::kAsk,
+                                     stderr, stdin, options.Has("quiet"));
   platform::ScopedFrontEnd scoped(frontEnd);
   Context context;
   context.hostFolder = options.Value("host-folder").value_or(ProgramFolder());
   context.tableFolder = options.Value("table-folder");
   context.colourFolder =
-      options.Value("colour-folder").value_or(platform::ColourFolder(context.hostFolder));
-  return command->run(context, options);
+      options.Value("colour-folder").value_or(DefaultColourFolder(context.hostFolder));
+  // Installed, the tables sit in the shared colour folder, not beside the host folder.
+  if (!context.tableFolder && context.colourFolder != platform::ColourFolder(context.hostFolder))
+    context.tableFolder = context.colourFolder;
+  return command.run(context, options);
+}
+
+// A usage error inside a command points to that command's own help.
+class CommandUsageError : public UsageError {
+ public:
+  CommandUsageError(const UsageError& error, const std::string& command)
+      : UsageError(std::string(error.what()) + " (see 'tintara " + command + " --help')") {}
+};
+
+int Run(std::vector<std::string> args) {
+  std::replace(args.begin(), args.end(), std::string("-h"), std::string("--help"));
+  const std::ptrdiff_t at = FindCommand(args);
+  if (at < 0) {
+    const Options global(kGlobalOptions, args);
+    if (global.Has("version")) {
+      std::printf("tintara %s\n", TINTARA_VERSION);
+      return 0;
+    }
+    std::fputs(MainHelp().c_str(), global.Has("help") ? stdout : stderr);
+    return global.Has("help") ? 0 : 2;
+  }
+  const std::string name = args[static_cast<std::size_t>(at)];
+  args.erase(args.begin() + at);
+  const std::vector<Command> commands = Commands();
+  if (name == "help") {
+    if (args.empty()) {
+      std::fputs(MainHelp().c_str(), stdout);
+      return 0;
+    }
+    std::fputs(CommandHelp(*FindNamed(commands, args.front())).c_str(), stdout);
+    return 0;
+  }
+  const Command& command = *FindNamed(commands, name);
+  try {
+    return RunCommand(command, std::move(args));
+  } catch (const UsageError& error) {
+    throw CommandUsageError(error, name);
+  }
 }
 
 }  // namespace
@@ -130,6 +177,9 @@ std::vector<Command> Commands() {
 int main(int argc, char** argv) {
   try {
     return cli::Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const cli::CommandUsageError& error) {
+    std::fprintf(stderr, "tintara: %s\n", error.what());
+    return 2;
   } catch (const cli::UsageError& error) {
     std::fprintf(stderr, "tintara: %s (see 'tintara --help')\n", error.what());
     return 2;

@@ -146,7 +146,7 @@ FinishStatus RegisterProfile(icc::IccProfile& profile, const std::string& path,
 FinishResult SaveProfile(icc::IccProfile& profile, const FinishRequest& request) {
   FinishResult result;
   if (request.fileName.empty()) return result;
-  result.path = ProfileFileName(request.fileName);
+  result.path = request.exactName ? request.fileName : ProfileFileName(request.fileName);
 
   // The profile goes to a file beside the named one, which is replaced only once the whole
   // profile is written: a failing model or write leaves an existing file as it was.

@@ -90,6 +90,7 @@ using OutputProfileBuilder = std::function<int(const std::string&, icc::IccProfi
 
 struct FinishRequest {
   std::string fileName;  // as entered on the save page
+  bool exactName = false;  // written under fileName as it stands, without the save page's rule
   int deviceKind = kInputDevice;
   std::string colourFolder;                  // where "ColorSys.ccs" is
   std::string measurementPath;               // output profiles: the chosen measurement file

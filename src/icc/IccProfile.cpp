@@ -43,6 +43,12 @@ int IccProfile::Read(platform::File& file) {
   file.Seek(0);
   file.Read(headerBytes, sizeof headerBytes);
   header_ = DecodeHeader(headerBytes);
+  // Anything else read as a profile would ask about millions of tags; it is said to be no
+  // profile instead.
+  if (header_.fileSignature != MakeSignature("acsp")) {
+    FreeTags();
+    return kNotAProfile;
+  }
 
   std::uint8_t countBytes[4] = {};
   file.Read(countBytes, sizeof countBytes);

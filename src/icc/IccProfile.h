@@ -38,7 +38,8 @@ class IccProfile {
   virtual ~IccProfile() = default;
 
   // --- file -------------------------------------------------------------------------------
-  // Reads header, directory and every tag. With more than 40 tags the front end is asked
+  // Reads header, directory and every tag. A file without 'acsp' at byte 36 gives
+  // kNotAProfile before anything else is read. With more than 40 tags the front end is asked
   // whether to go on with the first 40 (Yes) or not read the profile (No: kDirectoryFull).
   // A tag outside the file, or tags that together would take more than four times the
   // file's size, give kMalformed; no memory kNoMemory. On failure no tag is kept.

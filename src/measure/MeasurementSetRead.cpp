@@ -1,6 +1,7 @@
 // Reading IT8.7 files: the line reader and the parser with its section flags.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,7 @@ class LineReader {
 
   // The next line, LF included; false at the end of the file. Device errors throw.
   bool Next(std::string& line) {
+    if (lineEnded_) ++lineNumber_;
     line.clear();
     while (line.size() < kMaxLineRead) {
       if (pos_ == end_ && !Fill()) break;
@@ -70,7 +72,17 @@ class LineReader {
       line.push_back(c);
       if (c == '\n') break;
     }
+    lineEnded_ = !line.empty() && line.back() == '\n';
+    last_ = line;
     return !line.empty();
+  }
+
+  // The number of the line last read (1 for the first) and its text without the line end.
+  int LineNumber() const { return lineNumber_; }
+  std::string LastLine() const {
+    std::string text = last_;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
   }
 
  private:
@@ -84,7 +96,18 @@ class LineReader {
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  int lineNumber_ = 0;
+  bool lineEnded_ = true;
+  std::string last_;
 };
+
+// The first word of a line, for "found ..." in the details of a message.
+std::string FirstWord(std::string_view line) {
+  const std::size_t start = line.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return "an empty line";
+  const std::size_t end = line.find_first_of(" \t\r\n", start);
+  return std::string(line.substr(start, end == std::string_view::npos ? end : end - start));
+}
 
 enum class Keyword {
   kOriginator,
@@ -483,9 +506,13 @@ class It8Parser {
 };
 
 bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) {
+  const std::string where(path);
   platform::File file;
+  errno = 0;
   if (!file.Open(path, platform::File::Mode::kRead)) {
+    const int error = errno != 0 ? errno : ENOENT;
     platform::ShowMessage(kMessageOpenIsoError);
+    platform::Detail(where + ": " + std::strerror(error));
     return false;
   }
   LineReader reader(file);
@@ -499,16 +526,21 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
   }
   if (line.empty()) {
     platform::ShowMessage(kMessageReadIsoError);
+    platform::Detail(where + ": line 1: the file is empty or cannot be read");
     return false;
   }
+  const std::string typeFound = where + ": line 1: expected " + std::string(expectedType) +
+                                ", found " + FirstWord(line);
   if (line.size() < kTypeLength || line.find('\n') < kTypeLength ||
       !std::all_of(line.begin() + kTypeLength, line.end(), IsLineEnd)) {
     platform::ShowMessage(kMessageBadTypeLine);
+    platform::Detail(typeFound);
     return false;
   }
   const std::string_view type = std::string_view(line).substr(0, kTypeLength);
   if (expectedType.substr(0, kTypeLength) != type) {
     platform::ShowMessage(kMessageWrongType);
+    platform::Detail(typeFound);
     return false;
   }
   type_ = type;
@@ -524,14 +556,19 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
   if (result == Result::kNoMemory) return false;  // Allocate has told the user
   if (result == Result::kEndOfFile && !parser.Complete()) {
     platform::ShowMessage(kMessageUnexpectedEnd);
+    platform::Detail(where + ": the file ends after line " + std::to_string(reader.LineNumber()) +
+                     ", before its format and data sections are complete");
     return false;
   }
   if (result == Result::kReadError) {
     platform::ShowMessage(kMessageReadFileError);
+    platform::Detail(where + ": cannot read past line " + std::to_string(reader.LineNumber()));
     return false;
   }
   if (result == Result::kBroken) {
     platform::ShowMessage(kMessageNotStandard);
+    platform::Detail(where + ": line " + std::to_string(reader.LineNumber()) +
+                     " breaks the IT8.7 format: \"" + reader.LastLine() + "\"");
     return false;
   }
   if (illuminant.empty()) illuminant = "\"D50\"";

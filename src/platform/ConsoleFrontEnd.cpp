@@ -11,8 +11,8 @@ constexpr int kBarWidth = 40;
 
 }  // namespace
 
-ConsoleFrontEnd::ConsoleFrontEnd(Policy policy, std::FILE* output, std::FILE* input)
-    : policy_(policy), output_(output), input_(input) {}
+ConsoleFrontEnd::ConsoleFrontEnd(Policy policy, std::FILE* output, std::FILE* input, bool quiet)
+    : policy_(policy), output_(output), input_(input), quiet_(quiet) {}
 
 Answer ConsoleFrontEnd::Show(const Message& message) {
   CloseProgress();
@@ -70,24 +70,35 @@ std::optional<std::string> ConsoleFrontEnd::ChooseFile(const FileChoice& choice)
 }
 
 void ConsoleFrontEnd::ShowProgress(const ProgressState& state) {
+  if (quiet_) return;
   const int span = state.maximum - state.minimum;
   const int done = std::clamp(state.position - state.minimum, 0, std::max(span, 0));
   const int percent = span <= 0 ? 100 : done * 100 / span;
   const bool newText = state.text != drawnText_;
   if (percent == drawnPercent_ && !newText) return;
-  // On a terminal the bar is redrawn in place; in a log only every tenth is written.
+  // On a terminal the bar is redrawn in place; in a log each step takes a line as it starts
+  // and one as it ends.
   const bool terminal = ::isatty(::fileno(output_));
-  if (!terminal && !newText && drawnPercent_ >= 0 && percent / 10 == drawnPercent_ / 10) return;
+  if (!terminal) {
+    const bool ends = percent == 100 && drawnPercent_ < 100;
+    if (newText || ends) {
+      std::fprintf(output_, "%s%s\n", state.text.c_str(), ends ? " done" : "");
+      std::fflush(output_);
+    }
+    drawnPercent_ = percent;
+    drawnText_ = state.text;
+    return;
+  }
   drawnPercent_ = percent;
   drawnText_ = state.text;
   const int filled = percent * kBarWidth / 100;
-  std::fprintf(output_, "%s%s [%.*s%*s] %3d%%%s", terminal ? "\r" : "", state.text.c_str(), filled,
-               "########################################", kBarWidth - filled, "", percent,
-               terminal ? "" : "\n");
+  std::fprintf(output_, "\r%s [%.*s%*s] %3d%%", state.text.c_str(), filled,
+               "########################################", kBarWidth - filled, "", percent);
   std::fflush(output_);
 }
 
 void ConsoleFrontEnd::ShowBusy(const std::string& text) {
+  if (quiet_) return;
   std::fprintf(output_, "tintara: %s\n", text.c_str());
   std::fflush(output_);
 }
@@ -101,6 +112,12 @@ void ConsoleFrontEnd::CloseProgress() {
 void ConsoleFrontEnd::Warn(const std::string& text) {
   CloseProgress();
   std::fprintf(output_, "tintara: warning: %s\n", text.c_str());
+  std::fflush(output_);
+}
+
+void ConsoleFrontEnd::Detail(const std::string& text) {
+  CloseProgress();
+  std::fprintf(output_, "  %s\n", text.c_str());
   std::fflush(output_);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The front end of the command line: messages go to stderr as "tintara: <text>", questions are
 // asked on the terminal or answered by a preset answer (--yes / --no), file choosers take the
-// paths the command was given, progress windows are drawn as a bar on stderr and the busy window as
-// its text.
+// paths the command was given, progress windows are drawn as a bar on a terminal (in a log, a line
+// as each step starts and ends) and the busy window as its text.
 
 #include <cstdio>
 #include <deque>
@@ -16,8 +16,9 @@ class ConsoleFrontEnd : public FrontEnd {
  public:
   enum class Policy { kAsk, kYes, kNo };
 
+  // Quiet, it shows no progress and no busy note; messages, questions and warnings stay.
   explicit ConsoleFrontEnd(Policy policy = Policy::kAsk, std::FILE* output = stderr,
-                           std::FILE* input = stdin);
+                           std::FILE* input = stdin, bool quiet = false);
 
   Answer Show(const Message& message) override;
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
@@ -26,6 +27,7 @@ class ConsoleFrontEnd : public FrontEnd {
   void ShowBusy(const std::string& text) override;
   // "tintara: warning: <text>" on stderr.
   void Warn(const std::string& text) override;
+  void Detail(const std::string& text) override;
 
   // A path the next file chooser returns.
   void QueueFile(std::string path) { files_.push_back(std::move(path)); }
@@ -37,6 +39,7 @@ class ConsoleFrontEnd : public FrontEnd {
   Policy policy_;
   std::FILE* output_;
   std::FILE* input_;
+  bool quiet_;
   std::deque<std::string> files_;
   int drawnPercent_ = -1;
   std::string drawnText_;

@@ -45,6 +45,7 @@ std::optional<std::string> ChooseFile(const FileChoice& choice) {
 }
 
 void Warn(const std::string& text) { CurrentFrontEnd().Warn(text); }
+void Detail(const std::string& text) { CurrentFrontEnd().Detail(text); }
 
 void WarnShortRead(std::string_view path, std::uint64_t read, std::uint64_t expected,
                    std::string_view rest) {

@@ -56,6 +56,9 @@ class FrontEnd {
   // A note beside what the system shows, such as data shorter than its header says; only
   // the console shows it, the system's own windows stay as they are.
   virtual void Warn(const std::string& text) { (void)text; }
+  // What the reader knows below the system's message just shown: the file, the line, what was
+  // expected and what was found. Only the console shows it.
+  virtual void Detail(const std::string& text) { (void)text; }
 };
 
 // Thrown by a front end that has no way to answer a question (no terminal, no preset answer),
@@ -92,6 +95,7 @@ Answer ShowMessage(int id, std::string text, Icon icon, Buttons buttons);
 Answer ShowMessage(std::string text, Icon icon, Buttons buttons);
 std::optional<std::string> ChooseFile(const FileChoice& choice);
 void Warn(const std::string& text);
+void Detail(const std::string& text);
 // Warns that the file held only `read` of the `expected` bytes its header or format gives;
 // `rest` tells what the missing bytes are taken as.
 void WarnShortRead(std::string_view path, std::uint64_t read, std::uint64_t expected,

@@ -42,6 +42,7 @@ class RecordingFrontEnd : public FrontEnd {
   void ShowBusy(const std::string& text) override { busy.push_back(text); }
   void CloseBusy() override { ++busyClosed; }
   void Warn(const std::string& text) override { warnings.push_back(text); }
+  void Detail(const std::string& text) override { details.push_back(text); }
 
   std::vector<Message> messages;
   std::deque<Answer> answers;
@@ -52,6 +53,7 @@ class RecordingFrontEnd : public FrontEnd {
   std::vector<std::string> busy;
   int busyClosed = 0;
   std::vector<std::string> warnings;
+  std::vector<std::string> details;
   int unexpected = 0;
 };
 

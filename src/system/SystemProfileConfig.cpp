@@ -72,6 +72,11 @@ std::uint32_t ReadCount(platform::File& file) {
   return LoadLittleU32(bytes);
 }
 
+// The default input, display and output profiles of the colour folder, in file order.
+constexpr const char* kDefaultProfiles[] = {"Hpsjtw.icm", "Gendisp7.icm", "Jpnl34m7.icm"};
+
+}  // namespace
+
 bool IsProfileFile(std::string_view path) {
   if (path.empty()) return false;
   platform::File file;
@@ -81,11 +86,6 @@ bool IsProfileFile(std::string_view path) {
   return file.Read(signature, sizeof signature) == sizeof signature &&
          std::memcmp(signature, "acsp", 4) == 0;
 }
-
-// The default input, display and output profiles of the colour folder, in file order.
-constexpr const char* kDefaultProfiles[] = {"Hpsjtw.icm", "Gendisp7.icm", "Jpnl34m7.icm"};
-
-}  // namespace
 
 std::string_view ProfileEntry::Path() const {
   return FieldText(path);

@@ -68,6 +68,9 @@ std::optional<ProfileEntry> MakeProfileEntry(std::string_view path, std::string_
 // The file name part of a path: after its last separator ("\" or "/"), or the whole path.
 std::string_view FileNamePart(std::string_view path);
 
+// Whether the file can be read and has "acsp" at offset 36.
+bool IsProfileFile(std::string_view path);
+
 class SystemProfileConfig {
  public:
   // An allocated entry with the link to the next one in its list.

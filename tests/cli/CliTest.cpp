@@ -368,7 +368,7 @@ TEST_F(CliTest, FaultsFoundEndClearlyAndLoseNothing) {
        root_ + "/scanner.icm"},
       {"forty tags over one file",
        {"profile", "show", root_ + "/overlapping.icm"},
-       "result -107",
+       "the file is cut short or malformed",
        ""},
   };
   for (const Case& c : cases) {

@@ -55,8 +55,10 @@ TEST_F(DisplayProfileCommandTest, WritesAndRegistersTheProfileOfTheOptions) {
            "0.3127,0.3290", "--ambient", "20000", "--gamma", "1.8,2.0,2.2", "--cmm", "AB",
            "--manufacturer", "TINT", "--intent", "relative", "--transparency", "--matte"});
   ASSERT_EQ(result.exit, 0) << result.err;
-  const std::string path = root_ + "/monitor.icp";
-  EXPECT_EQ(result.out, path + "\n");
+  // The path as given, without the save page's ".icp", registered as a full path.
+  const std::string path = root_ + "/monitor";
+  EXPECT_EQ(result.out, path + "\nregistered in " + colour_ +
+                            "/ColorSys.ccs (--no-register writes the file only)\n");
 
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
   ASSERT_NE(profile, nullptr);

@@ -330,6 +330,7 @@ TEST_F(IccProfileTest, MemoryIsBoundedByTheFileSize) {
     const std::uint32_t size = 4096;
     Bytes bytes(size, 0);
     Put32(bytes, 0, size);
+    Put32(bytes, 36, 0x61637370u);  // "acsp"
     Put32(bytes, 128, tags);
     for (std::uint32_t i = 0; i < tags; ++i) {
       Put32(bytes, 132 + 12 * i, 0x74000000u + i);  // 't', then the index

@@ -254,7 +254,7 @@ TEST(ProfileCommandTest, TooManyTagsAnsweredFromTheCommandLine) {
   output = RunCommand(std::string(TINTARA_BIN_DIR "/tintara --no profile show ") + path + " 2>&1",
                       status);
   EXPECT_EQ(status, 1);
-  EXPECT_NE(output.find("(result -103)"), std::string::npos) << output;
+  EXPECT_NE(output.find(": it has more than 40 tags"), std::string::npos) << output;
   // Neither answer and no terminal: the command fails instead of guessing.
   output = RunCommand(
       std::string(TINTARA_BIN_DIR "/tintara profile show ") + path + " </dev/null 2>&1", status);

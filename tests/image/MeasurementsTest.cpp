@@ -468,7 +468,8 @@ TEST_F(MeasurementsTest, CommandsListMergeAndFail) {
               colour,
           output),
       1);
-  EXPECT_NE(output.find("tintara: nothing merged into " + Path("out.txt")), std::string::npos)
+  EXPECT_NE(output.find("tintara: cannot open " + Path("missing.txt") + ": No such file or directory"),
+            std::string::npos)
       << output;
   EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
   EXPECT_EQ(imagetest::RunShell(std::string(kProgram) + " compare " + First(), output), 2);

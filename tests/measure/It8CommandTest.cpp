@@ -36,7 +36,8 @@ TEST_F(It8Test, CheckPrintsWhatTheFileHolds) {
   const Outcome wrong = Tintara({"it8", "check", WriteText(kFile), "--type", "IT8.7/3"}, folder_);
   EXPECT_EQ(wrong.exit, 1);
   EXPECT_EQ(wrong.out, "");
-  EXPECT_EQ(wrong.err, "tintara: The file is not the specified ISO file!\n");
+  EXPECT_EQ(wrong.err, "tintara: The file is not the specified ISO file!\n  " + folder_ +
+                           "/data.it8: line 1: expected IT8.7/3, found IT8.7/2\n");
   const Outcome usage = Tintara({"it8", "check", WriteText(kFile), "--type", "IT8.7/9"}, folder_);
   EXPECT_EQ(usage.exit, 2);
 }

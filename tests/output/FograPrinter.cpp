@@ -159,10 +159,8 @@ bool MakeProfile(const std::string& path, const std::string& measurements,
                      measurements + " " + path + " --gamut-cache " + GamutCache() + " " + options,
                  log);
   EXPECT_EQ(status, 0) << ReadText(log);
-  // Saved as Finish names it: ".icp" appended to a name without ".icp" or ".icm".
-  std::error_code error;
-  fs::rename(path + ".icp", path, error);
-  return status == 0 && !error;
+  // The command writes exactly the path it is given.
+  return status == 0 && fs::exists(path);
 }
 
 bool MakeColprofProfile(const std::string& path, const std::string& ti3) {

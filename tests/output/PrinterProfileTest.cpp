@@ -326,7 +326,7 @@ TEST(PrinterProfileCommand, RefusesAndLeavesNoFile) {
     std::string says;
   };
   const Case cases[] = {
-      {missing + " " + out, 1, "tintara: Open ISO file error!"},
+      {missing + " " + out, 1, "tintara: cannot open " + missing + ": No such file or directory"},
       {missing, 2, "printer-profile takes MEASURED.txt OUT.icc"},
       {missing + " " + out + " --k 11", 2, "--k must lie within 0..10"},
       {missing + " " + out + " --maximum 101", 2, "--maximum must lie within 0..100"},

@@ -221,13 +221,16 @@ TEST_F(ConsoleTest, ProgressIsDrawnWithTextAndPercentage) {
   console.ShowProgress(ProgressState{"Loading Reference Data...", 100, 300, 150, 10});
   console.ShowProgress(ProgressState{"Loading Reference Data...", 100, 300, 300, 10});
   console.CloseProgress();
-  const std::string out = Output();
-  for (const char* part : {"Loading Reference Data...", " 0%", " 25%", "100%"}) {
-    EXPECT_NE(out.find(part), std::string::npos) << part << " in\n" << out;
-  }
-  EXPECT_LT(out.find(" 0%"), out.find(" 25%"));
-  EXPECT_LT(out.find(" 25%"), out.find("100%"));
-  EXPECT_EQ(out.find("tintara:"), std::string::npos);
+  // Not a terminal: a line as the step starts and one as it ends, however many updates.
+  EXPECT_EQ(Output(), "Loading Reference Data...\nLoading Reference Data... done\n");
+}
+
+TEST_F(ConsoleTest, QuietShowsNoProgressButTheMessages) {
+  ConsoleFrontEnd console(Policy::kAsk, output_, input_, true);
+  console.ShowProgress(ProgressState{"Loading Reference Data...", 100, 300, 300, 10});
+  console.ShowBusy("Busy");
+  console.Warn("short");
+  EXPECT_EQ(Output(), "tintara: warning: short\n");
 }
 
 }  // namespace

@@ -57,9 +57,6 @@ TEST_F(ConfigCommandTest, ListAddRemoveAndCheck) {
   WriteProfile(root_ + "/p/B.icm", "Bee", 1);
   WriteProfile(root_ + "/p/C.icm", "Cee", 1);
   WriteProfile(root_ + "/p/Upper.icm", "Up", 3);
-  Bytes upper = ReadBytes(root_ + "/p/Upper.icm");
-  std::memcpy(upper.data() + 36, "ACSP", 4);
-  WriteBytes(root_ + "/p/Upper.icm", upper);
 
   // A missing configuration is created empty.
   Result r = Config({"list"});
@@ -81,6 +78,10 @@ TEST_F(ConfigCommandTest, ListAddRemoveAndCheck) {
   EXPECT_EQ(r.out, "added input\t1\t" + root_ + "/p/B.icm\n");
   r = Config({"add", root_ + "/p/Upper.icm", "--kind", "output", "--place", "end"});
   EXPECT_EQ(r.exit, 0) << r.err;
+  // Once registered, Upper.icm stops being a profile.
+  Bytes upper = ReadBytes(root_ + "/p/Upper.icm");
+  std::memcpy(upper.data() + 36, "ACSP", 4);
+  WriteBytes(root_ + "/p/Upper.icm", upper);
 
   const std::string listed = Line("input", 0, "C.icm", "Cee") + Line("input", 1, "B.icm", "Bee") +
                              Line("input", 2, "A.icm", "Ay") + Line("output", 0, "Upper.icm", "Up");
@@ -112,18 +113,53 @@ TEST_F(ConfigCommandTest, ListAddRemoveAndCheck) {
   EXPECT_EQ(Config({"add", a, "--kind", "input", "--place", "middle"}).exit, 2);
   r = Config({"add", root_ + "/p/none.icm", "--kind", "input"});
   EXPECT_EQ(r.exit, 1);
-  EXPECT_EQ(r.err, "tintara: Can't open file correctly!\n");
+  EXPECT_EQ(r.err, "tintara: Can't open file correctly!\n  " + root_ +
+                       "/p/none.icm: No such file or directory\n");
 
+  // The check asks before it drops the entry of Upper.icm, which is no profile: with nobody
+  // to answer it fails and keeps the entry, --no keeps it, --yes drops it.
+  const std::string dropped =
+      "tintara: Can't open file correctly. It is not a standard ICC profile and will be "
+      "deleted from Tintara.\n  output entry 0: " + root_ + "/p/Upper.icm\n";
+  const std::string question = "tintara: Remove this entry from " + colour_ + "/ColorSys.ccs?\n";
   r = Config({"check"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.err.substr(0, (dropped + question).size()), dropped + question);
+  r = Config({"check", "--no"});
   EXPECT_EQ(r.exit, 0) << r.err;
-  EXPECT_EQ(r.err,
-            "tintara: Can't open file correctly. It is not a standard ICC profile and will be "
-            "deleted from Tintara.\n");
+  EXPECT_EQ(r.err, dropped + question);
+  EXPECT_EQ(Config({"list"}).out, Line("input", 0, "A.icm", "Ay") + Line("output", 0, "Upper.icm", "Up"));
+  r = Config({"check", "--yes"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.err, dropped + question);
+  EXPECT_EQ(r.out, "removed output entry " + root_ + "/p/Upper.icm\n");
   EXPECT_EQ(Config({"list"}).out, Line("input", 0, "A.icm", "Ay"));
   const Bytes saved = ReadBytes(colour_ + "/ColorSys.ccs");
   const Bytes content = U32(1) + Record(a, "Ay", kDateText) + U32(0) + U32(0);
   ASSERT_GE(saved.size(), content.size());
   EXPECT_EQ(Bytes(saved.begin(), saved.begin() + static_cast<long>(content.size())), content);
+}
+
+// Without --kind a profile is filed by its device class; a --kind that contradicts the class is
+// refused and nothing is registered.
+TEST_F(ConfigCommandTest, FilesByDeviceClass) {
+  WriteProfile(root_ + "/p/scanner.icm", "Scan", 1);
+  WriteProfile(root_ + "/p/display.icm", "Show", 2);
+  WriteProfile(root_ + "/p/printer.icm", "Print", 3);
+  EXPECT_EQ(Config({"add", root_ + "/p/scanner.icm"}).out,
+            "added input\t0\t" + root_ + "/p/scanner.icm\n");
+  EXPECT_EQ(Config({"add", root_ + "/p/display.icm"}).out,
+            "added display\t0\t" + root_ + "/p/display.icm\n");
+  EXPECT_EQ(Config({"add", root_ + "/p/printer.icm", "--kind", "output"}).out,
+            "added output\t0\t" + root_ + "/p/printer.icm\n");
+  const Result refused = Config({"add", root_ + "/p/printer.icm", "--kind", "display"});
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_EQ(refused.err, "tintara: " + root_ +
+                             "/p/printer.icm is an output profile by its device class, not a "
+                             "display one\n");
+  EXPECT_EQ(Config({"list"}).out, Line("input", 0, "scanner.icm", "Scan") +
+                                      Line("display", 0, "display.icm", "Show") +
+                                      Line("output", 0, "printer.icm", "Print"));
 }
 
 // A version 4 profile registers with the English record of its 'mluc' description and its

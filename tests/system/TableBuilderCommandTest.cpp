@@ -109,7 +109,9 @@ TEST_F(TableBuilderCommandTest, TransferAndColorSpace) {
   EXPECT_EQ(v4.out, "data colour space\t0\tRGB\nconnection space\t1\tXYZ\n");
   const Result missing = Run("colorspace '" + (root_ / "none.icm").string() + "'");
   EXPECT_EQ(missing.exit, 1);
-  EXPECT_EQ(missing.out, "data colour space\t-1\tother\nconnection space\t-1\tother\n");
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err,
+            "tintara: cannot open " + (root_ / "none.icm").string() + ": No such file or directory\n");
 }
 
 }  // namespace

@@ -11,13 +11,13 @@
 #include <cstring>
 #include <string>
 
-#include "colour_folder/FograChartFile.h"
 #include "create/CreateProfile.h"
 #include "create/DisplayModel.h"
 #include "create/DisplayProfile.h"
 #include "create/DisplaySettings.h"
 #include "create/InputProfile.h"
 #include "icc/IccProfile.h"
+#include "image/ChartPatchFile.h"
 #include "image/SamplePatchIndex.h"
 #include "image/SamplePatches.h"
 #include "output/PrintDCR.h"
@@ -38,6 +38,8 @@ using platform::JoinPath;
 constexpr const char* kDefaultInput = "Hpsjtw.icm";
 constexpr const char* kDefaultDisplay = "Gendisp7.icm";
 constexpr const char* kDefaultOutput = "Jpnl34m7.icm";
+// The FOGRA39 characterisation data as Debian's icc-profiles-free installs it.
+constexpr const char* kFogra39 = "/usr/share/color/icc/FOGRA39L.ti3";
 
 bool Fail(const std::string& what) {
   std::fprintf(stderr, "make_colour_folder: %s\n", what.c_str());
@@ -99,7 +101,9 @@ bool MakeDisplayProfile(const std::string& folder) {
 bool MakePrinterProfile(const std::string& folder) {
   const std::string work = JoinPath(JoinPath(folder, ".."), "color-work");
   const std::string measured = JoinPath(work, "FOGRA39-chart.txt");
-  if (!colour_folder::WriteFograChartFile(colour_folder::kFogra39, measured)) {
+  const image::ChartMeasurements chart = image::ReadChartMeasurements(kFogra39);
+  if (!chart.problem.empty()) return Fail(chart.problem);
+  if (!image::WriteChartPatchFile(chart.patches, "FOGRA39L", measured)) {
     return Fail("cannot write " + measured);
   }
   icc::IccProfile profile;

@@ -1,0 +1,58 @@
+#include "cli/FileChecks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace cli {
+std::string ReadProblem(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st;
+  const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  ::close(fd);
+  return folder ? std::strerror(EISDIR) : std::string();
+}
+
+void RequireReadable(const std::string& path) {
+  const std::string problem = ReadProblem(path);
+  if (!problem.empty()) throw std::runtime_error("cannot open " + path + ": " + problem);
+}
+
+void RequireProfile(const std::string& path) {
+  RequireReadable(path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  char bytes[40] = {};
+  const ssize_t n = fd < 0 ? -1 : ::pread(fd, bytes, sizeof bytes, 0);
+  const int error = errno;
+  if (fd >= 0) ::close(fd);
+  if (n < 0) throw std::runtime_error(path + ": " + std::strerror(error));
+  if (n != static_cast<ssize_t>(sizeof bytes) || std::memcmp(bytes + 36, "acsp", 4) != 0) {
+    throw std::runtime_error(path + " is not an ICC profile (no 'acsp' at byte 36)");
+  }
+}
+
+std::string WriteProblem(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    return path + ": " + std::strerror(EISDIR);
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int error = 0;
+  if (::stat(folder.c_str(), &st) != 0) {
+    error = errno;
+  } else if (!S_ISDIR(st.st_mode)) {
+    error = ENOTDIR;
+  } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    error = errno;
+  }
+  return error == 0 ? std::string() : folder + ": " + std::strerror(error);
+}
+
+}  // namespace cli
