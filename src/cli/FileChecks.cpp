@@ -8,9 +8,22 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/Path.h"
+
 namespace cli {
+namespace {
+
+// The file the engine opens for `path`: names match without regard to case, and either
+// separator is taken, as everywhere in the system.
+std::string EnginePath(const std::string& path) {
+  const std::string resolved = platform::ResolvePath(path);
+  return resolved.empty() ? path : resolved;
+}
+
+}  // namespace
+
 std::string ReadProblem(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(EnginePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
   struct stat st;
   const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
@@ -25,7 +38,7 @@ void RequireReadable(const std::string& path) {
 
 void RequireProfile(const std::string& path) {
   RequireReadable(path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(EnginePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   char bytes[40] = {};
   const ssize_t n = fd < 0 ? -1 : ::pread(fd, bytes, sizeof bytes, 0);
   const int error = errno;
