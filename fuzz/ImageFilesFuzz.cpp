@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const imagefiles::ImageFormat& format = reader->Format();
     constexpr std::uint32_t kBand = 8;
     const std::size_t pixels = std::size_t{format.width} * kBand;
+    // The band buffers are the caller's, as large as the header claims; the readers are what
+    // is tried here, so a header wider than a 64 MiB band is passed over.
+    if (pixels * (imagefiles::Channels(format.space) + 1) > (std::size_t{64} << 20)) return 0;
     std::vector<std::uint8_t> colour(pixels * imagefiles::Channels(format.space));
     std::vector<std::uint8_t> alpha(format.alpha ? pixels : 0);
     for (std::uint32_t row = 0; row < format.height; row += kBand) {
