@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -123,6 +124,16 @@ class TiffReader : public ImageReader {
     const uint64_t tileBytes = tiled_ ? static_cast<uint64_t>(TIFFTileSize64(tiff_.get())) : 0;
     if (rowBytes_ * chunkRows_ > kLargestChunk || tileBytes > kLargestChunk) {
       Fail("has strips or tiles too large to read");
+    }
+    // Stored pixels lie in the file as they are: a header that claims more than the file
+    // holds is refused before rows are allocated for it.
+    std::error_code error;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(path_, error);
+    if (compression_ == COMPRESSION_NONE && !error && format_.height > 0 &&
+        rowBytes_ > fileBytes / format_.height) {
+      Fail("is truncated or corrupt (its " + std::to_string(format_.height) + " rows of " +
+           std::to_string(rowBytes_) + " bytes do not fit in its " + std::to_string(fileBytes) +
+           " bytes)");
     }
     samples_.resize(std::size_t{format_.width} * samplesPerPixel_);
   }

@@ -548,8 +548,22 @@ TEST_F(ConvertImagesTest, BadInputsFailAndWriteNothing) {
   WriteBytes(PathOf("corrupt.tif"), zip);
   WriteText(PathOf("text.tif"), "not an image\n");
   WriteText(PathOf("empty.png"), "");
+  // An uncompressed file whose header claims 150994945 pixels a row: refused before rows that
+  // wide are allocated.
+  Bytes wide = ReadBytes(PathOf("plain.tif"));
+  ASSERT_EQ(wide[0], 'I');
+  const auto word = [&](std::size_t at) { return wide[at] | wide[at + 1] << 8; };
+  const std::size_t directory = word(4) | word(6) << 16;
+  for (std::size_t entry = directory + 2; entry < directory + 2 + 12 * word(directory);
+       entry += 12) {
+    if (word(entry) != 256) continue;  // ImageWidth, made a LONG
+    const std::uint8_t claim[] = {4, 0, 1, 0, 0, 0, 0x01, 0x00, 0x00, 0x09};
+    std::copy(std::begin(claim), std::end(claim), wide.begin() + entry + 2);
+  }
+  WriteBytes(PathOf("wide.tif"), wide);
   for (const char* name : {"short.tif", "short-strip.tif", "short-lzw.tif", "short.png",
-                           "short.jpg", "corrupt.tif", "text.tif", "empty.png", "missing.tif"}) {
+                           "short.jpg", "corrupt.tif", "text.tif", "empty.png", "missing.tif",
+                           "wide.tif"}) {
     SCOPED_TRACE(name);
     for (const char* out : {"out.tif", "out.png"}) {
       WriteText(PathOf(out), "older output");
@@ -558,6 +572,9 @@ TEST_F(ConvertImagesTest, BadInputsFailAndWriteNothing) {
       EXPECT_NE(r.exit, 0);
       EXPECT_EQ(r.err.rfind("tintara: ", 0), 0u) << r.err;
       EXPECT_NE(r.err.find(PathOf(name)), std::string::npos) << r.err;
+      if (std::string(name) == "wide.tif") {
+        EXPECT_NE(r.err.find("rows of 452984835 bytes do not fit"), std::string::npos) << r.err;
+      }
       EXPECT_EQ(ReadText(PathOf(out)), "older output");
     }
     EXPECT_EQ(Leftovers(root_), std::vector<std::string>{});
