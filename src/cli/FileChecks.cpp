@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "cli/Command.h"
 #include "platform/Path.h"
 
 namespace cli {
@@ -66,6 +67,17 @@ std::string WriteProblem(const std::string& path) {
     error = errno;
   }
   return error == 0 ? std::string() : folder + ": " + std::strerror(error);
+}
+
+void RefuseInputAsOutput(const std::string& output, const std::vector<std::string>& inputs) {
+  struct stat out;
+  const bool exists = ::stat(EnginePath(output).c_str(), &out) == 0;
+  for (const std::string& input : inputs) {
+    struct stat in;
+    const bool same = input == output || (exists && ::stat(EnginePath(input).c_str(), &in) == 0 &&
+                                          in.st_dev == out.st_dev && in.st_ino == out.st_ino);
+    if (same) throw UsageError(output + " is an input; write the output to another file");
+  }
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 // message names the file and the operating system's reason.
 
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -19,5 +20,9 @@ void RequireProfile(const std::string& path);
 // Why the file `path` cannot be created: "FOLDER: REASON" from the operating system, or an empty
 // text when its folder looks writable.
 std::string WriteProblem(const std::string& path);
+
+// Throws UsageError when `output` is one of `inputs`: the same name, a link to it or another
+// spelling of it. A command must not replace what it is still reading.
+void RefuseInputAsOutput(const std::string& output, const std::vector<std::string>& inputs);
 
 }  // namespace cli

@@ -10,6 +10,7 @@
 
 #include "cli/ChartMeasurementFiles.h"
 #include "cli/Command.h"
+#include "cli/FileChecks.h"
 #include "cli/ConversionTables.h"
 #include "cli/HeaderOptions.h"
 #include "create/CreateProfile.h"
@@ -50,6 +51,7 @@ int PrinterProfile(const Context& context, const Options& options) {
   }
   const std::string& measured = options.Positional()[0];
   const std::string& out = options.Positional()[1];
+  RefuseInputAsOutput(out, {measured});
 
   icc::IccProfile profile;
   create::ApplyHeaderInfo(ReadHeaderOptions(options), create::kOutputDevice, profile);
