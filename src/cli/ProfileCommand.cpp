@@ -372,20 +372,13 @@ int Profile(const Context&, const Options& options) {
   if (!file.Open(args[1], platform::File::Mode::kRead)) {
     throw std::runtime_error("cannot open " + args[1]);
   }
-  // A file cut short shows a header that is not there: its length must hold the header, the
-  // tag count and the size the header gives.
+  // A file shorter than a header and its tag count would show a header that is not there.
   const std::uint64_t length = file.Length();
-  std::uint8_t sizeField[4] = {};
-  const bool sized = file.Read(sizeField, 4) == 4;
-  const std::uint64_t declared = icc::LoadU32(sizeField);
-  if (!sized || length < kHeaderAndTagCount || length < declared) {
-    throw std::runtime_error(
-        "cannot read the profile " + args[1] + ": the file is cut short: it holds " +
-        std::to_string(length) + " bytes, " +
-        (length < kHeaderAndTagCount ? "fewer than a header and its tag count (132)"
-                                     : "its header says " + std::to_string(declared)));
+  if (length < kHeaderAndTagCount) {
+    throw std::runtime_error("cannot read the profile " + args[1] +
+                             ": the file is cut short: it holds " + std::to_string(length) +
+                             " bytes, fewer than a header and its tag count (132)");
   }
-  file.Seek(0);
   IccProfile profile;
   const int result = profile.Read(file);
   if (result != icc::kOk) {
