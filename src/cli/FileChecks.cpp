@@ -52,8 +52,14 @@ void RequireProfile(const std::string& path) {
 
 std::string WriteProblem(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    return path + ": " + std::strerror(EISDIR);
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return path + ": " + std::strerror(EISDIR);
+  // A read-only file is not replaced, and a link that leads nowhere is not written through.
+  if (exists && S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) != 0) {
+    return path + ": " + std::strerror(errno);
+  }
+  if (!exists && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    return path + ": a symbolic link to a file that does not exist";
   }
   const std::size_t slash = path.rfind('/');
   const std::string folder =

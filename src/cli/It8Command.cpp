@@ -46,7 +46,10 @@ int ChartPatches(const std::string& action, const std::string& in, const std::st
   const bool written = action == "chart-patches"
                            ? image::WriteChartPatchFile(chart.patches, Stem(in), out)
                            : image::WriteMeasuredFile(chart.patches, out);
-  if (!written) throw std::runtime_error("cannot write " + out);
+  if (!written) {
+    const std::string problem = WriteProblem(out);
+    throw std::runtime_error("cannot write " + out + (problem.empty() ? "" : " (" + problem + ")"));
+  }
   return 0;
 }
 

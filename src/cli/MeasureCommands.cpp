@@ -68,9 +68,11 @@ int Merge(const Context& context, const Options& options) {
   if (!image::MergeMeasurements(IndexPath(context, options),
                                 MeasuredFileFor(options.Positional()[0], first),
                                 MeasuredFileFor(options.Positional()[1], second), output)) {
+    const std::string problem = WriteProblem(output);
     throw std::runtime_error("nothing merged into " + output +
                              ": the index or a measured file is missing or malformed, or the "
-                             "file cannot be created");
+                             "file cannot be created" +
+                             (problem.empty() ? "" : " (" + problem + ")"));
   }
   return 0;
 }
