@@ -28,15 +28,21 @@ constexpr std::size_t kPathBytes = 4096;
 char gPaths[kSlots][kPathBytes];
 std::atomic<int> gSlotState[kSlots];  // 0 free, 1 claimed, 2 in use
 
+// Files first, then the folders they emptied.
 void RemoveAndRaise(int signal) {
   for (int i = 0; i < kSlots; ++i) {
     if (gSlotState[i].load() == 2) ::unlink(gPaths[i]);
+  }
+  for (int i = 0; i < kSlots; ++i) {
+    if (gSlotState[i].load() == 2) ::rmdir(gPaths[i]);
   }
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
 
-int Register(const std::string& path) {
+}  // namespace
+
+int RemoveOnSignal(const std::string& path) {
   if (path.size() >= kPathBytes) return -1;
   for (int i = 0; i < kSlots; ++i) {
     int expected = 0;
@@ -49,10 +55,11 @@ int Register(const std::string& path) {
   return -1;
 }
 
-void Unregister(int& slot) {
+void KeepOnSignal(int slot) {
   if (slot >= 0) gSlotState[slot].store(0);
-  slot = -1;
 }
+
+namespace {
 
 // A part of a temporary's name that another user cannot foresee.
 std::string RandomPart() {
@@ -164,7 +171,7 @@ bool ReplacingFile::Create(std::string_view path, const std::string& resolved) {
     Adopt(fd, std::string(path));
     target_ = target;
     temporary_ = temporary;
-    slot_ = Register(temporary_);
+    slot_ = RemoveOnSignal(temporary_);
     return true;
   }
   return false;
@@ -193,7 +200,8 @@ void ReplacingFile::Commit() {
     throw FileException(path, error);
   }
   FlushFolder(FolderOf(target_));
-  Unregister(slot_);
+  KeepOnSignal(slot_);
+  slot_ = -1;
   temporary_.clear();
 }
 
@@ -201,7 +209,8 @@ void ReplacingFile::Discard() {
   File::Close();
   inPlace_ = false;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
-  Unregister(slot_);
+  KeepOnSignal(slot_);
+  slot_ = -1;
   temporary_.clear();
 }
 

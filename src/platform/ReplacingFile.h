@@ -14,6 +14,10 @@ namespace platform {
 // From now on SIGINT, SIGTERM and SIGHUP remove every temporary still in the making before they
 // end the process. For programs: a library leaves its host's handlers alone.
 void RemoveTemporariesOnSignals();
+// Adds a file, or a folder emptied of the files added, to what those signals remove; the
+// slot for KeepOnSignal, -1 when the list is full.
+int RemoveOnSignal(const std::string& path);
+void KeepOnSignal(int slot);
 
 class ReplacingFile : public File {
  public:
