@@ -59,7 +59,9 @@ bool Holds(const std::string& path, const std::string& digest) {
 
 // The digest a cached table was written with, kept beside it: a table cut short, emptied or
 // overwritten no longer matches and is built again.
-std::string DigestPath(const std::string& table) { return table + ".digest"; }
+std::string DigestPath(const std::string& table) {
+  return table + ".digest";
+}
 
 bool IntactTable(const std::string& table) {
   if (!Exists(table) || !Exists(DigestPath(table))) return false;

@@ -10,8 +10,8 @@
 
 #include "cli/ChartMeasurementFiles.h"
 #include "cli/Command.h"
-#include "cli/FileChecks.h"
 #include "cli/ConversionTables.h"
+#include "cli/FileChecks.h"
 #include "cli/HeaderOptions.h"
 #include "create/CreateProfile.h"
 #include "icc/IccProfile.h"

@@ -132,9 +132,8 @@ class PngReader : public ImageReader {
                        std::to_string(format_.height) + " interlaced pixels it declares");
     }
     if (!sized && whole > kLargestPipedImage) {
-      throw ImageError(path_ + ": an interlaced image of " + std::to_string(format_.width) +
-                       " x " + std::to_string(format_.height) +
-                       " pixels is read from a regular file only");
+      throw ImageError(path_ + ": an interlaced image of " + std::to_string(format_.width) + " x " +
+                       std::to_string(format_.height) + " pixels is read from a regular file only");
     }
   }
 

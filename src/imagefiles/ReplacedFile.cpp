@@ -18,7 +18,9 @@ ReplacedFile::ReplacedFile(std::string target) : target_(std::move(target)) {
   }
 }
 
-ReplacedFile::~ReplacedFile() { file_.Discard(); }
+ReplacedFile::~ReplacedFile() {
+  file_.Discard();
+}
 
 const std::string& ReplacedFile::TemporaryPath() const {
   return file_.TemporaryPath().empty() ? file_.TargetPath() : file_.TemporaryPath();

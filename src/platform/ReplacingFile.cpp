@@ -161,8 +161,8 @@ bool ReplacingFile::Create(std::string_view path, const std::string& resolved) {
   // The temporary's name must fit a folder entry even beside the longest target name.
   const std::string name = target.substr(target.rfind('/') + 1).substr(0, 200);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = folder + "/." + name + ".tmp" + std::to_string(::getpid()) +
-                                  "-" + RandomPart();
+    const std::string temporary =
+        folder + "/." + name + ".tmp" + std::to_string(::getpid()) + "-" + RandomPart();
     const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return false;

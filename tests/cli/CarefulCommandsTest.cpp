@@ -40,8 +40,8 @@ class CarefulCommandsTest : public ::testing::Test {
     ::setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
     WriteText(PathOf("m.txt"), ReadText(kChart));
     WriteText(PathOf("n.txt"), ReadText(kChart));
-    fs::permissions(PathOf("m.txt"), fs::perms::owner_all | fs::perms::group_read |
-                                         fs::perms::others_read);
+    fs::permissions(PathOf("m.txt"),
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -103,22 +103,15 @@ TEST_F(CarefulCommandsTest, AReadOnlyOutputIsRefused) {
     std::string out;
     std::vector<std::string> command;
   };
-  const std::vector<Case> cases = {
-      {"ro.raw",
-       {"convert", "--from", "rgb", "--to", "rgb", raw, "", "--raw", "--width", "2", "--height",
-        "2"}},
-      {"ro.tif",
-       {"convert", "--from", "rgb", "--to", "rgb", raw, "", "--raw", "--width", "2", "--height",
-        "2"}},
-      {"ro.png",
-       {"convert", "--from", "rgb", "--to", "rgb", raw, "", "--raw", "--width", "2", "--height",
-        "2"}},
-      {"ro.jpg",
-       {"convert", "--from", "rgb", "--to", "rgb", raw, "", "--raw", "--width", "2", "--height",
-        "2"}},
+  std::vector<Case> cases = {
       {"ro.icc", {"printer-profile", "--no-register", PathOf("m.txt"), ""}},
       {"ro.it8", {"it8", "chart-patches", PathOf("m.txt"), ""}},
   };
+  for (const char* image : {"ro.raw", "ro.tif", "ro.png", "ro.jpg"}) {
+    cases.push_back({image,
+                     {"convert", "--from", "rgb", "--to", "rgb", raw, "", "--raw", "--width", "2",
+                      "--height", "2"}});
+  }
   for (Case c : cases) {
     const std::string out = PathOf(c.out);
     for (std::string& arg : c.command) {
@@ -142,8 +135,12 @@ TEST_F(CarefulCommandsTest, AReadOnlyOutputIsRefused) {
 TEST_F(CarefulCommandsTest, AnInterruptedCommandLeavesNoTemporary) {
   for (const int signal : {SIGINT, SIGTERM}) {
     const std::string out = PathOf("out.icc");
-    std::vector<std::string> args = {kProgram,         "printer-profile", "--no-register",
-                                     "--gamut-cache",  PathOf("gamut"),   PathOf("m.txt"),
+    std::vector<std::string> args = {kProgram,
+                                     "printer-profile",
+                                     "--no-register",
+                                     "--gamut-cache",
+                                     PathOf("gamut"),
+                                     PathOf("m.txt"),
                                      out};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -203,7 +200,8 @@ TEST_F(CarefulCommandsTest, PipesAndDanglingLinks) {
                  "--raw"})
                 .exit,
             0);
-  EXPECT_EQ(test_support::ReadBytes(PathOf("back.raw")), test_support::ReadBytes(PathOf("ref.raw")));
+  EXPECT_EQ(test_support::ReadBytes(PathOf("back.raw")),
+            test_support::ReadBytes(PathOf("ref.raw")));
 
   fs::create_symlink(PathOf("nowhere/out.raw"), PathOf("dangling.raw"));
   args = fromRaw;

@@ -53,7 +53,9 @@ void Append16(Bytes& bytes, std::uint16_t value) {  // little-endian, for TIFF
   bytes.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-void AppendText(Bytes& bytes, const std::string& text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
+void AppendText(Bytes& bytes, const std::string& text) {
+  bytes.insert(bytes.end(), text.begin(), text.end());
+}
 
 Bytes Deflate(const Bytes& data) {
   uLongf size = compressBound(data.size());
@@ -241,8 +243,8 @@ class HostileFilesTest : public ::testing::Test {
   // A conversion of `name` refused with a message that names it and says `reason`; no output.
   void ExpectRefused(const std::string& name, const std::string& reason) {
     const std::string out = PathOf("out.tif");
-    const ProgramResult r =
-        RunCapped({"convert", "--from", "rgb", "--to", "cmyk", PathOf(name), out, "--threads", "2"});
+    const ProgramResult r = RunCapped(
+        {"convert", "--from", "rgb", "--to", "cmyk", PathOf(name), out, "--threads", "2"});
     EXPECT_EQ(r.exit, 1) << name << ": " << r.err;
     EXPECT_NE(r.err.find(PathOf(name)), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
@@ -273,9 +275,9 @@ TEST_F(HostileFilesTest, LocalizedRecordsSharingOneText) {
   const Bytes pixels{0, 10, 20, 30, 40, 50, 60};  // one filtered row of 2 RGB pixels
   WriteBytes(PathOf("shared.png"), Png(2, 1, 2, false, pixels, profile));
 
-  const ProgramResult converted = RunCapped({"convert", "--from", "rgb", "--to", "cmyk",
-                                             PathOf("shared.png"), PathOf("out.tif"),
-                                             "--threads", "2"});
+  const ProgramResult converted =
+      RunCapped({"convert", "--from", "rgb", "--to", "cmyk", PathOf("shared.png"),
+                 PathOf("out.tif"), "--threads", "2"});
   EXPECT_EQ(converted.exit, 0) << converted.err;
   EXPECT_TRUE(fs::exists(PathOf("out.tif")));
 
@@ -300,11 +302,18 @@ TEST_F(HostileFilesTest, LocalizedRecordsSharingOneText) {
 // honest pixel converts; a strip of rows 3,000,000 pixels wide is refused for its width.
 TEST_F(HostileFilesTest, TilesBeyondTheImageAndRowsTooWide) {
   const Bytes tile = Deflate(Bytes(16 * 3, 200));
-  WriteBytes(PathOf("tile.tif"),
-             Tiff({{256, 4, 16}, {257, 4, 1}, {258, 3, 8}, {259, 3, 8}, {262, 3, 2}, {277, 3, 3},
-                   {284, 3, 1}, {322, 4, 16}, {323, 4, 22369616}, {324, 4, kDataOffset},
-                   {325, 4, static_cast<std::uint32_t>(tile.size())}},
-                  tile));
+  WriteBytes(PathOf("tile.tif"), Tiff({{256, 4, 16},
+                                       {257, 4, 1},
+                                       {258, 3, 8},
+                                       {259, 3, 8},
+                                       {262, 3, 2},
+                                       {277, 3, 3},
+                                       {284, 3, 1},
+                                       {322, 4, 16},
+                                       {323, 4, 22369616},
+                                       {324, 4, kDataOffset},
+                                       {325, 4, static_cast<std::uint32_t>(tile.size())}},
+                                      tile));
   const ProgramResult r = RunCapped({"convert", "--from", "rgb", "--to", "rgb", PathOf("tile.tif"),
                                      PathOf("out.raw"), "--raw", "--threads", "2"});
   EXPECT_EQ(r.exit, 0) << r.err;
@@ -315,11 +324,16 @@ TEST_F(HostileFilesTest, TilesBeyondTheImageAndRowsTooWide) {
 
   constexpr std::uint32_t kWidth = 3000000;
   const Bytes rows = Deflate(Bytes(std::size_t{kWidth} * 3 * 2));
-  WriteBytes(PathOf("wide.tif"),
-             Tiff({{256, 4, kWidth}, {257, 4, 2}, {258, 3, 8}, {259, 3, 8}, {262, 3, 2},
-                   {273, 4, kDataOffset}, {277, 3, 3}, {278, 4, 2},
-                   {279, 4, static_cast<std::uint32_t>(rows.size())}},
-                  rows));
+  WriteBytes(PathOf("wide.tif"), Tiff({{256, 4, kWidth},
+                                       {257, 4, 2},
+                                       {258, 3, 8},
+                                       {259, 3, 8},
+                                       {262, 3, 2},
+                                       {273, 4, kDataOffset},
+                                       {277, 3, 3},
+                                       {278, 4, 2},
+                                       {279, 4, static_cast<std::uint32_t>(rows.size())}},
+                                      rows));
   ExpectRefused("wide.tif", "has rows of 3000000 pixels; rows of at most 2097152 pixels");
 }
 
@@ -335,8 +349,9 @@ TEST_F(HostileFilesTest, ProgressiveJpegsBeyondTheLimits) {
   // Without its last scan the file is an ordinary progressive image.
   scans.pop_back();
   WriteBytes(PathOf("fine.jpg"), Jpeg(scans));
-  const ProgramResult fine = RunCapped({"convert", "--from", "rgb", "--to", "rgb", PathOf("fine.jpg"),
-                                        PathOf("fine.raw"), "--raw", "--threads", "2"});
+  const ProgramResult fine =
+      RunCapped({"convert", "--from", "rgb", "--to", "rgb", PathOf("fine.jpg"), PathOf("fine.raw"),
+                 "--raw", "--threads", "2"});
   EXPECT_EQ(fine.exit, 0) << fine.err;
   fs::remove(PathOf("fine.jpg"));
   fs::remove(PathOf("fine.raw"));

@@ -113,9 +113,9 @@ TEST_F(TableBuilderCommandTest, AProfileThatFailsLateReplacesNoTable) {
   const char* const names[] = {"itd.cvt", "rtl.cvt", "dto.cvt", "ltc.cvt",
                                "ltr.cvt", "ctl.cvt", "otd.cvt"};
   for (const char* name : names) WriteText(Table(name), std::string("before ") + name);
-  const Result built = Run("build-tables --input '" + scanner_ + "' --display '" +
-                           kDisplayProfile + "' --output '" + brokenPath + "' --table-folder '" +
-                           (root_ / "tables").string() + "'");
+  const Result built =
+      Run("build-tables --input '" + scanner_ + "' --display '" + kDisplayProfile + "' --output '" +
+          brokenPath + "' --table-folder '" + (root_ / "tables").string() + "'");
   EXPECT_EQ(built.exit, 1);
   EXPECT_NE(built.err.find("no table was replaced: " + (root_ / "tables").string() +
                            " holds the tables built before"),
