@@ -35,6 +35,13 @@ using test_support::WriteText;
 constexpr const char* kProgram = TINTARA_BIN_DIR "/tintara";
 const std::string kColourFolder = TINTARA_BIN_DIR "/../color";
 // What a hostile file may cost at most: the program, its libraries and a conversion's bands.
+// AddressSanitizer reserves terabytes of address space for its shadow, so its builds check the
+// messages without the cap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCapped = false;
+#else
+constexpr bool kCapped = true;
+#endif
 constexpr rlim_t kAddressSpace = rlim_t{512} << 20;
 
 void Put32(Bytes& bytes, std::size_t at, std::uint32_t value, bool big = true) {
@@ -216,7 +223,7 @@ class HostileFilesTest : public ::testing::Test {
     const pid_t child = ::fork();
     if (child == 0) {
       const rlimit limit{kAddressSpace, kAddressSpace};
-      ::setrlimit(RLIMIT_AS, &limit);
+      if (kCapped) ::setrlimit(RLIMIT_AS, &limit);
       ::setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
       ::unsetenv("PRAVEX_TRACE");
       const int in = ::open("/dev/null", O_RDONLY);
