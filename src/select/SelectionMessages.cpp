@@ -18,7 +18,7 @@ void Warn(int id) {
 void AskForOtherFunctions() {
   if (platform::ShowMessage(kOtherFunctionsQuestion, platform::Icon::kExclamation,
                             platform::Buttons::kYesNo) == platform::Answer::kYes)
-    dialogs::RunPage(resources::kStartPage);
+    dialogs::HandOn(resources::kStartPage);
 }
 
 }  // namespace selection

@@ -119,8 +119,8 @@ void DevicePage::CreateProfile() {
     platform::ShowMessage(kMemoryError, platform::Icon::kExclamation, platform::Buttons::kOk);
     return;
   }
-  LeadTo(kHeaderInformationPage, "the header information page");
-  state.profileUnderCreation.reset();
+  LeadTo(kHeaderInformationPage, "the header information page",
+         [] { TheWizardState().profileUnderCreation.reset(); });
 }
 
 }  // namespace shell

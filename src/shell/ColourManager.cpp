@@ -6,6 +6,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "platform/Trace.h"
+#include "platform/dialogs/PageRegistry.h"
 #include "shell/WelcomePage.h"
 #include "shell/WizardState.h"
 #include "system/SystemProfileConfig.h"
@@ -50,7 +51,7 @@ std::int32_t RunColourManager(const char* hostFolder, const char* tableFolder, c
     platform::Trace("Inside Hueward DLL\n");
     WelcomePage welcome(hostFolder, tableFolder, inputProfile, displayProfile, outputProfile,
                         profilesChanged);
-    welcome.DoModal();
+    dialogs::RunPages([&welcome] { return welcome.DoModal(); });
     return 1;
   } catch (...) {
     return 0;

@@ -4,6 +4,13 @@
 #include "shell/WizardState.h"
 
 namespace shell {
+namespace {
+
+void ReportChanged(std::int32_t* profilesChanged) {
+  if (profilesChanged != nullptr) *profilesChanged = TheWizardState().profilesChanged;
+}
+
+}  // namespace
 
 WelcomePage::WelcomePage(const char* hostFolder, const char* tableFolder, char* hostInputProfile,
                          char* hostDisplayProfile, char* hostOutputProfile,
@@ -22,20 +29,18 @@ bool WelcomePage::OnInitDialog() {
   return true;
 }
 
-// Begin: the start page runs from here, and the flag is given to the host when the whole
-// chain has unwound, so that a change made on a later page reaches it.
+// Begin: the start page runs next, and the flag is given to the host when the whole chain is
+// over, so that a change made on a later page reaches it.
 void WelcomePage::OnCommand(int id) {
   if (id != dialogs::kIdNext) return;
-  if (LeadTo(resources::kStartPage, "the start page")) ReportChanged();
+  // The page itself may be gone by then.
+  LeadTo(resources::kStartPage, "the start page",
+         [changed = profilesChanged_] { ReportChanged(changed); });
 }
 
 void WelcomePage::OnCancel() {
   WizardPage::OnCancel();
-  if (Ended()) ReportChanged();
-}
-
-void WelcomePage::ReportChanged() {
-  if (profilesChanged_ != nullptr) *profilesChanged_ = TheWizardState().profilesChanged;
+  if (Ended()) ReportChanged(profilesChanged_);
 }
 
 }  // namespace shell

@@ -21,8 +21,6 @@ class WelcomePage : public WizardPage {
   void OnCancel() override;
 
  private:
-  void ReportChanged();
-
   std::string hostFolder_;
   std::string tableFolder_;
   char* hostInputProfile_;

@@ -32,14 +32,14 @@ void WizardPage::OnPaint(int id, dialogs::Canvas& canvas) {
   canvas.Line(dialogs::Point{margin, help.y - 13}, dialogs::Point{help.Right(), help.y - 13});
 }
 
-bool WizardPage::LeadTo(int pageId, const std::string& what) {
+bool WizardPage::LeadTo(int pageId, const std::string& what, std::function<void()> then) {
   if (!dialogs::IsPageRegistered(pageId)) {
     platform::ShowMessage(NotAvailableText(what), platform::Icon::kInformation,
                           platform::Buttons::kOk);
     return false;
   }
   EndDialog(dialogs::kIdOk);
-  dialogs::RunPage(pageId);
+  dialogs::HandOn(pageId, std::move(then));
   return true;
 }
 

@@ -54,7 +54,7 @@ void OpenPage::Next() {
   OpenAndView();
   if (platform::ShowMessage(kOtherFunctionsQuestion, platform::Icon::kExclamation,
                             platform::Buttons::kYesNo) == platform::Answer::kYes)
-    dialogs::RunPage(kStartPage);
+    dialogs::HandOn(kStartPage);
 }
 
 }  // namespace viewer

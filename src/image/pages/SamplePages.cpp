@@ -63,8 +63,8 @@ void SampleChoicePage::CreateProfile() {
     platform::ShowMessage(kMemoryError, platform::Icon::kExclamation, platform::Buttons::kOk);
     return;
   }
-  LeadTo(kHeaderInformationPage, "the header information page");
-  state.profileUnderCreation.reset();
+  LeadTo(kHeaderInformationPage, "the header information page",
+         [] { shell::TheWizardState().profileUnderCreation.reset(); });
 }
 
 SampleImagePage::SampleImagePage() : WizardPage(kSampleImagePage) {}
