@@ -1,7 +1,9 @@
 #include "desktop/QtDialogFrontEnd.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontMetrics>
+#include <QLayout>
 #include <utility>
 
 #include "desktop/DialogWindows.h"
@@ -48,6 +50,7 @@ std::unique_ptr<DialogWindow> QtDialogFrontEnd::MakeWindow(dialogs::Dialog& dial
 }
 
 void QtDialogFrontEnd::RunModal(dialogs::Dialog& dialog) {
+  if (NextIsWizardPage()) return RunWizardPage(dialog);
   const std::unique_ptr<DialogWindow> window = MakeWindow(dialog);
   windows_[&dialog] = window.get();
   Opened(dialog, window->Surface());
@@ -61,9 +64,15 @@ void QtDialogFrontEnd::RunModal(dialogs::Dialog& dialog) {
   windows_.erase(&dialog);
 }
 
+// A sheet that is a page of the wizard takes the wizard window's place while it is open.
 void QtDialogFrontEnd::RunSheet(dialogs::PropertySheet& sheet) {
-  SheetWindow window(sheet, font_, metrics_, ParentWindow());
+  const bool wizardPage = NextIsWizardPage() && wizard_ != nullptr;
+  SheetWindow window(sheet, font_, metrics_, wizardPage ? wizard_.get() : ParentWindow());
   window.setFont(font_);
+  if (wizardPage) {
+    window.move(wizard_->pos());
+    wizard_->hide();
+  }
   sheets_[&sheet] = &window;
   for (int i = 0; i < window.SurfaceCount(); ++i) Opened(sheet.Page(i), window.Surface(i));
   if (lookAtNextSheet_) {
@@ -74,6 +83,53 @@ void QtDialogFrontEnd::RunSheet(dialogs::PropertySheet& sheet) {
   if (!sheet.Ended()) window.exec();
   for (int i = 0; i < window.SurfaceCount(); ++i) Closed(sheet.Page(i));
   sheets_.erase(&sheet);
+}
+
+// The window is made for the run's first page at the size of its largest page; a later page
+// takes the place of the one before in it. Between pages the window stays up, showing the
+// page that closed, cut off from it, until the next one is in.
+void QtDialogFrontEnd::RunWizardPage(dialogs::Dialog& dialog) {
+  if (wizard_ == nullptr) {
+    wizard_ = MakeWindow(dialog);
+    wizard_->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    wizard_->setFixedSize(wizardSize_.expandedTo(wizard_->sizeHint()));
+    wizard_->setWindowModality(Qt::ApplicationModal);
+  } else {
+    wizard_->ChangeDialog(dialog);
+  }
+  DialogWindow& window = *wizard_;
+  windows_[&dialog] = &window;
+  Opened(dialog, window.Surface());
+  wizardPageOpen_ = true;
+  if (lookAtNextModal_) {
+    QTimer::singleShot(0, &window, [&, look = std::exchange(lookAtNextModal_, {})] {
+      look(window, dialog);
+    });
+  }
+  if (!dialog.Ended()) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QEventLoop loop;
+    wizardLoop_ = &loop;
+    loop.exec();
+    wizardLoop_ = nullptr;
+  }
+  wizardPageOpen_ = false;
+  window.Surface().Detach();
+  Closed(dialog);
+  windows_.erase(&dialog);
+}
+
+void QtDialogFrontEnd::BeginWizard(int largestWidth, int largestHeight) {
+  wizardRuns_ = true;
+  wizardSize_ = QSize(dialogs::UnitsToPixelsX(largestWidth, metrics_),
+                      dialogs::UnitsToPixelsY(largestHeight, metrics_));
+}
+
+void QtDialogFrontEnd::EndWizard() {
+  wizardRuns_ = false;
+  wizard_.reset();
 }
 
 void QtDialogFrontEnd::OpenModeless(dialogs::Dialog& dialog) {
@@ -121,9 +177,10 @@ void QtDialogFrontEnd::Repaint(dialogs::Dialog& dialog, int controlId) {
 }
 
 void QtDialogFrontEnd::DialogEnded(dialogs::Dialog& dialog) {
-  if (const auto found = windows_.find(&dialog); found != windows_.end()) {
-    found->second->done(dialog.Result());
-  }
+  const auto found = windows_.find(&dialog);
+  if (found == windows_.end()) return;
+  if (found->second != wizard_.get()) return found->second->done(dialog.Result());
+  if (wizardLoop_ != nullptr) wizardLoop_->quit();
 }
 
 void QtDialogFrontEnd::SheetEnded(dialogs::PropertySheet& sheet) {

@@ -1,12 +1,15 @@
 #include "shell/ColourManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "platform/Trace.h"
+#include "platform/dialogs/DialogFrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/dialogs/DialogTemplates.h"
 #include "shell/WelcomePage.h"
 #include "shell/WizardState.h"
 #include "system/SystemProfileConfig.h"
@@ -40,6 +43,19 @@ bool ColourFolderReady(const std::string& hostFolder) {
   return true;
 }
 
+// One window for the run, as large as the largest page it may show: every registered page
+// with a template (a property sheet has none: it opens a window of its own).
+dialogs::ScopedWizardWindow LargestPageWindow() {
+  int width = 0;
+  int height = 0;
+  for (const dialogs::DialogTemplate& page : resources::AllDialogTemplates()) {
+    if (!dialogs::IsPageRegistered(page.id)) continue;
+    width = std::max(width, page.width);
+    height = std::max(height, page.height);
+  }
+  return dialogs::ScopedWizardWindow(width, height);
+}
+
 }  // namespace
 
 std::int32_t RunColourManager(const char* hostFolder, const char* tableFolder, char* inputProfile,
@@ -51,6 +67,7 @@ std::int32_t RunColourManager(const char* hostFolder, const char* tableFolder, c
     platform::Trace("Inside Hueward DLL\n");
     WelcomePage welcome(hostFolder, tableFolder, inputProfile, displayProfile, outputProfile,
                         profilesChanged);
+    const dialogs::ScopedWizardWindow window = LargestPageWindow();
     dialogs::RunPages([&welcome] { return welcome.DoModal(); });
     return 1;
   } catch (...) {
