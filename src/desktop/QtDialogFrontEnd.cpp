@@ -50,8 +50,10 @@ std::unique_ptr<DialogWindow> QtDialogFrontEnd::MakeWindow(dialogs::Dialog& dial
 }
 
 void QtDialogFrontEnd::RunModal(dialogs::Dialog& dialog) {
-  if (NextIsWizardPage()) return RunWizardPage(dialog);
+  const bool wizardPage = NextIsWizardPage();
+  if (wizardPage && dialog.Template().IsWizardPage()) return RunWizardPage(dialog);
   const std::unique_ptr<DialogWindow> window = MakeWindow(dialog);
+  if (wizardPage) TakeWizardPlace(*window);
   windows_[&dialog] = window.get();
   Opened(dialog, window->Surface());
   if (lookAtNextModal_) {
@@ -62,17 +64,14 @@ void QtDialogFrontEnd::RunModal(dialogs::Dialog& dialog) {
   if (!dialog.Ended()) window->exec();
   Closed(dialog);
   windows_.erase(&dialog);
+  if (wizardPage) wizardPageOpen_ = false;
 }
 
-// A sheet that is a page of the wizard takes the wizard window's place while it is open.
 void QtDialogFrontEnd::RunSheet(dialogs::PropertySheet& sheet) {
-  const bool wizardPage = NextIsWizardPage() && wizard_ != nullptr;
-  SheetWindow window(sheet, font_, metrics_, wizardPage ? wizard_.get() : ParentWindow());
+  const bool wizardPage = NextIsWizardPage();
+  SheetWindow window(sheet, font_, metrics_, ParentWindow());
   window.setFont(font_);
-  if (wizardPage) {
-    window.move(wizard_->pos());
-    wizard_->hide();
-  }
+  if (wizardPage) TakeWizardPlace(window);
   sheets_[&sheet] = &window;
   for (int i = 0; i < window.SurfaceCount(); ++i) Opened(sheet.Page(i), window.Surface(i));
   if (lookAtNextSheet_) {
@@ -83,6 +82,7 @@ void QtDialogFrontEnd::RunSheet(dialogs::PropertySheet& sheet) {
   if (!sheet.Ended()) window.exec();
   for (int i = 0; i < window.SurfaceCount(); ++i) Closed(sheet.Page(i));
   sheets_.erase(&sheet);
+  if (wizardPage) wizardPageOpen_ = false;
 }
 
 // The window is made for the run's first page at the size of its largest page; a later page
@@ -119,6 +119,16 @@ void QtDialogFrontEnd::RunWizardPage(dialogs::Dialog& dialog) {
   window.Surface().Detach();
   Closed(dialog);
   windows_.erase(&dialog);
+}
+
+// A sheet or dialog that a wizard page leads to opens where the wizard's window is, which
+// hides until the next wizard page.
+void QtDialogFrontEnd::TakeWizardPlace(QWidget& window) {
+  wizardPageOpen_ = true;
+  if (wizard_ == nullptr) return;
+  window.setParent(wizard_.get(), window.windowFlags());
+  window.move(wizard_->pos());
+  wizard_->hide();
 }
 
 void QtDialogFrontEnd::BeginWizard(int largestWidth, int largestHeight) {

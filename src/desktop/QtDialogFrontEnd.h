@@ -65,7 +65,9 @@ class QtDialogFrontEnd : public dialogs::DialogFrontEnd {
  private:
   // A page of the wizard in the wizard's window.
   void RunWizardPage(dialogs::Dialog& dialog);
-  // Whether the next modal dialog or sheet is a wizard page: one runs, and no page is open.
+  void TakeWizardPlace(QWidget& window);
+  // Whether the next modal dialog or sheet is a page of the wizard: one runs, and no page of
+  // it is open.
   bool NextIsWizardPage() const { return wizardRuns_ && !wizardPageOpen_; }
   // Registers the surface of an opened window.
   void Opened(dialogs::Dialog& dialog, DialogSurface& surface);

@@ -43,13 +43,12 @@ bool ColourFolderReady(const std::string& hostFolder) {
   return true;
 }
 
-// One window for the run, as large as the largest page it may show: every registered page
-// with a template (a property sheet has none: it opens a window of its own).
+// One window for the run, as large as the largest wizard page it may show.
 dialogs::ScopedWizardWindow LargestPageWindow() {
   int width = 0;
   int height = 0;
   for (const dialogs::DialogTemplate& page : resources::AllDialogTemplates()) {
-    if (!dialogs::IsPageRegistered(page.id)) continue;
+    if (!page.IsWizardPage() || !dialogs::IsPageRegistered(page.id)) continue;
     width = std::max(width, page.width);
     height = std::max(height, page.height);
   }
