@@ -11,7 +11,7 @@
 #include "select/ProfileRegistration.h"
 #include "select/SelectionFolder.h"
 #include "select/SelectionMessages.h"
-#include "shell/WizardPage.h"
+#include "wizard/WizardPage.h"
 
 namespace selection {
 namespace {
@@ -207,7 +207,7 @@ void CChooseProfileDlg::OnOK() {
 }
 
 void CChooseProfileDlg::OnCancel() {
-  if (platform::ShowMessage(shell::kExitQuestion, platform::Icon::kExclamation,
+  if (platform::ShowMessage(wizard::kExitQuestion, platform::Icon::kExclamation,
                             platform::Buttons::kYesNo) == platform::Answer::kYes)
     EndDialog(dialogs::kIdCancel);
 }

@@ -6,9 +6,15 @@
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/DialogIds.h"
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
 namespace shell {
+
+using wizard::DeviceKind;
+using wizard::ManageChoice;
+using wizard::StartChoice;
+using wizard::TheWizardState;
+using wizard::WizardState;
 namespace {
 
 using namespace resources;

@@ -11,7 +11,7 @@
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/DialogTemplates.h"
 #include "shell/WelcomePage.h"
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 #include "system/SystemProfileConfig.h"
 
 namespace shell {
@@ -61,7 +61,8 @@ std::int32_t RunColourManager(const char* hostFolder, const char* tableFolder, c
                               char* displayProfile, char* outputProfile,
                               std::int32_t* profilesChanged) {
   try {
-    TheWizardState().useAlternateTablePath = false;
+    wizard::StartRun();
+    wizard::TheWizardState().useAlternateTablePath = false;
     if (!ColourFolderReady(hostFolder != nullptr ? hostFolder : "")) return 0;
     platform::Trace("Inside Hueward DLL\n");
     WelcomePage welcome(hostFolder, tableFolder, inputProfile, displayProfile, outputProfile,

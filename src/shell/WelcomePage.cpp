@@ -1,13 +1,13 @@
 #include "shell/WelcomePage.h"
 
 #include "resources/dialogs/DialogIds.h"
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
 namespace shell {
 namespace {
 
 void ReportChanged(std::int32_t* profilesChanged) {
-  if (profilesChanged != nullptr) *profilesChanged = TheWizardState().profilesChanged;
+  if (profilesChanged != nullptr) *profilesChanged = wizard::TheWizardState().profilesChanged;
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ WelcomePage::WelcomePage(const char* hostFolder, const char* tableFolder, char* 
       profilesChanged_(profilesChanged) {}
 
 bool WelcomePage::OnInitDialog() {
-  InitialiseWelcomeState(TheWizardState(), hostFolder_, tableFolder_, hostInputProfile_,
+  wizard::InitialiseWelcomeState(wizard::TheWizardState(), hostFolder_, tableFolder_, hostInputProfile_,
                          hostDisplayProfile_, hostOutputProfile_);
   return true;
 }

@@ -5,6 +5,7 @@
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/ViewerIds.h"
 #include "viewer/ViewerState.h"
+#include "wizard/WizardState.h"
 
 namespace viewer {
 namespace {
@@ -43,13 +44,13 @@ void OpenPage::Browse() {
   choice.filter = kProfileFilter;
   const std::optional<std::string> path = platform::ChooseFile(choice);
   if (!path || !IsAcceptedBrowsedPath(*path)) return;
-  TheViewerState().viewedPath = *path;
+  wizard::TheViewerState().viewedPath = *path;
   SetText(kProfileNameField, *path);
   Enable(dialogs::kIdNext, true);
 }
 
 void OpenPage::Next() {
-  TheViewerState().viewedPath = Text(kProfileNameField).substr(0, kMaxPathText);
+  wizard::TheViewerState().viewedPath = Text(kProfileNameField).substr(0, kMaxPathText);
   EndDialog(dialogs::kIdOk);
   OpenAndView();
   if (platform::ShowMessage(kOtherFunctionsQuestion, platform::Icon::kExclamation,

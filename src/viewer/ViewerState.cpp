@@ -8,6 +8,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "viewer/EditProfileSheet.h"
 #include "viewer/SavePrompt.h"
+#include "wizard/WizardState.h"
 
 namespace viewer {
 namespace {
@@ -22,15 +23,10 @@ void Show(int message) {
 
 }  // namespace
 
-ViewerState& TheViewerState() {
-  static ViewerState state;
-  return state;
-}
-
 // The file is opened for writing too, as a check that the user may change it; it is never
 // written: a changed profile is saved under the name the save prompt asks for.
 void OpenAndView() {
-  ViewerState& state = TheViewerState();
+  wizard::ViewerState& state = wizard::TheViewerState();
   try {
     state.viewedProfile = std::make_unique<icc::IccProfile>();
   } catch (const std::bad_alloc&) {

@@ -1,9 +1,9 @@
-#include "shell/WizardPage.h"
+#include "wizard/WizardPage.h"
 
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
 
-namespace shell {
+namespace wizard {
 namespace {
 
 constexpr dialogs::Colour kEtchShadow{30, 30, 30};
@@ -43,4 +43,4 @@ bool WizardPage::LeadTo(int pageId, const std::string& what, std::function<void(
   return true;
 }
 
-}  // namespace shell
+}  // namespace wizard

@@ -9,7 +9,7 @@
 
 #include "platform/dialogs/Dialog.h"
 
-namespace shell {
+namespace wizard {
 
 inline constexpr int kExitQuestion = 2150;  // "Do you sure to exit Tintara£¿"
 
@@ -29,4 +29,4 @@ class WizardPage : public dialogs::Dialog {
 // The message shown for a page that is not there yet.
 std::string NotAvailableText(const std::string& what);
 
-}  // namespace shell
+}  // namespace wizard
