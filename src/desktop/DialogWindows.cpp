@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "desktop/HandlerGuard.h"
 #include "desktop/WidgetIds.h"
 
 namespace desktop {
@@ -61,12 +62,14 @@ void DialogWindow::ChangeDialog(dialogs::Dialog& dialog) {
   focusNextPrevChild(true);
 }
 
-void DialogWindow::reject() { dialog_->PressCancel(); }
+void DialogWindow::reject() {
+  RunHandler([this] { dialog_->PressCancel(); });
+}
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && event->modifiers() == Qt::NoModifier && !HasDefaultButton(this)) {
-    dialog_->PressOk();
+    RunHandler([this] { dialog_->PressOk(); });
     surface_->Sync();
     return;
   }
@@ -76,7 +79,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
 void DialogWindow::closeEvent(QCloseEvent* event) {
   if (dialog_->Ended()) return QDialog::closeEvent(event);
   event->ignore();
-  dialog_->PressCancel();
+  RunHandler([this] { dialog_->PressCancel(); });
 }
 
 SheetWindow::SheetWindow(dialogs::PropertySheet& sheet, const QFont& font,
@@ -91,7 +94,7 @@ SheetWindow::SheetWindow(dialogs::PropertySheet& sheet, const QFont& font,
   }
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     if (switching_ || index < 0) return;
-    sheet_.ActivatePage(index);
+    RunHandler([this, index] { sheet_.ActivatePage(index); });
     ShowActivePage();
   });
 
@@ -111,7 +114,7 @@ SheetWindow::SheetWindow(dialogs::PropertySheet& sheet, const QFont& font,
     button->setFixedSize(buttonSize);
     SetControlId(button, id);
     connect(button, &QPushButton::clicked, this, [this, press] {
-      press();
+      RunHandler(press);
       for (DialogSurface* surface : surfaces_) surface->Sync();
     });
     row->addWidget(button);
@@ -136,7 +139,7 @@ void SheetWindow::ShowActivePage() {
 }
 
 void SheetWindow::reject() {
-  sheet_.PressCancel();
+  RunHandler([this] { sheet_.PressCancel(); });
   for (DialogSurface* surface : surfaces_) surface->Sync();
 }
 

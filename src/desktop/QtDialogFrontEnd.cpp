@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "desktop/DialogWindows.h"
+#include "desktop/HandlerGuard.h"
 #include "desktop/QtFrontEnd.h"
 
 namespace desktop {
@@ -218,7 +219,7 @@ void QtDialogFrontEnd::StartTimer(dialogs::Dialog& dialog, int timerId, int mill
   if (!timer) {
     timer = std::make_unique<QTimer>();
     QObject::connect(timer.get(), &QTimer::timeout, [this, &dialog, timerId] {
-      if (SurfaceOf(dialog) != nullptr) dialog.FireTimer(timerId);
+      if (SurfaceOf(dialog) != nullptr) RunHandler([&] { dialog.FireTimer(timerId); });
     });
   }
   timer->start(std::max(0, milliseconds));
