@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "pravex.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
 
 namespace {
@@ -36,7 +37,6 @@ using namespace resources;
 constexpr int kBack = 12323;
 constexpr int kNext = 12324;
 constexpr int kCancel = 2;
-constexpr int kExitQuestion = 2150;
 
 // A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
 double StatusMegabytes(const std::string& field) {
@@ -111,7 +111,7 @@ class Walker : public QObject {
     QWidget* window = QApplication::activeModalWidget();
     if (window == nullptr) return;
     if (auto* box = qobject_cast<QMessageBox*>(window)) {
-      if (box->property("tintaraMessage").toInt() != kExitQuestion) failed = true;
+      if (box->property("tintaraMessage").toInt() != resources::kExitQuestion) failed = true;
       Click(box->button(QMessageBox::Yes));
       return;
     }

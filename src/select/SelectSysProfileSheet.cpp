@@ -92,7 +92,8 @@ SelectSysProfilePages::SelectSysProfilePages(const SystemProfileConfig& config)
 
 CSelectSysProfileSheet::CSelectSysProfileSheet(const SystemProfileConfig& config, int startPage)
     : SelectSysProfilePages(config),
-      PropertySheet(resources::LoadString(kSheetTitle), dialogs::kOkCancel),
+      PropertySheet(resources::LoadString(resources::kSelectSystemProfilesTitle),
+                    dialogs::kOkCancel),
       startPage_(startPage) {
   AddPage(general);
   AddPage(input);
@@ -110,11 +111,11 @@ int SelectSystemProfiles(int startPage) {
     config = std::make_unique<SystemProfileConfig>(
         platform::JoinPath(SelectionColourFolder(), "ColorSys.ccs"));
   } catch (const std::bad_alloc&) {
-    Warn(colour_system::kMemoryErrorMessage);
+    Warn(resources::kMemoryError);
     return dialogs::kIdCancel;
   }
   if (config->Load() != colour_system::kOk) {
-    Warn(kCannotReadConfig);
+    Warn(resources::kCannotReadTintaraFile);
     return dialogs::kIdCancel;
   }
   config->Check();

@@ -5,6 +5,7 @@
 
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
 #include "wizard/WizardState.h"
 
@@ -18,8 +19,6 @@ using wizard::WizardState;
 namespace {
 
 using namespace resources;
-
-constexpr int kMemoryError = 2152;
 
 template <typename Page>
 int Run() {
@@ -122,7 +121,8 @@ void DevicePage::CreateProfile() {
     state.profileUnderCreation = std::make_unique<icc::IccProfile>();
   } catch (const std::bad_alloc&) {
     EndDialog(dialogs::kIdCancel);
-    platform::ShowMessage(kMemoryError, platform::Icon::kExclamation, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kMemoryError, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
     return;
   }
   LeadTo(kHeaderInformationPage, "the header information page",

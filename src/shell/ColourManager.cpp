@@ -9,16 +9,17 @@
 #include "platform/Trace.h"
 #include "platform/dialogs/DialogFrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogTemplates.h"
 #include "shell/WelcomePage.h"
-#include "wizard/WizardState.h"
 #include "system/SystemProfileConfig.h"
+#include "wizard/WizardState.h"
 
 namespace shell {
 namespace {
 
 bool NotReady() {
-  platform::ShowMessage(kNotReadyMessage, platform::Icon::kStop, platform::Buttons::kOk);
+  platform::ShowMessage(resources::kNotReadyMessage, platform::Icon::kStop, platform::Buttons::kOk);
   return false;
 }
 

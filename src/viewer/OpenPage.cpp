@@ -2,6 +2,7 @@
 
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/ViewerIds.h"
 #include "viewer/ViewerState.h"
@@ -12,7 +13,6 @@ namespace {
 
 using namespace resources;
 
-constexpr int kOtherFunctionsQuestion = 2177;
 constexpr std::size_t kMaxPathText = 255;
 
 const dialogs::PageRegistration kRegistration{kViewerOpenPage, [] {
@@ -53,7 +53,7 @@ void OpenPage::Next() {
   wizard::TheViewerState().viewedPath = Text(kProfileNameField).substr(0, kMaxPathText);
   EndDialog(dialogs::kIdOk);
   OpenAndView();
-  if (platform::ShowMessage(kOtherFunctionsQuestion, platform::Icon::kExclamation,
+  if (platform::ShowMessage(resources::kOtherFunctionsQuestion, platform::Icon::kExclamation,
                             platform::Buttons::kYesNo) == platform::Answer::kYes)
     dialogs::HandOn(kStartPage);
 }

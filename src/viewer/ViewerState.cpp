@@ -6,16 +6,13 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/Dialog.h"
+#include "resources/StringTable.h"
 #include "viewer/EditProfileSheet.h"
 #include "viewer/SavePrompt.h"
 #include "wizard/WizardState.h"
 
 namespace viewer {
 namespace {
-
-constexpr int kMemoryError = 2152;
-constexpr int kOpenError = 2181;
-constexpr int kReadError = 2179;
 
 void Show(int message) {
   platform::ShowMessage(message, platform::Icon::kExclamation, platform::Buttons::kOk);
@@ -30,13 +27,13 @@ void OpenAndView() {
   try {
     state.viewedProfile = std::make_unique<icc::IccProfile>();
   } catch (const std::bad_alloc&) {
-    Show(kMemoryError);
+    Show(resources::kMemoryError);
     return;
   }
   platform::File file;
   if (!file.Open(state.viewedPath, platform::File::Mode::kReadWrite)) {
     state.viewedProfile.reset();
-    Show(kOpenError);
+    Show(resources::kOpenProfileFailed);
     return;
   }
   int read = icc::kMalformed;
@@ -46,7 +43,7 @@ void OpenAndView() {
   }
   if (read != icc::kOk) {
     state.viewedProfile.reset();
-    Show(kReadError);
+    Show(resources::kReadProfileFailed);
     return;
   }
   {

@@ -2,6 +2,7 @@
 
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 
 namespace wizard {
 namespace {
@@ -15,7 +16,7 @@ std::string NotAvailableText(const std::string& what) {
 }
 
 void WizardPage::OnCancel() {
-  if (platform::ShowMessage(kExitQuestion, platform::Icon::kExclamation,
+  if (platform::ShowMessage(resources::kExitQuestion, platform::Icon::kExclamation,
                             platform::Buttons::kYesNo) == platform::Answer::kYes)
     EndDialog(dialogs::kIdCancel);
 }

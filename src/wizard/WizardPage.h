@@ -11,8 +11,6 @@
 
 namespace wizard {
 
-inline constexpr int kExitQuestion = 2150;  // "Do you sure to exit Tintara£¿"
-
 class WizardPage : public dialogs::Dialog {
  public:
   using Dialog::Dialog;

@@ -8,12 +8,13 @@
 #include <stdexcept>
 
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
 #include "shell/ColourManager.h"
-#include "wizard/WizardPage.h"
-#include "wizard/WizardState.h"
 #include "support/ShellFixture.h"
 #include "support/WithoutPrivileges.h"
+#include "wizard/WizardPage.h"
+#include "wizard/WizardState.h"
 
 namespace shell_test {
 namespace {
@@ -52,7 +53,7 @@ TEST_P(EntryFaultTest, ShowsNotReadyAndLeavesTheHostAlone) {
   // 0: as expected; otherwise the first thing that differed.
   const int outcome = RunWithoutPrivileges([&] {
     if (Run() != 0) return 1;
-    if (messages_.messages.size() != 1 || messages_.messages[0].id != shell::kNotReadyMessage ||
+    if (messages_.messages.size() != 1 || messages_.messages[0].id != resources::kNotReadyMessage ||
         messages_.messages[0].text != "Not ready for parameter of Tintara. Exit!" ||
         messages_.messages[0].icon != platform::Icon::kStop ||
         messages_.messages[0].buttons != platform::Buttons::kOk)
@@ -87,7 +88,7 @@ TEST_F(ShellTest, CancelOnTheWelcomePageLeavesTheDefaultsAndNoChange) {
   EXPECT_EQ(dialogs_.opened, std::vector<int>{resources::kWelcomePage});
   ASSERT_EQ(messages_.messages.size(), 2u);
   for (const platform::Message& question : messages_.messages) {
-    EXPECT_EQ(question.id, wizard::kExitQuestion);
+    EXPECT_EQ(question.id, resources::kExitQuestion);
     EXPECT_EQ(question.text, "Do you sure to exit Tintara£¿");
     EXPECT_EQ(question.icon, platform::Icon::kExclamation);
     EXPECT_EQ(question.buttons, platform::Buttons::kYesNo);

@@ -5,10 +5,11 @@
 #include <optional>
 
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
+#include "support/ShellFixture.h"
 #include "wizard/WizardPage.h"
 #include "wizard/WizardState.h"
-#include "support/ShellFixture.h"
 
 namespace shell_test {
 namespace {
@@ -148,7 +149,7 @@ TEST_P(MissingPageTest, NamesWhatIsMissingAndStays) {
   EXPECT_EQ(messages_.messages[0].text,
             "Tintara cannot open " + c.named + ": it is not part of this version yet.");
   EXPECT_EQ(messages_.messages[0].buttons, platform::Buttons::kOk);
-  EXPECT_EQ(messages_.messages[1].id, wizard::kExitQuestion);
+  EXPECT_EQ(messages_.messages[1].id, resources::kExitQuestion);
   EXPECT_EQ(dialogs_.opened, std::vector<int>{c.page});
   EXPECT_EQ(TheWizardState().profileUnderCreation, nullptr);
 }

@@ -1,13 +1,13 @@
 #include "image/pages/MergePages.h"
 
-#include "wizard/ChosenPath.h"
-#include "wizard/RunPageOf.h"
 #include "image/Measurements.h"
-#include "wizard/WizardState.h"
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
+#include "wizard/ChosenPath.h"
+#include "wizard/RunPageOf.h"
 #include "wizard/WizardState.h"
 
 namespace image_pages {
@@ -15,7 +15,6 @@ namespace {
 
 using namespace resources;
 
-constexpr int kInvalidDataFile = 2200;
 constexpr std::size_t kLongestName = 256;
 
 const dialogs::PageRegistration kChoiceRegistration{kMergeChoicePage,
@@ -27,7 +26,8 @@ const dialogs::PageRegistration kCheckRegistration{kCheckResultPage,
 const dialogs::PageRegistration kMergeRegistration{kMergePage, wizard::RunPageOf<MergePage>};
 
 void ShowInvalidDataFile() {
-  platform::ShowMessage(kInvalidDataFile, platform::Icon::kStop, platform::Buttons::kOk);
+  platform::ShowMessage(resources::kInvalidSampleDataFile, platform::Icon::kStop,
+                        platform::Buttons::kOk);
 }
 
 std::string ResultPath() {

@@ -3,13 +3,14 @@
 #include <memory>
 #include <new>
 
-#include "wizard/ChosenPath.h"
 #include "image/ChartImage.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
+#include "wizard/ChosenPath.h"
 #include "wizard/WizardState.h"
 
 namespace image_pages {
@@ -18,8 +19,6 @@ namespace {
 using namespace resources;
 using wizard::SampleChoice;
 
-constexpr int kMemoryError = 2152;
-constexpr int kBadImageName = 2211;
 constexpr std::size_t kLongestName = 255;
 
 const dialogs::PageRegistration kChoiceRegistration{kOutputProfileCreation,
@@ -60,7 +59,8 @@ void SampleChoicePage::CreateProfile() {
   try {
     state.profileUnderCreation = std::make_unique<icc::IccProfile>();
   } catch (const std::bad_alloc&) {
-    platform::ShowMessage(kMemoryError, platform::Icon::kExclamation, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kMemoryError, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
     return;
   }
   LeadTo(kHeaderInformationPage, "the header information page",
@@ -92,7 +92,8 @@ void SampleImagePage::Finish() {
   if (name.empty()) return;
   platform::File file;
   if (name.find(".tif") == std::string::npos || !file.Open(name, platform::File::Mode::kCreate)) {
-    platform::ShowMessage(kBadImageName, platform::Icon::kStop, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kInvalidSampleImageName, platform::Icon::kStop,
+                          platform::Buttons::kOk);
     return;
   }
   EndDialog(dialogs::kIdOk);

@@ -4,16 +4,16 @@
 #include <charconv>
 #include <string>
 
-#include "wizard/ChosenPath.h"
-#include "wizard/RunPageOf.h"
 #include "output/BlackGeneration.h"
 #include "output/PrintDCR.h"
-#include "wizard/WizardState.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
+#include "wizard/ChosenPath.h"
+#include "wizard/RunPageOf.h"
 #include "wizard/WizardState.h"
 
 namespace output_pages {
@@ -23,7 +23,6 @@ using namespace resources;
 using dialogs::Point;
 using wizard::OutputChoice;
 
-constexpr int kInvalidDataFile = 2200;
 constexpr std::size_t kLongestName = 256;
 constexpr int kHighestPercent = 100;
 constexpr int kHighestLevel = 10;
@@ -111,7 +110,8 @@ void MeasurementFilePage::Next() {
   if (name.empty()) return;
   platform::File file;
   if (!file.Open(name, platform::File::Mode::kRead)) {
-    platform::ShowMessage(kInvalidDataFile, platform::Icon::kStop, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kInvalidSampleDataFile, platform::Icon::kStop,
+                          platform::Buttons::kOk);
     return;
   }
   file.Close();
