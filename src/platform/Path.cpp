@@ -4,10 +4,24 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <vector>
 
 namespace platform {
 namespace {
+
+bool IsAbsolute(std::string_view path) {
+  return !path.empty() && (path[0] == '/' || path[0] == '\\');
+}
+
+// The normalized absolute form of a path, relative ones taken from the current directory.
+std::string AbsolutePath(std::string_view path) {
+  if (IsAbsolute(path)) return NormalizePath(path);
+  char buffer[4096];
+  const std::string current = ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
+  return NormalizePath(current + "/" + std::string(path));
+}
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -102,6 +116,21 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   if (!result.empty() && result.back() != '/' && result.back() != '\\') result += '/';
   result += name;
   return result;
+}
+
+std::string PathInFolder(std::string_view path, std::string_view folder) {
+  if (path.empty()) return std::string(path);
+  const std::string full = AbsolutePath(path);
+  const std::string base = AbsolutePath(folder);
+  const std::string prefix = base == "/" ? base : base + "/";
+  if (full.size() > prefix.size() && full.compare(0, prefix.size(), prefix) == 0)
+    return full.substr(prefix.size());
+  return std::string(path);
+}
+
+std::string PathFromFolder(std::string_view kept, std::string_view folder) {
+  if (kept.empty() || IsAbsolute(kept)) return std::string(kept);
+  return AbsolutePath(JoinPath(folder, kept));
 }
 
 }  // namespace platform

@@ -29,4 +29,12 @@ std::string ColourFolder(std::string_view hostFolder);
 // Folder and name joined with "/".
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// Paths kept in a file of a folder, so that the folder can move: a path inside the folder is
+// kept relative to it ("Hpsjtw.icm", "sub/x.icm"), any other stays as it is. Both paths are
+// compared as absolute, normalized paths.
+std::string PathInFolder(std::string_view path, std::string_view folder);
+// The path that a kept path names: a relative one as the full, normalized path below the
+// folder (itself taken from the current directory when relative); any other as it is.
+std::string PathFromFolder(std::string_view kept, std::string_view folder);
+
 }  // namespace platform

@@ -298,6 +298,8 @@ TEST_F(SystemProfileConfigTest, SavingAShrunkConfigurationLeavesTheOldTail) {
 TEST_F(SystemProfileConfigTest, ASaveThatFailsOrIsKilledLeavesTheOldFile) {
   const Bytes old = U32(2) + Record("/a/First.icm", "one", "1998.12.14,  00:30:54") +
                     Record("/a/Second.icm", "two", "2") + U32(0) + U32(0);
+  // The folder's lock file belongs to it from the first change on; it is no stray.
+  WriteBytes(colour_system::ConfigLockPath(config_), {});
   test_support::ExpectPreviousKept(config_, old, {0, 4, 400, 1000}, [&] {
     SystemProfileConfig config(config_);
     ASSERT_EQ(config.Load(), colour_system::kOk);
@@ -525,13 +527,15 @@ class InitDefaultsTest : public SystemProfileConfigTest {
   std::string colour_;
 };
 
+// The defaults sit in the configuration's own folder: they are kept by their names, so that
+// the folder can move, and read back as full paths.
 TEST_F(InitDefaultsTest, AnEmptyConfigurationGetsTheThreeDefaults) {
   WriteDefaults();
   const Bytes expected =
-      U32(1) + Record(host_ + "/../color/Hpsjtw.icm", "Scanner", kDateText) + U32(1) +
-      Record(host_ + "/../color/Gendisp7.icm",
-             "Generic display profile with a rather long description text, in", kDateText) +
-      U32(1) + Record(host_ + "/../color/Jpnl34m7.icm", "Printer", kDateText);
+      U32(1) + Record("Hpsjtw.icm", "Scanner", kDateText) + U32(1) +
+      Record("Gendisp7.icm", "Generic display profile with a rather long description text, in",
+             kDateText) +
+      U32(1) + Record("Jpnl34m7.icm", "Printer", kDateText);
   for (const Bytes& empty : {U32(0) + U32(0) + U32(0), Bytes{}}) {
     SCOPED_TRACE(empty.size());
     WriteBytes(config_, empty);
@@ -541,11 +545,13 @@ TEST_F(InitDefaultsTest, AnEmptyConfigurationGetsTheThreeDefaults) {
   SystemProfileConfig config(config_);
   ASSERT_EQ(config.Load(), colour_system::kOk);
   EXPECT_EQ(config.GetName(kOutput, 0), "Jpnl34m7.icm");
+  EXPECT_EQ(config.GetPath(kInput, 0), colour_ + "/Hpsjtw.icm");
   EXPECT_TRUE(frontEnd_.messages.empty());
 }
 
 TEST_F(InitDefaultsTest, AFailedWriteLeavesTheEmptyConfiguration) {
   WriteDefaults();
+  WriteBytes(colour_system::ConfigLockPath(config_), {});
   test_support::ExpectPreviousKept(config_, U32(0) + U32(0) + U32(0), {0, 500}, [&] {
     EXPECT_EQ(Run(), 0);
   });
