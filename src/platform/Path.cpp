@@ -1,5 +1,8 @@
 #include "platform/Path.h"
 
+#include "platform/FrontEnd.h"
+#include "platform/UserColourFolder.h"
+
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -108,7 +111,21 @@ std::string ResolvePath(std::string_view path) {
 }
 
 std::string ColourFolder(std::string_view hostFolder) {
-  return JoinPath(JoinPath(hostFolder, ".."), "color");
+  const std::string beside = JoinPath(JoinPath(hostFolder, ".."), "color");
+  // The installed copy's own folders have no colour folder beside them: theirs is the user's.
+  if (!IsInstalledHostFolder(hostFolder)) return beside;
+  const std::string existing = ResolvePath(beside);
+  if (!existing.empty() && Exists(existing)) return beside;
+  std::string reason;
+  const std::string user = PrepareUserColourFolder(reason);
+  if (!user.empty()) return user;
+  static bool warned = false;
+  if (!warned) {
+    warned = true;
+    Warn("the colour folder " + UserColourFolder() + " cannot be made (" + reason +
+         "); the shared one is used, read-only");
+  }
+  return SharedColourFolder();
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {

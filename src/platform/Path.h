@@ -23,7 +23,9 @@ std::string NormalizePath(std::string_view path);
 // differs only in case), so that creating it writes the twin. Empty when a folder is missing.
 std::string ResolvePath(std::string_view path);
 
-// The colour folder of a host folder: the host folder followed by "/../color".
+// The colour folder of a host folder: the host folder followed by "/../color". For the
+// installed copy's program or library folder, which have none beside them, the user's own
+// colour folder, made on first use (or the shared one, read-only, when it cannot be made).
 std::string ColourFolder(std::string_view hostFolder);
 
 // Folder and name joined with "/".

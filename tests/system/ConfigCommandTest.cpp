@@ -48,6 +48,9 @@ class ConfigCommandTest : public ::testing::Test {
            "\t" + description + "\t" + kDateText + "\n";
   }
 
+  // The line after each registration, naming where it went.
+  std::string RegisteredIn() const { return "registered in " + colour_ + "/ColorSys.ccs\n"; }
+
   std::string root_;
   std::string colour_;
 };
@@ -67,15 +70,15 @@ TEST_F(ConfigCommandTest, ListAddRemoveAndCheck) {
   const std::string a = root_ + "/p/A.icm";
   r = Config({"add", a, "--kind", "input"});
   EXPECT_EQ(r.exit, 0) << r.err;
-  EXPECT_EQ(r.out, "added input\t0\t" + a + "\n");
+  EXPECT_EQ(r.out, "added input\t0\t" + a + "\n" + RegisteredIn());
   // A relative path is registered in full.
   const fs::path here = fs::current_path();
   fs::current_path(root_);
   r = Config({"add", "p/C.icm", "--kind", "input"});
   fs::current_path(here);
-  EXPECT_EQ(r.out, "added input\t0\t" + root_ + "/p/C.icm\n");
+  EXPECT_EQ(r.out, "added input\t0\t" + root_ + "/p/C.icm\n" + RegisteredIn());
   r = Config({"add", root_ + "/p/B.icm", "--kind", "input"});
-  EXPECT_EQ(r.out, "added input\t1\t" + root_ + "/p/B.icm\n");
+  EXPECT_EQ(r.out, "added input\t1\t" + root_ + "/p/B.icm\n" + RegisteredIn());
   r = Config({"add", root_ + "/p/Upper.icm", "--kind", "output", "--place", "end"});
   EXPECT_EQ(r.exit, 0) << r.err;
   // Once registered, Upper.icm stops being a profile.
@@ -98,7 +101,7 @@ TEST_F(ConfigCommandTest, ListAddRemoveAndCheck) {
   EXPECT_EQ(ReadBytes(colour_ + "/ColorSys.ccs"), before);
   r = Config({"add", a, "--kind", "input", "--yes"});
   EXPECT_EQ(r.exit, 0) << r.err;
-  EXPECT_EQ(r.out, "replaced input\t2\t" + a + "\n");
+  EXPECT_EQ(r.out, "replaced input\t2\t" + a + "\n" + RegisteredIn());
   EXPECT_EQ(Config({"list"}).out, listed);
 
   r = Config({"remove", "--kind", "input", "--index", "1"});
@@ -147,11 +150,11 @@ TEST_F(ConfigCommandTest, FilesByDeviceClass) {
   WriteProfile(root_ + "/p/display.icm", "Show", 2);
   WriteProfile(root_ + "/p/printer.icm", "Print", 3);
   EXPECT_EQ(Config({"add", root_ + "/p/scanner.icm"}).out,
-            "added input\t0\t" + root_ + "/p/scanner.icm\n");
+            "added input\t0\t" + root_ + "/p/scanner.icm\n" + RegisteredIn());
   EXPECT_EQ(Config({"add", root_ + "/p/display.icm"}).out,
-            "added display\t0\t" + root_ + "/p/display.icm\n");
+            "added display\t0\t" + root_ + "/p/display.icm\n" + RegisteredIn());
   EXPECT_EQ(Config({"add", root_ + "/p/printer.icm", "--kind", "output"}).out,
-            "added output\t0\t" + root_ + "/p/printer.icm\n");
+            "added output\t0\t" + root_ + "/p/printer.icm\n" + RegisteredIn());
   const Result refused = Config({"add", root_ + "/p/printer.icm", "--kind", "display"});
   EXPECT_EQ(refused.exit, 1);
   EXPECT_EQ(refused.err, "tintara: " + root_ +
