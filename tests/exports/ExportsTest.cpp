@@ -1188,6 +1188,32 @@ TEST_F(LibraryLifeTest, ConversionsBeforeAnyTableIsLoadedWriteZeros) {
   }
 }
 
+// A host that chooses no front end sees the library's messages on stderr under its own name,
+// and none with PRAVEX_QUIET=1.
+TEST_F(LibraryLifeTest, AHostSeesMessagesUnderItsNameUnlessQuiet) {
+  Open(lib_);
+  const std::string host = root_ + "/bin";
+  ConversionRequest request{};
+  request.hostFolder = host.c_str();
+  platform::SetFrontEnd(nullptr);
+  for (const char* quiet : {"0", "1"}) {
+    SCOPED_TRACE(quiet);
+    ASSERT_EQ(setenv("PRAVEX_QUIET", quiet, 1), 0);
+    std::uint16_t status = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(lib_.RGBTOCMYK(INITIALIZE, &request, &status), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, STATUS_TABLE_NOT_LOADED);
+    EXPECT_EQ(err, std::string(quiet) == "1" ? std::string()
+                                             : std::string(program_invocation_short_name) +
+                                                   ": Open file error - " + host +
+                                                   "/../color/dto.cvt\n");
+  }
+  unsetenv("PRAVEX_QUIET");
+  platform::SetFrontEnd(&frontEnd_);
+  EXPECT_TRUE(frontEnd_.messages.empty());
+}
+
 TEST_F(LibraryLifeTest, FailedAllocationsAtLoad) {
   WriteBytes(root_ + "/color/otd.cvt", TableFile(kOtd, Nodes(kOtd, kOtdGrid)));
   WriteBytes(root_ + "/color/gma.dat", Bytes(768, 0x10));
