@@ -137,6 +137,18 @@ printf 'expect dialog 2115\nclick 2\nexpect message 2150\nclick "Yes"\n' >"$user
 out=$(TINTARA_DESKTOP_SCRIPT=$user/cancel as_user "$tintara" --host-folder "$libdir" manager 2>&1) ||
   fail "manager with the library's folder: $out"
 [[ $out == *"display profile: $mine/Gendisp7.icm"* ]] || fail "manager with the library's folder: $out"
+# Programs starting together on a user's first use all see one whole folder, made once.
+fresh=$user/fresh
+mkdir -p "$fresh"
+pids=()
+for i in $(seq 10); do
+  as_user env XDG_DATA_HOME="$fresh" "$tintara" config list >"$user/list$i" 2>&1 &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || fail "a first use among several failed: $(cat "$user"/list*)"; done
+for i in $(seq 2 10); do cmp -s "$user/list1" "$user/list$i" || fail "first uses differ: $(cat "$user/list$i")"; done
+[ "$(ls -A "$fresh/tintara")" = color ] || fail "first uses left behind: $(ls -A "$fresh/tintara")"
+[ "$(cd "$fresh/tintara/color" && sha256sum -- *)" = "$before" ] || fail "the user's folder is no copy of the shared one"
 [ "$(cd "$shared" && sha256sum -- *)" = "$before" ] || fail "the shared colour folder changed"
 [ ! -e "$shared/ColorSys.lck" ] || fail "the shared colour folder got a lock file"
 
