@@ -242,7 +242,11 @@ int SystemProfileConfig::Load() {
     OwnedEntry* tail = &lists_[k].head;
     for (const ProfileEntry& record : records[k]) {
       OwnedEntry entry = NewEntry(record);
-      if (!entry) return kNoMemory;
+      if (!entry) {
+        // What was not read is no change of this object's: a save keeps it in the file.
+        loaded_ = Serialized();
+        return kNoMemory;
+      }
       *tail = std::move(entry);
       tail = &(*tail)->next;
       ++lists_[k].count;
@@ -298,6 +302,18 @@ std::string ConfigLockPath(std::string_view configPath) {
   return platform::JoinPath(FolderOf(configPath), "ColorSys.lck");
 }
 
+std::string SystemProfileConfig::Serialized() const {
+  const std::string folder = FolderOf(path_);
+  std::string content;
+  for (const List& list : lists_) {
+    AppendLittleU32(content, static_cast<std::uint32_t>(list.count));
+    for (const Link* link = list.head.get(); link != nullptr; link = link->next.get()) {
+      AppendRecord(content, *link->entry, folder);
+    }
+  }
+  return content;
+}
+
 int SystemProfileConfig::Save() {
   platform::FileLock lock;
   if (!lock.Acquire(ConfigLockPath(path_))) return kNoMemory;
@@ -312,14 +328,7 @@ int SystemProfileConfig::Save() {
       if (!Replace(theirs)) return kNoMemory;
     }
   }
-  const std::string folder = FolderOf(path_);
-  std::string content;
-  for (const List& list : lists_) {
-    AppendLittleU32(content, static_cast<std::uint32_t>(list.count));
-    for (const Link* link = list.head.get(); link != nullptr; link = link->next.get()) {
-      AppendRecord(content, *link->entry, folder);
-    }
-  }
+  const std::string content = Serialized();
   if (!WriteOverStart(path_, content)) return kNoMemory;
   // What the file now holds is the base of the next Save.
   if (loaded_) loaded_ = ReadBytes().value_or(content);

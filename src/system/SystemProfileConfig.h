@@ -173,6 +173,8 @@ class SystemProfileConfig {
   // The records the file's bytes hold, as Load reads them.
   Records Parse(const std::string& bytes) const;
   Records Current() const;
+  // The lists as the file keeps them.
+  std::string Serialized() const;
   // The lists anew from the records; false when memory is short (the lists are then as they were).
   bool Replace(const Records& records);
 

@@ -465,8 +465,9 @@ TEST_F(SystemProfileConfigTest, LoadStopsAtTheEndOfTheFile) {
 }
 
 TEST_F(SystemProfileConfigTest, LoadWithoutMemoryKeepsTheEntriesReadSoFar) {
-  WriteBytes(config_, U32(1) + Record("/a/In.icm", "", "") + U32(3) + Record("/a/D0.icm", "", "") +
-                          Record("/a/D1.icm", "", "") + Record("/a/D2.icm", "", "") + U32(0));
+  const Bytes file = U32(1) + Record("/a/In.icm", "", "") + U32(3) + Record("/a/D0.icm", "", "") +
+                     Record("/a/D1.icm", "", "") + Record("/a/D2.icm", "", "") + U32(0);
+  WriteBytes(config_, file);
   // The third entry is the second display entry.
   for (const bool lock : {false, true}) {
     SCOPED_TRACE(lock ? "lock" : "allocation");
@@ -482,6 +483,14 @@ TEST_F(SystemProfileConfigTest, LoadWithoutMemoryKeepsTheEntriesReadSoFar) {
     EXPECT_EQ(config.GetPath(kInput, 0), "/a/In.icm");
     EXPECT_EQ(config.GetPath(kDisplay, 0), "/a/D0.icm");
     EXPECT_EQ(config.GetEntry(kDisplay, 1), nullptr);
+    // The entries it could not read are not its changes: saving keeps them in the file.
+    Add(config, "/a/Out.icm", kOutput, colour_system::kPlaceAtEnd);
+    ASSERT_EQ(config.Save(), colour_system::kOk);
+    EXPECT_EQ(ReadBytes(config_), U32(1) + Record("/a/In.icm", "", "") + U32(3) +
+                                      Record("/a/D0.icm", "", "") + Record("/a/D1.icm", "", "") +
+                                      Record("/a/D2.icm", "", "") + U32(1) +
+                                      Record("/a/Out.icm", "d", "t"));
+    WriteBytes(config_, file);
   }
 }
 
