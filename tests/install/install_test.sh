@@ -70,15 +70,15 @@ printf '\x20\x40\x60\x80\xff\x00\x10\xc0' >"$user/in.cmyk"
 chmod 755 "$prefix"
 chmod -R a+rX "$prefix"
 chmod -R a-w "$shared"
+# What the test writes into the user's folders becomes the user's.
+give_to_user() { if [ "$(id -u)" = 0 ]; then chown -R 65534:65534 "$user"; fi; }
 as_user() {
   local drop=()
-  if [ "$(id -u)" = 0 ]; then
-    chown -R 65534:65534 "$user"
-    drop=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  fi
+  if [ "$(id -u)" = 0 ]; then drop=(setpriv --reuid=65534 --regid=65534 --clear-groups); fi
   "${drop[@]}" env HOME="$user/home" XDG_DATA_HOME="$user/data" XDG_CACHE_HOME="$user/home/cache" \
     QT_QPA_PLATFORM=offscreen "$@"
 }
+give_to_user
 before=$(cd "$shared" && sha256sum -- *)
 mine=$user/data/tintara/color
 tintara=$root/bin/tintara
@@ -127,6 +127,7 @@ click "Yes"
 expect message 2177
 click "No"
 END
+give_to_user
 out=$(TINTARA_DESKTOP_SCRIPT=$user/script as_user "$tintara" manager 2>&1) || fail "manager: $out"
 [[ $out == *"input profile: $mine/HPSJTW.ICM"* && $out == *"profiles changed: 0"* ]] ||
   fail "manager: $out"
@@ -140,6 +141,7 @@ out=$(TINTARA_DESKTOP_SCRIPT=$user/cancel as_user "$tintara" --host-folder "$lib
 # Programs starting together on a user's first use all see one whole folder, made once.
 fresh=$user/fresh
 mkdir -p "$fresh"
+give_to_user
 pids=()
 for i in $(seq 10); do
   as_user env XDG_DATA_HOME="$fresh" "$tintara" config list >"$user/list$i" 2>&1 &
