@@ -175,9 +175,9 @@ void IccProfile::InitHeader(int deviceKind) {
                           static_cast<std::uint16_t>(local.tm_sec)};
   header_.fileSignature = MakeSignature("acsp");
   header_.flags = 0;
-  // X 0.9642, Y 1.0, Z 0.8249 as the system has always stored them; these bytes are not the
-  // nearest s15Fixed16 numbers (F6D6, D32D), which SetHeaderIlluminant gives.
-  static const std::uint8_t kIlluminant[12] = {0, 0, 0xF6, 0xB8, 0, 1, 0, 0, 0, 0, 0xD2, 0xF7};
+  // D50 (X 0.9642, Y 1.0, Z 0.8249) as the nearest s15Fixed16 numbers, which readers of the
+  // profile compare against the exact encoding.
+  static const std::uint8_t kIlluminant[12] = {0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
   std::memcpy(header_.illuminant, kIlluminant, sizeof kIlluminant);
   std::memset(header_.reserved, 0, sizeof header_.reserved);
 }

@@ -26,6 +26,7 @@ constexpr std::size_t kA2bTableSize = std::size_t{33} * 33 * 33 * 33 * 3;
 constexpr std::size_t kB2aTableSize = std::size_t{65} * 65 * 65 * 4;
 
 constexpr int kDescriptionText = 2198;
+constexpr int kNoticeText = 2230;
 constexpr int kCreationError = 2197;
 constexpr int kNoMemory = 2212;
 constexpr int kGamutText = 2206;
@@ -208,6 +209,17 @@ int CPrintDCR::CreateProfile(std::string_view path, icc::IccProfile& profile) {
                        labCurves, cmykCurves, b2a) != icc::kOk) {
     return fail();
   }
+  // The tables hold the paper as measured (its L* below 100), so the white they are relative
+  // to is the connection space's own: D50. The paper patch as white point would make every
+  // absolute colorimetric conversion scale the paper a second time.
+  if (profile.AddXyz(icc::MakeSignature("wtpt"), 0.9642f, 1.0f, 0.8249f) != icc::kOk) {
+    return fail();
+  }
+  // As for display and input profiles, a notice that cannot be added is not reported.
+  const std::string notice = platform::LoadText(kNoticeText);
+  if (notice.empty()) return fail();
+  profile.AddText(icc::MakeSignature("cprt"), static_cast<std::uint32_t>(notice.size() + 1),
+                  notice.c_str());
   progress.Destroy();
   return 1;
 }

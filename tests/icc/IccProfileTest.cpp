@@ -45,9 +45,9 @@ TEST_F(IccProfileTest, InitHeaderOfEachKindAndWriteWithoutTags) {
     EXPECT_EQ(Get32(bytes, 20), MakeSignature(c.connectionSpace));
     EXPECT_EQ(Get32(bytes, 36), MakeSignature("acsp"));
     EXPECT_EQ(Get32(bytes, 44), 0u);
-    // The bytes stated for the default illuminant (not the nearest s15Fixed16 numbers).
+    // D50 as s15Fixed16: round(0.9642 x 65536) = 0xF6D6, round(0.8249 x 65536) = 0xD32D.
     EXPECT_EQ(Bytes(bytes.begin() + 68, bytes.begin() + 80),
-              (Bytes{0, 0, 0xF6, 0xB8, 0, 1, 0, 0, 0, 0, 0xD2, 0xF7}));
+              (Bytes{0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D}));
     EXPECT_EQ(Bytes(bytes.begin() + 80, bytes.end() - 4), Bytes(48, 0));
     EXPECT_EQ(Get32(bytes, 128), 0u);
     EXPECT_FALSE(profile.Modified());

@@ -251,6 +251,33 @@ TEST_F(ChartImageTest, LibtiffReadsIt) {
   EXPECT_EQ(info.find("Error"), std::string::npos) << info;
 }
 
+// A baseline TIFF for the programs that print it: no reader may warn (a missing strip byte count
+// or an unknown private tag both make ImageMagick and Pillow complain).
+TEST_F(ChartImageTest, ImageMagickAndPillowReadItWithoutAWarning) {
+  bool ok = false;
+  const std::string tags = Shell("tiffdump " + path_, ok);
+  if (ok) {
+    EXPECT_NE(tags.find("StripByteCounts (279) LONG (4) 1<78177600>"), std::string::npos) << tags;
+    EXPECT_EQ(tags.find("748"), std::string::npos) << tags;
+  }
+  if (std::system("command -v identify >/dev/null 2>&1") == 0) {
+    const std::string info = Shell("identify -regard-warnings " + path_ + " 2>&1", ok);
+    EXPECT_TRUE(ok) << info;
+    EXPECT_NE(info.find("5340x3660"), std::string::npos) << info;
+    EXPECT_NE(info.find("CMYK"), std::string::npos) << info;
+  }
+  if (std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "Pillow is not installed (python3-pil)";
+  }
+  // Warnings become errors; the pixels are those of the layout table below.
+  const std::string pixels = Shell(
+      "/usr/bin/python3 -W error -c \"from PIL import Image; im = Image.open('" + path_ +
+          "'); im.load(); print(im.mode, im.getpixel((20, 20)), im.getpixel((4080, 2960)))\" 2>&1",
+      ok);
+  EXPECT_TRUE(ok) << pixels;
+  EXPECT_EQ(pixels, "CMYK (0, 0, 0, 102) (255, 217, 217, 255)\n");
+}
+
 struct PixelCase {
   std::uint32_t x, y;
   std::array<int, 4> bytes;
