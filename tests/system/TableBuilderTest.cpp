@@ -22,9 +22,9 @@
 #include "support/WriteFaults.h"
 #include "system/SampleGrids.h"
 #include "system/TableBuilderProfiles.h"
+#include "system/TableProfiles.h"
 #include "tables/ConversionTable.h"
 #include "tables/TableKind.h"
-#include "system/TableProfiles.h"
 
 namespace {
 
