@@ -235,6 +235,43 @@ TEST_F(IccProfileTest, PackedProfileWritesBackWithRecomputedOffsetsAndPadding) {
   EXPECT_EQ(WrittenBytes(again, "padded-out.icc"), expected);
 }
 
+// A shared tag is stored once, at its twin's offset, while its bytes are its twin's; replaced,
+// it gets bytes of its own. Tags read from a file are written each on its own.
+TEST_F(IccProfileTest, SharedTagsAreStoredOnceWhileTheyMatch) {
+  IccProfile profile;
+  profile.InitHeader(3);
+  ASSERT_EQ(profile.AddText(MakeSignature("A2B0"), 3, "ab"), 0);  // 'text', 3 + 11 = 14 bytes
+  EXPECT_EQ(profile.ShareTag(MakeSignature("A2B1"), MakeSignature("xxxx")), -101);
+  ASSERT_EQ(profile.ShareTag(MakeSignature("A2B1"), MakeSignature("A2B0")), 0);
+  ASSERT_EQ(profile.ShareTag(MakeSignature("A2B2"), MakeSignature("A2B0")), 0);
+  EXPECT_EQ(profile.ShareTag(MakeSignature("A2B1"), MakeSignature("A2B0")), -104);
+  ASSERT_EQ(profile.AddText(MakeSignature("cprt"), 2, "c"), 0);  // 13 bytes
+  Bytes bytes = WrittenBytes(profile);
+  // Directory 132 + 4 x 12 = 180; A2B0 at 180 (14 bytes, padded 16), cprt at 196, end 212.
+  ASSERT_EQ(bytes.size(), 212u);
+  EXPECT_EQ(Get32(bytes, 0), 212u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Get32(bytes, 136 + 12 * i), 180u) << i;
+    EXPECT_EQ(Get32(bytes, 140 + 12 * i), 14u) << i;
+  }
+  EXPECT_EQ(Get32(bytes, 136 + 36), 196u);
+  EXPECT_EQ(Bytes(bytes.begin() + 188, bytes.begin() + 191), (Bytes{'a', 'b', 0}));
+
+  // Read back, each tag is its own and is written so.
+  IccProfile read;
+  ASSERT_EQ(ReadProfile(bytes, read, "shared.icc"), 0);
+  EXPECT_EQ(WrittenBytes(read, "unshared.icc").size(), 180u + 4 * 16);
+
+  // A2B1 replaced: A2B0 and A2B2 still share, A2B1 follows them.
+  ASSERT_EQ(profile.AddText(MakeSignature("A2B1"), 3, "xy"), 0);
+  bytes = WrittenBytes(profile, "replaced.icc");
+  ASSERT_EQ(bytes.size(), 228u);
+  std::vector<std::uint32_t> offsets;
+  for (int i = 0; i < 4; ++i) offsets.push_back(Get32(bytes, 136 + 12 * i));
+  // The builders replace a tag by removing it and appending the new one.
+  EXPECT_EQ(offsets, (std::vector<std::uint32_t>{180, 180, 196, 212}));
+}
+
 TEST_F(IccProfileTest, TooManyTagsAskedAndAnswered) {
   std::vector<RawTag> tags;
   for (int i = 0; i < 45; ++i) {
