@@ -17,6 +17,7 @@
 #include "image/ChartLayout.h"
 #include "image/SamplePatchIndex.h"
 #include "image/SamplePatches.h"
+#include "image/TiffImage.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/RecordingFrontEnd.h"
@@ -276,6 +277,21 @@ TEST_F(ChartImageTest, ImageMagickAndPillowReadItWithoutAWarning) {
       ok);
   EXPECT_TRUE(ok) << pixels;
   EXPECT_EQ(pixels, "CMYK (0, 0, 0, 102) (255, 217, 217, 255)\n");
+}
+
+// The system's own TIFF reader takes the chart as before: one strip of CMYK rows.
+TEST_F(ChartImageTest, TheSystemsReaderLoadsIt) {
+  image::CClrTiffImage chart;
+  ASSERT_EQ(chart.Load(path_), 1);
+  EXPECT_EQ(chart.info->width, kWidth);
+  EXPECT_EQ(chart.info->height, kHeight);
+  EXPECT_EQ(chart.info->samplesPerPixel, 4);
+  const auto* pixels = static_cast<const std::uint8_t*>(chart.pixels.Lock());
+  ASSERT_NE(pixels, nullptr);
+  const std::size_t at = (std::size_t{2960} * kWidth + 4080) * 4;  // cell (21, 29), patch 122
+  EXPECT_EQ((std::array<int, 4>{pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]}),
+            (std::array<int, 4>{255, 217, 217, 255}));
+  chart.pixels.Unlock();
 }
 
 struct PixelCase {
