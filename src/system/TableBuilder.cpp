@@ -15,6 +15,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "platform/ReplacingFile.h"
+#include "resources/StringTable.h"
 #include "system/ProfileModel.h"
 #include "system/TableProfiles.h"
 
@@ -136,8 +137,8 @@ class TableFile {
       step();
     } catch (const platform::FileException&) {
       file_.Discard();
-      platform::ShowMessage(kWriteFileErrorMessage,
-                            platform::LoadText(kWriteFileErrorMessage) + path_,
+      platform::ShowMessage(resources::kWriteFileError,
+                            platform::LoadText(resources::kWriteFileError) + path_,
                             platform::Icon::kStop, platform::Buttons::kOk);
     }
   }
@@ -174,7 +175,8 @@ int TableBuilder::BuildTables(std::string_view inputProfile, std::string_view di
        {TableMode::kRgbToDisplay, TableMode::kRgbToDevice, TableMode::kCmykToDisplay}) {
     mode = tableMode;
     if (AllocateBuffers() != 1) {
-      platform::ShowMessage(kNoMemoryMessage, platform::Icon::kStop, platform::Buttons::kOk);
+      platform::ShowMessage(resources::kNoEnoughMemory, platform::Icon::kStop,
+                            platform::Buttons::kOk);
       result = -1;
       break;
     }
@@ -233,7 +235,8 @@ int TableBuilder::ReadSampleGrid() {
   const std::string path = platform::JoinPath(paths_.colourFolder, name);
   platform::File file;
   if (!file.Open(path, platform::File::Mode::kRead)) {
-    ShowStop(kCannotOpenFileMessage, platform::LoadText(kCannotOpenFileMessage) + ":" + path);
+    ShowStop(resources::kCannotOpenFile,
+             platform::LoadText(resources::kCannotOpenFile) + ":" + path);
     return -1;
   }
   tables::ConversionTable reader;
@@ -246,7 +249,7 @@ int TableBuilder::ReadSampleGrid() {
   const bool nodeSamples = gridHeader.samplesPerPixel == 3 || gridHeader.samplesPerPixel == 4;
   if (usable == 0 || gridHeader.bitsPerSample != 8 || (nodeSamples && !gridHeader.contiguous) ||
       !fits) {
-    ShowStop(kFileTypeErrorMessage, platform::LoadText(kFileTypeErrorMessage));
+    ShowStop(resources::kFileTypeError, platform::LoadText(resources::kFileTypeError));
     return -1;
   }
   file.Seek(gridHeader.dataOffset);
@@ -273,7 +276,8 @@ int TableBuilder::ConvertAndWrite() {
   };
   const auto open = [](platform::File& file, const std::string& path) {
     if (file.Open(path, platform::File::Mode::kRead)) return true;
-    ShowStop(kCannotOpenFileMessage, platform::LoadText(kCannotOpenFileMessage) + " " + path + "!");
+    ShowStop(resources::kCannotOpenFile,
+             platform::LoadText(resources::kCannotOpenFile) + " " + path + "!");
     return false;
   };
 

@@ -38,7 +38,9 @@ std::string ResolvedPath(std::string_view stored, std::string_view colourFolder)
   return platform::NormalizePath(platform::JoinPath(colourFolder, stored));
 }
 
-bool Writable(std::string_view path) { return path.find_first_of("\t\r\n") == path.npos; }
+bool Writable(std::string_view path) {
+  return path.find_first_of("\t\r\n") == path.npos;
+}
 
 }  // namespace
 
