@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "output/ParallelRows.h"
 #include "output/PrintDCR.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
@@ -85,15 +86,17 @@ std::uint8_t MaxPrintableChroma(const CPrintDCR& printer, float lc, int hue) {
 
 void Compute(const CPrintDCR& printer, std::uint8_t* table, platform::ProgressWindow& progress) {
   const GamutInfo& gamut = *printer.gamutInfo;
-  for (int l = 0; l < GamutInfo::kRows; ++l) {
+  const auto row = [&](int l) {
     float lc = static_cast<float>(l);
     if (lc > gamut.maxLightness) lc = gamut.maxLightness;
     if (lc < gamut.minLightness) lc = gamut.minLightness;
     for (int h = 0; h < GamutInfo::kHues; ++h) {
       table[l * GamutInfo::kHues + h] = MaxPrintableChroma(printer, lc, h);
     }
+  };
+  ForEachRow(GamutInfo::kRows, printer.threads, row, [&](int l) {
     progress.SetPosition(static_cast<std::uint16_t>(l * GamutInfo::kHues));
-  }
+  });
 }
 
 // Replaces the cache and then its companion, each whole. Whatever stops in between, the
