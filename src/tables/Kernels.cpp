@@ -266,8 +266,7 @@ struct Pipeline {
       Bytes lanes;
       if constexpr (F::kInputs == 3) {
         // Three bytes a pixel, read as two thirds and one third, spread to four a lane.
-        Half rest{};
-        std::memcpy(&rest, source[0] + sizeof(Half), sizeof(Half) / 2);
+        const Half rest = Concat(LoadVector<Narrow>(source[0] + sizeof(Half)), Narrow{});
         lanes = Shuffle<typename S::Spread>(LoadVector<Half>(source[0]), rest, kBytes);
       } else {
         lanes = LoadVector<Bytes>(source[0]);
