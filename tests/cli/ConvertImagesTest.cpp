@@ -493,23 +493,26 @@ TEST_F(ConvertImagesTest, SingleColoursEqualTheImagePath) {
   }
 }
 
-// Bands on 1, 2, 4 or 8 threads give the same file, byte for byte.
+// Bands, encoders and decoders on 1 to 16 threads give the same file, byte for byte, in both
+// compressions.
 TEST_F(ConvertImagesTest, ThreadsGiveTheSameBytes) {
   constexpr int kWidth = 1000, kHeight = 700;  // some twenty bands of rows
   WriteBytes(PathOf("in.cmyk"), Random(kWidth * kHeight * 4, 8));
   Shell("convert -size " + Size(kWidth, kHeight) + " -depth 8 cmyk:in.cmyk -compress lzw in.tif");
-  Bytes first;
-  for (const char* threads : {"1", "2", "4", "8"}) {
-    SCOPED_TRACE(threads);
-    const std::string out = PathOf(std::string("out") + threads + ".tif");
-    const test_support::ProgramResult r =
-        Run({"--from", "cmyk", "--to", "rgb", "--threads", threads, "--compress", "lzw",
-             PathOf("in.tif"), out});
-    ASSERT_EQ(r.exit, 0) << r.err;
-    const Bytes bytes = ReadBytes(out);
-    ASSERT_GT(bytes.size(), 1000u);
-    if (first.empty()) first = bytes;
-    EXPECT_EQ(bytes, first);
+  for (const char* compress : {"lzw", "deflate"}) {
+    Bytes first;
+    for (const char* threads : {"1", "2", "4", "8", "16"}) {
+      SCOPED_TRACE(std::string(compress) + " threads " + threads);
+      const std::string out = PathOf(std::string("out") + threads + ".tif");
+      const test_support::ProgramResult r =
+          Run({"--from", "cmyk", "--to", "rgb", "--threads", threads, "--compress", compress,
+               PathOf("in.tif"), out});
+      ASSERT_EQ(r.exit, 0) << r.err;
+      const Bytes bytes = ReadBytes(out);
+      ASSERT_GT(bytes.size(), 1000u);
+      if (first.empty()) first = bytes;
+      EXPECT_EQ(bytes, first);
+    }
   }
 }
 
@@ -561,9 +564,9 @@ TEST_F(ConvertImagesTest, BadInputsFailAndWriteNothing) {
     std::copy(std::begin(claim), std::end(claim), wide.begin() + entry + 2);
   }
   WriteBytes(PathOf("wide.tif"), wide);
-  for (const char* name : {"short.tif", "short-strip.tif", "short-lzw.tif", "short.png",
-                           "short.jpg", "corrupt.tif", "text.tif", "empty.png", "missing.tif",
-                           "wide.tif"}) {
+  for (const char* name :
+       {"short.tif", "short-strip.tif", "short-lzw.tif", "short.png", "short.jpg", "corrupt.tif",
+        "text.tif", "empty.png", "missing.tif", "wide.tif"}) {
     SCOPED_TRACE(name);
     for (const char* out : {"out.tif", "out.png"}) {
       WriteText(PathOf(out), "older output");
