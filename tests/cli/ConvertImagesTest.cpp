@@ -516,6 +516,23 @@ TEST_F(ConvertImagesTest, ThreadsGiveTheSameBytes) {
   }
 }
 
+// The image libraries are loaded for image files only: single colours and raw bytes convert
+// without them, a TIFF loads them. The dynamic loader's own trace tells what it opened.
+TEST_F(ConvertImagesTest, ImageLibrariesLoadOnlyForImageFiles) {
+  WriteBytes(PathOf("in.rgb"), Bytes{255, 0, 0, 10, 200, 30});
+  Shell("convert -size 2x1 -depth 8 rgb:" + PathOf("in.rgb") + " " + PathOf("in.tif"));
+  const auto loaded = [&](const std::string& args) {
+    return Shell("LD_DEBUG=files " + std::string(kProgram) + " convert --quiet " + args +
+                 " 2>&1 >/dev/null | grep -c 'file=libtiff' || true");
+  };
+  EXPECT_EQ(loaded("--from rgb --to cmyk --values 255 0 0"), "0\n");
+  EXPECT_EQ(loaded("--from rgb --to cmyk --raw --width 2 --height 1 " + PathOf("in.rgb") + " " +
+                   PathOf("out.cmyk")),
+            "0\n");
+  EXPECT_NE(loaded("--from rgb --to cmyk " + PathOf("in.tif") + " " + PathOf("out.tif")), "0\n");
+  EXPECT_TRUE(fs::exists(PathOf("out.tif")));
+}
+
 // Names in a folder that a failed conversion might have left behind.
 std::vector<std::string> Leftovers(const std::string& folder) {
   std::vector<std::string> names;
