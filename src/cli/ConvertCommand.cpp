@@ -91,13 +91,6 @@ ImageFormat RawFormat(const Options& options, const std::string& space) {
   return format;
 }
 
-unsigned Threads(const Options& options) {
-  if (!options.Has("threads")) return std::max(1u, std::thread::hardware_concurrency());
-  const unsigned long threads = options.Number("threads");
-  if (threads < 1 || threads > 256) throw UsageError("--threads is 1 to 256");
-  return static_cast<unsigned>(threads);
-}
-
 imagefiles::WriteOptions WriteOptionsOf(const Options& options, FileKind kind) {
   imagefiles::WriteOptions write;
   if (const std::optional<std::string> compress = options.Value("compress")) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include "icc/IccNumbers.h"
 #include "platform/FrontEnd.h"
@@ -103,12 +104,43 @@ int IccProfile::Read(platform::File& file) {
   return kOk;
 }
 
+namespace {
+
+// Gathers the small pieces of a profile (header, directory, most tags) into few writes; a piece
+// of 64 KiB or more goes to the file directly.
+class GatheredWrites {
+ public:
+  explicit GatheredWrites(platform::File& file) : file_(file) {}
+  void Add(const void* data, std::size_t size) {
+    if (size >= kDirect) {
+      Flush();
+      file_.Write(data, size);
+      return;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    pending_.insert(pending_.end(), bytes, bytes + size);
+    if (pending_.size() >= kDirect) Flush();
+  }
+  void Flush() {
+    if (!pending_.empty()) file_.Write(pending_.data(), pending_.size());
+    pending_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kDirect = 64 * 1024;
+  platform::File& file_;
+  std::vector<std::uint8_t> pending_;
+};
+
+}  // namespace
+
 int IccProfile::Write(platform::File& file) {
   RecomputeOffsets();
   std::uint8_t headerBytes[kHeaderSize];
   EncodeHeader(header_, headerBytes);
   file.Seek(0);
-  file.Write(headerBytes, sizeof headerBytes);
+  GatheredWrites out(file);
+  out.Add(headerBytes, sizeof headerBytes);
 
   std::uint8_t directoryBytes[4 + kEntrySize * kMaxTags];
   StoreU32(directoryBytes, tagCount_);
@@ -118,7 +150,7 @@ int IccProfile::Write(platform::File& file) {
     StoreU32(entry + 4, directory_[i].offset);
     StoreU32(entry + 8, directory_[i].size);
   }
-  file.Write(directoryBytes, 4 + kEntrySize * tagCount_);
+  out.Add(directoryBytes, 4 + kEntrySize * tagCount_);
 
   std::uint64_t at = kDirectoryOffset + kEntrySize * tagCount_;
   for (std::uint32_t i = 0; i < tagCount_; ++i) {
@@ -127,18 +159,22 @@ int IccProfile::Write(platform::File& file) {
     const std::uint64_t padded = Padded(directory_[i].size);
     at += padded;
     const void* data = tagData_[i].Lock();
-    if (data == nullptr) return kNoMemory;
+    if (data == nullptr) {
+      out.Flush();
+      return kNoMemory;
+    }
     // A block handed in smaller than its tag is written with zero bytes after its end.
     const std::uint64_t fromBlock = std::min<std::uint64_t>(padded, tagData_[i].Size());
-    file.Write(data, fromBlock);
+    out.Add(data, fromBlock);
     tagData_[i].Unlock();
     static const std::uint8_t kZeros[256] = {};
     for (std::uint64_t left = padded - fromBlock; left > 0;) {
       const std::uint64_t n = std::min<std::uint64_t>(left, sizeof kZeros);
-      file.Write(kZeros, n);
+      out.Add(kZeros, n);
       left -= n;
     }
   }
+  out.Flush();
   file.Seek(0);
   modified_ = false;
   return kOk;

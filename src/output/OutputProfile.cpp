@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "icc/IccProfile.h"
 #include "icc/IccResult.h"
 #include "icc/IccSignature.h"
 #include "output/BlackGeneration.h"
 #include "output/Gamut.h"
+#include "output/ParallelRows.h"
 #include "output/PrintDCR.h"
 #include "platform/FrontEnd.h"
 #include "platform/ProgressWindow.h"
@@ -79,29 +81,36 @@ void BuildGamutTag(const GamutInfo& gamut, std::uint8_t* table) {
 
 void BuildA2b(const CPrintDCR& printer, GamutInfo& gamut, std::uint8_t* table,
               platform::ProgressWindow& progress) {
+  // One row a (C, M) pair; the lightness range at black 0 is folded over the rows afterwards.
+  constexpr int kRows = kA2bGridPoints * kA2bGridPoints;
+  constexpr std::size_t kRowSize = std::size_t{kA2bGridPoints} * kA2bGridPoints * 3;
+  std::vector<float> rowMin(kRows, 100.0f), rowMax(kRows, 0.0f);
+  const auto row = [&](int r) {
+    const int iC = r / kA2bGridPoints, iM = r % kA2bGridPoints;
+    std::uint8_t* node = table + r * kRowSize;
+    for (int iY = 0; iY < kA2bGridPoints; ++iY) {
+      for (int iK = 0; iK < kA2bGridPoints; ++iK) {
+        const CmykColor device{A2bLevel(iC), A2bLevel(iM), A2bLevel(iY), A2bLevel(iK)};
+        LabColor lab;
+        printer.CmykToLab(device, lab);
+        if (iK == 0) {
+          if (lab.l > rowMax[r]) rowMax[r] = lab.l;
+          if (lab.l < rowMin[r]) rowMin[r] = lab.l;
+        }
+        node[0] = Byte(static_cast<double>(lab.l) * 2.55 + 0.5);
+        node[1] = Byte(lab.a + 128.0f);
+        node[2] = Byte(lab.b + 128.0f);
+        node += 3;
+      }
+    }
+  };
+  ForEachRow(kRows, printer.threads, row,
+             [&](int r) { progress.SetPosition(static_cast<std::uint16_t>(r + 1)); });
   gamut.minLightness = 100.0f;
   gamut.maxLightness = 0.0f;
-  std::uint8_t* node = table;
-  std::uint16_t position = 0;
-  for (int iC = 0; iC < kA2bGridPoints; ++iC) {
-    for (int iM = 0; iM < kA2bGridPoints; ++iM) {
-      for (int iY = 0; iY < kA2bGridPoints; ++iY) {
-        for (int iK = 0; iK < kA2bGridPoints; ++iK) {
-          const CmykColor device{A2bLevel(iC), A2bLevel(iM), A2bLevel(iY), A2bLevel(iK)};
-          LabColor lab;
-          printer.CmykToLab(device, lab);
-          if (iK == 0) {
-            if (lab.l > gamut.maxLightness) gamut.maxLightness = lab.l;
-            if (lab.l < gamut.minLightness) gamut.minLightness = lab.l;
-          }
-          node[0] = Byte(static_cast<double>(lab.l) * 2.55 + 0.5);
-          node[1] = Byte(lab.a + 128.0f);
-          node[2] = Byte(lab.b + 128.0f);
-          node += 3;
-        }
-      }
-      progress.SetPosition(++position);
-    }
+  for (int r = 0; r < kRows; ++r) {
+    if (rowMax[r] > gamut.maxLightness) gamut.maxLightness = rowMax[r];
+    if (rowMin[r] < gamut.minLightness) gamut.minLightness = rowMin[r];
   }
 }
 
@@ -135,28 +144,31 @@ void SeparateNode(const CPrintDCR& printer, const std::uint8_t* chroma,
 void BuildB2a(const CPrintDCR& printer, const GamutInfo& gamut, const BlackGeneration& black,
               const UcrSettings& ucr, std::uint8_t* table, platform::ProgressWindow& progress) {
   constexpr std::size_t kRowSize = std::size_t{65} * 65 * 4;
-  std::uint16_t position = 0;
-  float previousLightness = -1.0f;
+  constexpr std::size_t kLineSize = std::size_t{65} * 4;
+  // Lightness rows beyond the printer's range are limited to the same lightness, so they
+  // separate exactly as the row before them: they are copied once the others are done.
+  float lightness[kB2aGridPoints];
+  bool repeated[kB2aGridPoints];
   for (int iL = 0; iL < kB2aGridPoints; ++iL) {
-    float lightness = std::min(static_cast<float>(4 * iL) / 2.55f, 100.0f);
-    lightness = std::min(lightness, gamut.maxLightness);
-    lightness = std::max(lightness, gamut.minLightness);
-    std::uint8_t* row = table + iL * kRowSize;
-    // Lightness rows beyond the printer's range are limited to the same lightness, so they
-    // separate exactly as the row before them.
-    const bool repeated = iL > 0 && lightness == previousLightness;
-    if (repeated) std::memcpy(row, row - kRowSize, kRowSize);
-    previousLightness = lightness;
-    for (int ia = 0; ia < kB2aGridPoints; ++ia) {
-      if (!repeated) {
-        for (int ib = 0; ib < kB2aGridPoints; ++ib) {
-          SeparateNode(printer, gamut.chroma, black, ucr,
-                       LabColor{lightness, B2aAxis(ia), B2aAxis(ib)},
-                       row + (ia * kB2aGridPoints + ib) * 4);
-        }
-      }
-      progress.SetPosition(++position);
+    float l = std::min(static_cast<float>(4 * iL) / 2.55f, 100.0f);
+    l = std::min(l, gamut.maxLightness);
+    lightness[iL] = std::max(l, gamut.minLightness);
+    repeated[iL] = iL > 0 && lightness[iL] == lightness[iL - 1];
+  }
+  // One line of work an (L, a) pair.
+  const auto line = [&](int n) {
+    const int iL = n / kB2aGridPoints, ia = n % kB2aGridPoints;
+    if (repeated[iL]) return;
+    std::uint8_t* node = table + iL * kRowSize + ia * kLineSize;
+    for (int ib = 0; ib < kB2aGridPoints; ++ib) {
+      SeparateNode(printer, gamut.chroma, black, ucr,
+                   LabColor{lightness[iL], B2aAxis(ia), B2aAxis(ib)}, node + ib * 4);
     }
+  };
+  ForEachRow(kB2aGridPoints * kB2aGridPoints, printer.threads, line,
+             [&](int n) { progress.SetPosition(static_cast<std::uint16_t>(n + 1)); });
+  for (int iL = 1; iL < kB2aGridPoints; ++iL) {
+    if (repeated[iL]) std::memcpy(table + iL * kRowSize, table + (iL - 1) * kRowSize, kRowSize);
   }
 }
 

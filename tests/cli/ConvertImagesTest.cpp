@@ -573,24 +573,44 @@ TEST_F(ConvertImagesTest, SingleColoursEqualTheImagePath) {
   }
 }
 
-// Bands on 1, 2, 4 or 8 threads give the same file, byte for byte.
+// Bands, encoders and decoders on 1 to 16 threads give the same file, byte for byte, in both
+// compressions.
 TEST_F(ConvertImagesTest, ThreadsGiveTheSameBytes) {
   constexpr int kWidth = 1000, kHeight = 700;  // some twenty bands of rows
   WriteBytes(PathOf("in.cmyk"), Random(kWidth * kHeight * 4, 8));
   Shell("convert -size " + Size(kWidth, kHeight) + " -depth 8 cmyk:in.cmyk -compress lzw in.tif");
-  Bytes first;
-  for (const char* threads : {"1", "2", "4", "8"}) {
-    SCOPED_TRACE(threads);
-    const std::string out = PathOf(std::string("out") + threads + ".tif");
-    const test_support::ProgramResult r =
-        Run({"--from", "cmyk", "--to", "rgb", "--threads", threads, "--compress", "lzw",
-             PathOf("in.tif"), out});
-    ASSERT_EQ(r.exit, 0) << r.err;
-    const Bytes bytes = ReadBytes(out);
-    ASSERT_GT(bytes.size(), 1000u);
-    if (first.empty()) first = bytes;
-    EXPECT_EQ(bytes, first);
+  for (const char* compress : {"lzw", "deflate"}) {
+    Bytes first;
+    for (const char* threads : {"1", "2", "4", "8", "16"}) {
+      SCOPED_TRACE(std::string(compress) + " threads " + threads);
+      const std::string out = PathOf(std::string("out") + threads + ".tif");
+      const test_support::ProgramResult r =
+          Run({"--from", "cmyk", "--to", "rgb", "--threads", threads, "--compress", compress,
+               PathOf("in.tif"), out});
+      ASSERT_EQ(r.exit, 0) << r.err;
+      const Bytes bytes = ReadBytes(out);
+      ASSERT_GT(bytes.size(), 1000u);
+      if (first.empty()) first = bytes;
+      EXPECT_EQ(bytes, first);
+    }
   }
+}
+
+// The image libraries are loaded for image files only: single colours and raw bytes convert
+// without them, a TIFF loads them. The dynamic loader's own trace tells what it opened.
+TEST_F(ConvertImagesTest, ImageLibrariesLoadOnlyForImageFiles) {
+  WriteBytes(PathOf("in.rgb"), Bytes{255, 0, 0, 10, 200, 30});
+  Shell("convert -size 2x1 -depth 8 rgb:" + PathOf("in.rgb") + " " + PathOf("in.tif"));
+  const auto loaded = [&](const std::string& args) {
+    return Shell("LD_DEBUG=files " + std::string(kProgram) + " convert --quiet " + args +
+                 " 2>&1 >/dev/null | grep -c 'file=libtiff' || true");
+  };
+  EXPECT_EQ(loaded("--from rgb --to cmyk --values 255 0 0"), "0\n");
+  EXPECT_EQ(loaded("--from rgb --to cmyk --raw --width 2 --height 1 " + PathOf("in.rgb") + " " +
+                   PathOf("out.cmyk")),
+            "0\n");
+  EXPECT_NE(loaded("--from rgb --to cmyk " + PathOf("in.tif") + " " + PathOf("out.tif")), "0\n");
+  EXPECT_TRUE(fs::exists(PathOf("out.tif")));
 }
 
 // Names in a folder that a failed conversion might have left behind.
@@ -641,9 +661,9 @@ TEST_F(ConvertImagesTest, BadInputsFailAndWriteNothing) {
     std::copy(std::begin(claim), std::end(claim), wide.begin() + entry + 2);
   }
   WriteBytes(PathOf("wide.tif"), wide);
-  for (const char* name : {"short.tif", "short-strip.tif", "short-lzw.tif", "short.png",
-                           "short.jpg", "corrupt.tif", "text.tif", "empty.png", "missing.tif",
-                           "wide.tif"}) {
+  for (const char* name :
+       {"short.tif", "short-strip.tif", "short-lzw.tif", "short.png", "short.jpg", "corrupt.tif",
+        "text.tif", "empty.png", "missing.tif", "wide.tif"}) {
     SCOPED_TRACE(name);
     for (const char* out : {"out.tif", "out.png"}) {
       WriteText(PathOf(out), "older output");
