@@ -51,16 +51,10 @@ void RequireProfile(const std::string& path) {
 }
 
 std::string WriteProblem(const std::string& path) {
+  struct stat target;
+  const bool exists = ::stat(path.c_str(), &target) == 0;
+  if (exists && S_ISDIR(target.st_mode)) return path + ": " + std::strerror(EISDIR);
   struct stat st;
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return path + ": " + std::strerror(EISDIR);
-  // A read-only file is not replaced, and a link that leads nowhere is not written through.
-  if (exists && S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) != 0) {
-    return path + ": " + std::strerror(errno);
-  }
-  if (!exists && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    return path + ": a symbolic link to a file that does not exist";
-  }
   const std::size_t slash = path.rfind('/');
   const std::string folder =
       slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -72,7 +66,15 @@ std::string WriteProblem(const std::string& path) {
   } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
     error = errno;
   }
-  return error == 0 ? std::string() : folder + ": " + std::strerror(error);
+  if (error != 0) return folder + ": " + std::strerror(error);
+  // A read-only file is not replaced, and a link that leads nowhere is not written through.
+  if (exists && S_ISREG(target.st_mode) && ::access(path.c_str(), W_OK) != 0) {
+    return path + ": " + std::strerror(errno);
+  }
+  if (!exists && ::lstat(path.c_str(), &target) == 0 && S_ISLNK(target.st_mode)) {
+    return path + ": a symbolic link to a file that does not exist";
+  }
+  return std::string();
 }
 
 void RefuseInputAsOutput(const std::string& output, const std::vector<std::string>& inputs) {

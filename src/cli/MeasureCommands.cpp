@@ -13,13 +13,13 @@
 #include "cli/FileChecks.h"
 #include "image/Measurements.h"
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 
 namespace cli {
 namespace {
 
 // Exit status of a comparison that could not be made (1 means that some patches differ).
 constexpr int kCompareFailed = 2;
-constexpr int kInvalidSampleFile = 2200;
 
 std::string IndexPath(const Context& context, const Options& options) {
   return options.Value("index").value_or(image::SampleIndexPath(context.colourFolder));
@@ -34,7 +34,8 @@ int Compare(const Context& context, const Options& options) {
   const std::string secondFile = MeasuredFileFor(options.Positional()[1], second);
   const int result = image::CompareMeasurements(index, firstFile, secondFile, resultPath);
   if (result < 0) {
-    platform::ShowMessage(kInvalidSampleFile, platform::Icon::kStop, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kInvalidSampleDataFile, platform::Icon::kStop,
+                          platform::Buttons::kOk);
     // Which file it was, and why, below the message.
     if (!image::ReadSampleIndex(index)) {
       platform::Detail(index + ": not a patch index of " +

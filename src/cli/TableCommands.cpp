@@ -22,6 +22,7 @@
 #include "pravex.h"
 #include "system/SystemProfileConfig.h"
 #include "system/TableBuilder.h"
+#include "system/TableProfiles.h"
 
 namespace cli {
 namespace {
@@ -52,10 +53,15 @@ class StagedTables {
     }
     staging_ = true;
     folder_ = pattern;
-    for (const char* name : kTableNames) {
+    for (const char* name : kStagedNames) {
       slots_.push_back(platform::RemoveOnSignal(platform::JoinPath(folder_, name)));
     }
     slots_.push_back(platform::RemoveOnSignal(folder_));
+    // The builder adds this build's tables to the record of the profiles in use.
+    std::error_code error;
+    std::filesystem::copy_file(platform::JoinPath(tableFolder, colour_system::kTableProfilesName),
+                               platform::JoinPath(folder_, colour_system::kTableProfilesName),
+                               error);
   }
   StagedTables(const StagedTables&) = delete;
   StagedTables& operator=(const StagedTables&) = delete;
@@ -76,7 +82,7 @@ class StagedTables {
   // `notMoved`.
   void Install(std::vector<std::string>& notMoved) const {
     if (!staging_) return;
-    for (const char* name : kTableNames) {
+    for (const char* name : kStagedNames) {
       const std::string staged = platform::JoinPath(folder_, name);
       if (::access(staged.c_str(), F_OK) != 0) continue;
       const std::string target = platform::JoinPath(tableFolder_, name);
@@ -85,8 +91,10 @@ class StagedTables {
   }
 
  private:
-  static constexpr const char* kTableNames[] = {"itd.cvt", "rtl.cvt", "dto.cvt", "rtr.tif",
-                                                "ltc.cvt", "ltr.cvt", "ctl.cvt", "otd.cvt"};
+  // The tables, then the record of their profiles, which is moved last.
+  static constexpr const char* kStagedNames[] = {
+      "itd.cvt", "rtl.cvt", "dto.cvt", "rtr.tif",      "ltc.cvt",
+      "ltr.cvt", "ctl.cvt", "otd.cvt", colour_system::kTableProfilesName};
   std::string tableFolder_;
   std::string folder_;
   bool staging_ = false;
