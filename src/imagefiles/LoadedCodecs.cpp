@@ -3,17 +3,31 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <string>
+
 #include "imagefiles/ImageCodecs.h"
 
 namespace imagefiles {
 namespace {
 
+// The library by its name, as the program's own libraries are found; else beside the
+// program, for a dlopen interposed by a sanitizer, which searches from its own library.
+void* OpenCodecs() {
+  if (void* library = ::dlopen(kCodecsLibrary, RTLD_NOW | RTLD_LOCAL)) return library;
+  const std::string error = ::dlerror();
+  std::error_code ignored;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ignored);
+  if (!program.empty()) {
+    const std::string beside = (program.parent_path() / kCodecsLibrary).string();
+    if (void* library = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
+  }
+  throw ImageError(std::string("cannot load ") + kCodecsLibrary + ": " + error);
+}
+
 const ImageCodecs& Codecs() {
   static const ImageCodecs* const codecs = [] {
-    void* library = ::dlopen(kCodecsLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      throw ImageError(std::string("cannot load ") + kCodecsLibrary + ": " + ::dlerror());
-    }
+    void* library = OpenCodecs();
     const auto entry = reinterpret_cast<CodecsEntry>(::dlsym(library, kCodecsSymbol));
     if (entry == nullptr)
       throw ImageError(std::string(kCodecsLibrary) + " has no " + kCodecsSymbol);
