@@ -172,6 +172,9 @@ class ProfileModel {
   int LoadLut8(icc::IccProfile& profile, icc::Signature tag);
   // An 'mAB ' (forward) or 'mBA ' (inverse) tag brought to the model's tables.
   int LoadLutAToB(icc::IccProfile& profile, icc::Signature tag);
+  // The steps of an 'mAB ' or 'mBA ' tag (or of an 'mft1'/'mft2' tag put in that form),
+  // sampled onto the model's tables.
+  int LoadSampledLut(const icc::LutAToB& lut);
   int AllocateLut();
   // The determinant of the primaries; 0 when the matrix is singular.
   float PrimariesDeterminant() const;
