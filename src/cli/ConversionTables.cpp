@@ -12,6 +12,7 @@
 
 #include "imagefiles/ReplacedFile.h"
 #include "platform/Path.h"
+#include "system/ProfileRole.h"
 #include "system/SystemProfileConfig.h"
 
 namespace cli {
@@ -70,13 +71,15 @@ Registered ReadRegistered(const Context& context) {
   return registered;
 }
 
-// "rgb" or "cmyk" for a device profile's data space, as the library tells it.
-std::string DataSpace(const std::string& profile) {
-  int32_t data = -1, connection = -1;
-  if (GetProfileColorSpace(profile.c_str(), &data, &connection) != 1) {
-    throw std::runtime_error(profile + " is not a readable input, display or output profile");
+// Refuses a profile that cannot serve the side of the table it is on: an RGB side is
+// evaluated as a display profile, a CMYK side as an output profile. `shown` names the profile
+// as the user knows it.
+void RequireSide(const std::string& profile, const std::string& space, const std::string& shown) {
+  const int kind = space == "rgb" ? colour_system::kDisplayKind : colour_system::kOutputKind;
+  const std::string problem = colour_system::RoleProblem(profile, kind);
+  if (!problem.empty()) {
+    throw UsageError(shown + " cannot serve as the " + space + " profile: " + problem);
   }
-  return data == 0 ? "rgb" : data == 1 ? "cmyk" : "other";
 }
 
 // The folder holding the table from `first` to `second`, building it on first use. The
@@ -112,13 +115,9 @@ std::string CachedTableFolder(const Context& context, const TableRequest& reques
 }
 
 void LoadFromProfiles(const Context& context, const TableRequest& request, const std::string& first,
-                      const std::string& second) {
-  if (DataSpace(first) != request.from) {
-    throw UsageError(first + " is not a " + request.from + " profile");
-  }
-  if (DataSpace(second) != request.to) {
-    throw UsageError(second + " is not a " + request.to + " profile");
-  }
+                      const std::string& second, const std::string& firstShown) {
+  RequireSide(first, request.from, firstShown);
+  RequireSide(second, request.to, second);
   const std::string folder = CachedTableFolder(context, request, first, second);
   if (LoadTableByPath(folder.c_str()) != 1) {
     throw std::runtime_error("the table in " + folder + " does not load");
@@ -169,7 +168,8 @@ std::vector<uint8_t> PrepareTable(const Context& context, const TableRequest& re
     if (!byProfiles) {
       throw UsageError("--source-profile and --dest-profile are for cmyk to rgb and rgb to cmyk");
     }
-    LoadFromProfiles(context, request, *request.sourceProfile, *request.destProfile);
+    LoadFromProfiles(context, request, *request.sourceProfile, *request.destProfile,
+                     *request.sourceProfile);
     return ReadFileBytes(*request.destProfile);
   }
   const std::string registeredSource = registeredFor(request.from);
@@ -186,7 +186,8 @@ std::vector<uint8_t> PrepareTable(const Context& context, const TableRequest& re
   if (embeddedDiffers) {
     const std::string stored = CacheFolder() + "/" + Digest(request.embeddedProfile) + ".icc";
     if (!Exists(stored)) WriteFileBytes(stored, request.embeddedProfile);
-    LoadFromProfiles(context, request, stored, registeredFor(request.to));
+    LoadFromProfiles(context, request, stored, registeredFor(request.to),
+                     "the profile embedded in " + request.inputName);
   } else {
     ConversionRequest table{};
     table.tableFolder = context.tableFolder ? context.tableFolder->c_str() : nullptr;

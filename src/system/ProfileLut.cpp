@@ -194,11 +194,7 @@ std::uint32_t ProfileModel::EvaluationOutputs() const {
 }
 
 int ProfileModel::LoadLut(icc::IccProfile& profile) {
-  const std::uint32_t intent = parameters.renderingIntent;
-  const char digit = intent == 1 || intent == 2 ? static_cast<char>('0' + intent) : '0';
-  std::string name = direction == Direction::kForward ? "A2B" : "B2A";
-  name += digit;
-  const icc::Signature tag = icc::MakeSignature(name);
+  const icc::Signature tag = LutTag(direction, parameters.renderingIntent);
   const int index = profile.FindTag(tag);
   if (index < 0) return -1;
   const icc::Signature type = profile.GetTagTypeAt(index);

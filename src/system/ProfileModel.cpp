@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/FrontEnd.h"
@@ -75,23 +76,40 @@ int ProfileModel::LoadProfile() {
   // A profile that cannot be read keeps no tags; the loads below then fail with the
   // message of their step.
   profile.Read(*file);
-  StoreHeader(profile);
+  if (const int message = LoadFrom(profile); message != 0) {
+    ShowStop(message);
+    return 0;
+  }
+  return 1;
+}
 
+bool ProfileModel::Loads(icc::IccProfile& profile, TableMode evaluationMode,
+                         Direction evaluationDirection) {
+  mode = evaluationMode;
+  direction = evaluationDirection;
+  const bool loaded = LoadFrom(profile) == 0;
+  ReleaseLut();
+  ReleaseCurves();
+  return loaded;
+}
+
+icc::Signature ProfileModel::LutTag(Direction direction, std::uint32_t renderingIntent) {
+  const char digit =
+      renderingIntent == 1 || renderingIntent == 2 ? static_cast<char>('0' + renderingIntent) : '0';
+  std::string name = direction == Direction::kForward ? "A2B" : "B2A";
+  name += digit;
+  return icc::MakeSignature(name);
+}
+
+int ProfileModel::LoadFrom(icc::IccProfile& profile) {
+  StoreHeader(profile);
   if (direction == Direction::kInverse) {
     if (mode == TableMode::kRgbToDevice || mode == TableMode::kCmykToDevice) {
       kind = ModelKind::kLut;
-      if (LoadLut(profile) != 0) {
-        ShowStop(kReadProfileError);
-        return 0;
-      }
-    } else {
-      kind = ModelKind::kMatrixCurves;
-      if (LoadMatrixCurves(profile) != 0) {
-        ShowStop(kProfileDataError);
-        return 0;
-      }
+      return LoadLut(profile) == 0 ? 0 : kReadProfileError;
     }
-    return 1;
+    kind = ModelKind::kMatrixCurves;
+    return LoadMatrixCurves(profile) == 0 ? 0 : kProfileDataError;
   }
 
   if (WalksCmykGrid(mode)) {
@@ -112,15 +130,10 @@ int ProfileModel::LoadProfile() {
     kind = ModelKind::kMatrixCurves;
   } else {
     kind = ModelKind::kUnusable;
-    ShowStop(kInvalidProfile);
-    return 0;
+    return kInvalidProfile;
   }
   const int loaded = kind == ModelKind::kLut ? LoadLut(profile) : LoadMatrixCurves(profile);
-  if (loaded != 0) {
-    ShowStop(kReadProfileError);
-    return 0;
-  }
-  return 1;
+  return loaded == 0 ? 0 : kReadProfileError;
 }
 
 int ProfileModel::LoadMatrixCurves(icc::IccProfile& profile) {
