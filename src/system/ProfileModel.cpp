@@ -302,9 +302,12 @@ int ProfileModel::InverseMatrix(int width, int height, std::span<const std::uint
                             xyz[3 * node + 2] / 32767.0};
       for (int c = 0; c < 3; ++c) {
         double component = adjugate[c][0] * in[0] + adjugate[c][1] * in[1] + adjugate[c][2] * in[2];
-        if (component < 0.0) component = 0.0;
+        // Divided before a negative component becomes 0: primaries in an order whose
+        // determinant is negative (red and green swapped) give negative adjugate rows. With a
+        // positive determinant the order makes no difference.
         component /= determinant;
-        // A negative determinant, or a component beyond 1, stays inside the curve.
+        if (component < 0.0) component = 0.0;
+        // A component beyond 1 stays inside the curve.
         int index = TruncateLimited(255.0f * component, 0, 255);
         std::uint16_t value = inverted[c][index];
         while (value == kNoCurveValue && index > 0) value = inverted[c][--index];
