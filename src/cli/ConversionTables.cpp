@@ -12,7 +12,9 @@
 
 #include "imagefiles/ReplacedFile.h"
 #include "platform/Path.h"
+#include "system/GreyAsRgb.h"
 #include "system/ProfileRole.h"
+#include "system/ProfileSummary.h"
 #include "system/SystemProfileConfig.h"
 
 namespace cli {
@@ -114,8 +116,24 @@ std::string CachedTableFolder(const Context& context, const TableRequest& reques
   return folder;
 }
 
-void LoadFromProfiles(const Context& context, const TableRequest& request, const std::string& first,
-                      const std::string& second, const std::string& firstShown) {
+// A grey profile on the RGB side stands for the RGB profile of its neutral axis, kept in the
+// cache (grey images are read as RGB with equal samples). Any other profile stands for itself;
+// so does a grey one that cannot be derived, which RequireSide then refuses with the reason.
+std::string RgbSide(const std::string& profile) {
+  if (colour_system::ReadProfileSummary(profile).colourSpace != icc::MakeSignature("GRAY")) {
+    return profile;
+  }
+  const std::string derived = CacheFolder() + "/" + Digest(ReadFileBytes(profile)) + "-rgb.icc";
+  if (Exists(derived) || colour_system::WriteRgbFromGrey(profile, derived)) {
+    return derived;
+  }
+  return profile;
+}
+
+void LoadFromProfiles(const Context& context, const TableRequest& request,
+                      const std::string& given, const std::string& second,
+                      const std::string& firstShown) {
+  const std::string first = request.from == "rgb" ? RgbSide(given) : given;
   RequireSide(first, request.from, firstShown);
   RequireSide(second, request.to, second);
   const std::string folder = CachedTableFolder(context, request, first, second);
