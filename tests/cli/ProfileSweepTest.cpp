@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "icc/IccProfile.h"
+#include "platform/File.h"
 #include "support/ProfileSweep.h"
 #include "support/ScratchFolder.h"
 
@@ -60,6 +62,79 @@ TEST(ProfileSweepTest, SystemProfilesConvertAsLittleCmsDoesOrAreRefusedWithTheRe
     }
   }
   EXPECT_GT(served, 0);
+}
+
+// ghostscript's ps_cmyk with its 'mft2' tables written as 'mft1' ones (the same numbers in 8
+// bits; no installed profile has 8-bit tables with an XYZ connection): the output role converts
+// as Little CMS converts the same file.
+TEST(ProfileSweepTest, EightBitXyzTablesConvertAsLittleCmsDoes) {
+  const std::string source = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
+  if (!fs::exists(source)) GTEST_SKIP() << "ghostscript's profiles are not installed";
+  icc::IccProfile profile;
+  {
+    platform::File in;
+    ASSERT_TRUE(in.Open(source, platform::File::Mode::kRead));
+    ASSERT_EQ(profile.Read(in), icc::kOk);
+  }
+  const auto eight = [](double v) { return static_cast<std::uint8_t>(v / 257.0 + 0.5); };
+  // A 16-bit table of n entries sampled at 256 points, linearly between entries.
+  const auto table256 = [&](const std::vector<std::uint16_t>& t, std::uint8_t* out) {
+    for (int k = 0; k < 256; ++k) {
+      const double x = k / 255.0 * (t.size() - 1);
+      const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(x), t.size() - 2);
+      out[k] = eight(t[i] + (t[i + 1] - t[i]) * (x - i));
+    }
+  };
+  for (const char* name : {"A2B0", "B2A0"}) {
+    const icc::Signature tag = icc::MakeSignature(name);
+    icc::Lut16Counts counts;
+    ASSERT_EQ(profile.GetLutCounts(tag, counts), icc::kOk) << name;
+    float matrix[9];
+    ASSERT_EQ(profile.GetLutMatrix(tag, matrix), icc::kOk);
+    std::vector<std::uint8_t> in(256 * counts.inputChannels), out(256 * counts.outputChannels);
+    std::vector<std::uint16_t> entries(std::max(counts.inputEntries, counts.outputEntries));
+    for (std::uint32_t c = 0; c < counts.inputChannels; ++c) {
+      ASSERT_EQ(profile.GetLutInputTable(tag, counts, c, entries.data()), icc::kOk);
+      table256({entries.begin(), entries.begin() + counts.inputEntries}, &in[256 * c]);
+    }
+    for (std::uint32_t c = 0; c < counts.outputChannels; ++c) {
+      ASSERT_EQ(profile.GetLutOutputTable(tag, counts, c, entries.data()), icc::kOk);
+      table256({entries.begin(), entries.begin() + counts.outputEntries}, &out[256 * c]);
+    }
+    std::size_t values = counts.outputChannels;
+    for (std::uint32_t i = 0; i < counts.inputChannels; ++i) values *= counts.gridPoints;
+    std::vector<std::uint16_t> clut(values);
+    ASSERT_EQ(profile.GetLutClut(tag, counts, clut.data()), icc::kOk);
+    std::vector<std::uint8_t> clut8(values);
+    for (std::size_t i = 0; i < values; ++i) clut8[i] = eight(clut[i]);
+    ASSERT_EQ(profile.AddTable(tag, true, matrix, counts.inputChannels, 256,
+                               counts.outputChannels, 256, counts.gridPoints, in.data(),
+                               out.data(), clut8.data()),
+              icc::kOk);
+  }
+  const std::string work = test_support::MakeScratchFolder("tintara-sweep-mft1");
+  ASSERT_FALSE(work.empty());
+  const test_support::SweepProfile eightBit{work + "/ps_cmyk_mft1.icc", "output"};
+  {
+    platform::File out;
+    ASSERT_TRUE(out.Open(eightBit.path, platform::File::Mode::kCreate));
+    ASSERT_EQ(profile.Write(out), icc::kOk);
+  }
+  fs::create_directories(work + "/run");
+  const test_support::SweepResult result = test_support::SweepOne(
+      TINTARA_BIN_DIR "/tintara", TINTARA_BIN_DIR "/../color", work + "/run", eightBit);
+  fs::remove_all(work);
+  ASSERT_TRUE(result.registered) << result.refusal;
+  ASSERT_EQ(result.directions.size(), 2u);
+  for (const test_support::SweepDirection& d : result.directions) {
+    SCOPED_TRACE(d.name);
+    EXPECT_EQ(d.failure, "");
+    std::printf("ps_cmyk as mft1 %-10s dE00 mean %5.2f p95 %5.2f max %5.2f\n", d.name.c_str(),
+                d.deltaE.mean, d.deltaE.p95, d.deltaE.max);
+    EXPECT_GT(d.deltaE.count, 0u);
+    EXPECT_LE(d.deltaE.mean, 1.5);
+    EXPECT_LE(d.deltaE.p95, 3.5);
+  }
 }
 
 }  // namespace
