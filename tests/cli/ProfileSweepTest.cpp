@@ -137,4 +137,85 @@ TEST(ProfileSweepTest, EightBitXyzTablesConvertAsLittleCmsDoes) {
   }
 }
 
+struct SamplingCargo {
+  cmsHTRANSFORM transform;
+};
+
+int SampleThrough(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) {
+  cmsDoTransform(static_cast<SamplingCargo*>(cargo)->transform, in, out, 1);
+  return 1;
+}
+
+// A pipeline of identity A curves, a CLUT sampled through the 16-bit transform, identity B
+// curves: the form Little CMS writes as 'mAB ' or 'mBA '.
+cmsPipeline* SampledPipeline(cmsHTRANSFORM transform, int inputs, int outputs, int grid) {
+  cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, inputs, outputs);
+  SamplingCargo cargo{transform};
+  cmsStage* clut = cmsStageAllocCLut16bit(nullptr, grid, inputs, outputs, nullptr);
+  cmsStageSampleCLut16bit(clut, SampleThrough, &cargo, 0);
+  cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, inputs, nullptr));
+  cmsPipelineInsertStage(pipeline, cmsAT_END, clut);
+  cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, outputs, nullptr));
+  return pipeline;
+}
+
+// ghostscript's ps_cmyk sampled by Little CMS into a version 4 printer profile whose 'mAB ' and
+// 'mBA ' tables have an XYZ connection (no installed profile has such tables): the output role
+// converts as Little CMS converts the same file.
+TEST(ProfileSweepTest, VersionFourXyzTablesConvertAsLittleCmsDoes) {
+  const std::string source = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
+  if (!fs::exists(source)) GTEST_SKIP() << "ghostscript's profiles are not installed";
+  const std::string work = test_support::MakeScratchFolder("tintara-sweep-v4");
+  ASSERT_FALSE(work.empty());
+  const test_support::SweepProfile v4{work + "/ps_cmyk_v4.icc", "output"};
+  {
+    cmsHPROFILE cmyk = cmsOpenProfileFromFile(source.c_str(), "r");
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    ASSERT_NE(cmyk, nullptr);
+    cmsHTRANSFORM forward = cmsCreateTransform(cmyk, TYPE_CMYK_16, xyz, TYPE_XYZ_16,
+                                               INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    cmsHTRANSFORM inverse = cmsCreateTransform(xyz, TYPE_XYZ_16, cmyk, TYPE_CMYK_16,
+                                               INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    ASSERT_NE(forward, nullptr);
+    ASSERT_NE(inverse, nullptr);
+    cmsHPROFILE out = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(out, 4.3);
+    cmsSetDeviceClass(out, cmsSigOutputClass);
+    cmsSetColorSpace(out, cmsSigCmykData);
+    cmsSetPCS(out, cmsSigXYZData);
+    cmsMLU* description = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(description, "en", "US", "ps_cmyk sampled into mAB and mBA tables");
+    cmsWriteTag(out, cmsSigProfileDescriptionTag, description);
+    cmsWriteTag(out, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipeline* a2b = SampledPipeline(forward, 4, 3, 9);
+    cmsPipeline* b2a = SampledPipeline(inverse, 3, 4, 33);
+    EXPECT_TRUE(cmsWriteTag(out, cmsSigAToB0Tag, a2b));
+    EXPECT_TRUE(cmsWriteTag(out, cmsSigBToA0Tag, b2a));
+    EXPECT_TRUE(cmsSaveProfileToFile(out, v4.path.c_str()));
+    cmsPipelineFree(a2b);
+    cmsPipelineFree(b2a);
+    cmsMLUfree(description);
+    cmsCloseProfile(out);
+    cmsDeleteTransform(forward);
+    cmsDeleteTransform(inverse);
+    cmsCloseProfile(xyz);
+    cmsCloseProfile(cmyk);
+  }
+  fs::create_directories(work + "/run");
+  const test_support::SweepResult result = test_support::SweepOne(
+      TINTARA_BIN_DIR "/tintara", TINTARA_BIN_DIR "/../color", work + "/run", v4);
+  fs::remove_all(work);
+  ASSERT_TRUE(result.registered) << result.refusal;
+  ASSERT_EQ(result.directions.size(), 2u);
+  for (const test_support::SweepDirection& d : result.directions) {
+    SCOPED_TRACE(d.name);
+    EXPECT_EQ(d.failure, "");
+    std::printf("ps_cmyk as mAB/mBA %-10s dE00 mean %5.2f p95 %5.2f max %5.2f\n", d.name.c_str(),
+                d.deltaE.mean, d.deltaE.p95, d.deltaE.max);
+    EXPECT_GT(d.deltaE.count, 0u);
+    EXPECT_LE(d.deltaE.mean, 1.5);
+    EXPECT_LE(d.deltaE.p95, 3.5);
+  }
+}
+
 }  // namespace
