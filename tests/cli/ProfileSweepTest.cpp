@@ -19,6 +19,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A profile made by the test, swept in the output role: both directions within the bounds.
+void ExpectOutputRoleAgrees(const test_support::SweepProfile& profile, const std::string& work,
+                            const char* label) {
+  fs::create_directories(work + "/run");
+  const test_support::SweepResult result = test_support::SweepOne(
+      TINTARA_BIN_DIR "/tintara", TINTARA_BIN_DIR "/../color", work + "/run", profile);
+  ASSERT_TRUE(result.registered) << result.refusal;
+  ASSERT_EQ(result.directions.size(), 2u);
+  for (const test_support::SweepDirection& d : result.directions) {
+    SCOPED_TRACE(d.name);
+    EXPECT_EQ(d.failure, "");
+    std::printf("%s %-10s dE00 mean %5.2f p95 %5.2f max %5.2f\n", label, d.name.c_str(),
+                d.deltaE.mean, d.deltaE.p95, d.deltaE.max);
+    EXPECT_GT(d.deltaE.count, 0u);
+    EXPECT_LE(d.deltaE.mean, 1.5);
+    EXPECT_LE(d.deltaE.p95, 3.5);
+  }
+}
+
 TEST(ProfileSweepTest, SystemProfilesConvertAsLittleCmsDoesOrAreRefusedWithTheReason) {
   const std::vector<test_support::SweepProfile> profiles = test_support::SweepProfiles();
   if (profiles.empty()) GTEST_SKIP() << "no profiles under /usr/share/color (install icc-profiles-free, colord-data, ghostscript, argyll)";
@@ -120,21 +139,8 @@ TEST(ProfileSweepTest, EightBitXyzTablesConvertAsLittleCmsDoes) {
     ASSERT_TRUE(out.Open(eightBit.path, platform::File::Mode::kCreate));
     ASSERT_EQ(profile.Write(out), icc::kOk);
   }
-  fs::create_directories(work + "/run");
-  const test_support::SweepResult result = test_support::SweepOne(
-      TINTARA_BIN_DIR "/tintara", TINTARA_BIN_DIR "/../color", work + "/run", eightBit);
+  ExpectOutputRoleAgrees(eightBit, work, "ps_cmyk as mft1");
   fs::remove_all(work);
-  ASSERT_TRUE(result.registered) << result.refusal;
-  ASSERT_EQ(result.directions.size(), 2u);
-  for (const test_support::SweepDirection& d : result.directions) {
-    SCOPED_TRACE(d.name);
-    EXPECT_EQ(d.failure, "");
-    std::printf("ps_cmyk as mft1 %-10s dE00 mean %5.2f p95 %5.2f max %5.2f\n", d.name.c_str(),
-                d.deltaE.mean, d.deltaE.p95, d.deltaE.max);
-    EXPECT_GT(d.deltaE.count, 0u);
-    EXPECT_LE(d.deltaE.mean, 1.5);
-    EXPECT_LE(d.deltaE.p95, 3.5);
-  }
 }
 
 struct SamplingCargo {
@@ -201,21 +207,8 @@ TEST(ProfileSweepTest, VersionFourXyzTablesConvertAsLittleCmsDoes) {
     cmsCloseProfile(xyz);
     cmsCloseProfile(cmyk);
   }
-  fs::create_directories(work + "/run");
-  const test_support::SweepResult result = test_support::SweepOne(
-      TINTARA_BIN_DIR "/tintara", TINTARA_BIN_DIR "/../color", work + "/run", v4);
+  ExpectOutputRoleAgrees(v4, work, "ps_cmyk as mAB/mBA");
   fs::remove_all(work);
-  ASSERT_TRUE(result.registered) << result.refusal;
-  ASSERT_EQ(result.directions.size(), 2u);
-  for (const test_support::SweepDirection& d : result.directions) {
-    SCOPED_TRACE(d.name);
-    EXPECT_EQ(d.failure, "");
-    std::printf("ps_cmyk as mAB/mBA %-10s dE00 mean %5.2f p95 %5.2f max %5.2f\n", d.name.c_str(),
-                d.deltaE.mean, d.deltaE.p95, d.deltaE.max);
-    EXPECT_GT(d.deltaE.count, 0u);
-    EXPECT_LE(d.deltaE.mean, 1.5);
-    EXPECT_LE(d.deltaE.p95, 3.5);
-  }
 }
 
 }  // namespace

@@ -144,47 +144,45 @@ inline std::vector<std::uint8_t> GridSamples(int levels, int channels) {
   return samples;
 }
 
-// Little CMS between two profiles, 8 bits each side.
+// Little CMS from one profile to another over the values (`count` colours), relative
+// colorimetric and unoptimised; false when either profile or the transform cannot be made.
+inline bool PeerTransform(cmsHPROFILE from, cmsUInt32Number fromType, cmsHPROFILE to,
+                          cmsUInt32Number toType, const void* in, void* out, std::size_t count) {
+  cmsHTRANSFORM t = from && to ? cmsCreateTransform(from, fromType, to, toType,
+                                                    INTENT_RELATIVE_COLORIMETRIC,
+                                                    cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE)
+                               : nullptr;
+  if (from) cmsCloseProfile(from);
+  if (to) cmsCloseProfile(to);
+  if (t == nullptr) return false;
+  cmsDoTransform(t, in, out, static_cast<cmsUInt32Number>(count));
+  cmsDeleteTransform(t);
+  return true;
+}
+
+// Little CMS between two profiles, 8 bits each side; empty when it cannot convert.
 inline std::vector<std::uint8_t> PeerConvert(const std::string& from, cmsUInt32Number fromType,
                                              const std::string& to, cmsUInt32Number toType,
                                              const std::vector<std::uint8_t>& in) {
-  cmsHPROFILE a = cmsOpenProfileFromFile(from.c_str(), "r");
-  cmsHPROFILE b = cmsOpenProfileFromFile(to.c_str(), "r");
   const std::size_t count = in.size() / T_CHANNELS(fromType);
   std::vector<std::uint8_t> out(count * T_CHANNELS(toType));
-  cmsHTRANSFORM t = a && b ? cmsCreateTransform(a, fromType, b, toType,
-                                                INTENT_RELATIVE_COLORIMETRIC,
-                                                cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE)
-                           : nullptr;
-  if (t) {
-    cmsDoTransform(t, in.data(), out.data(), static_cast<cmsUInt32Number>(count));
-    cmsDeleteTransform(t);
-  } else {
+  if (!PeerTransform(cmsOpenProfileFromFile(from.c_str(), "r"), fromType,
+                     cmsOpenProfileFromFile(to.c_str(), "r"), toType, in.data(), out.data(),
+                     count)) {
     out.clear();
   }
-  if (a) cmsCloseProfile(a);
-  if (b) cmsCloseProfile(b);
   return out;
 }
 
-// Device values to Lab through the profile, by Little CMS.
+// Device values to Lab through the profile, by Little CMS; empty when it cannot convert.
 inline std::vector<cmsCIELab> PeerLab(const std::string& profile, cmsUInt32Number type,
                                       const std::vector<std::uint8_t>& in) {
-  cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
-  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
   const std::size_t count = in.size() / T_CHANNELS(type);
   std::vector<cmsCIELab> out(count);
-  cmsHTRANSFORM t = p ? cmsCreateTransform(p, type, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                                           cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE)
-                      : nullptr;
-  if (t) {
-    cmsDoTransform(t, in.data(), out.data(), static_cast<cmsUInt32Number>(count));
-    cmsDeleteTransform(t);
-  } else {
+  if (!PeerTransform(cmsOpenProfileFromFile(profile.c_str(), "r"), type,
+                     cmsCreateLab4Profile(nullptr), TYPE_Lab_DBL, in.data(), out.data(), count)) {
     out.clear();
   }
-  if (p) cmsCloseProfile(p);
-  cmsCloseProfile(lab);
   return out;
 }
 
