@@ -89,8 +89,10 @@ void RequireSide(const std::string& profile, const std::string& space, const std
 // stands beside a copy of the system's other one.
 std::string CachedTableFolder(const Context& context, const TableRequest& request,
                               const std::string& first, const std::string& second) {
-  const std::string folder =
-      CacheFolder() + "/" + Digest(ReadFileBytes(first)) + "_" + Digest(ReadFileBytes(second));
+  // Tables cached by an earlier evaluation of the profiles (before XYZ lookup tables were
+  // evaluated through their encoding) live under other names and are not reused.
+  const std::string folder = CacheFolder() + "/" + Digest(ReadFileBytes(first)) + "_" +
+                             Digest(ReadFileBytes(second)) + "_2";
   const bool cmykToRgb = request.from == "cmyk";
   const std::string table = folder + (cmykToRgb ? "/otd.cvt" : "/dto.cvt");
   const std::string other = folder + (cmykToRgb ? "/dto.cvt" : "/otd.cvt");
