@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 #include "system/ProfileModelNumbers.h"
 
 namespace colour_system {
@@ -106,10 +107,10 @@ int ProfileModel::LoadFrom(icc::IccProfile& profile) {
   if (direction == Direction::kInverse) {
     if (mode == TableMode::kRgbToDevice || mode == TableMode::kCmykToDevice) {
       kind = ModelKind::kLut;
-      return LoadLut(profile) == 0 ? 0 : kReadProfileError;
+      return LoadLut(profile) == 0 ? 0 : resources::kReadProfileError;
     }
     kind = ModelKind::kMatrixCurves;
-    return LoadMatrixCurves(profile) == 0 ? 0 : kProfileDataError;
+    return LoadMatrixCurves(profile) == 0 ? 0 : resources::kProfileDataError;
   }
 
   if (WalksCmykGrid(mode)) {
@@ -130,10 +131,10 @@ int ProfileModel::LoadFrom(icc::IccProfile& profile) {
     kind = ModelKind::kMatrixCurves;
   } else {
     kind = ModelKind::kUnusable;
-    return kInvalidProfile;
+    return resources::kInvalidProfile;
   }
   const int loaded = kind == ModelKind::kLut ? LoadLut(profile) : LoadMatrixCurves(profile);
-  return loaded == 0 ? 0 : kReadProfileError;
+  return loaded == 0 ? 0 : resources::kReadProfileError;
 }
 
 int ProfileModel::LoadMatrixCurves(icc::IccProfile& profile) {
@@ -162,7 +163,7 @@ int ProfileModel::CreateCurves(std::uint32_t redCount, std::uint32_t greenCount,
     curves_[c] = static_cast<std::uint16_t*>(curveBlocks_[c].Lock());
     if (curves_[c] == nullptr) {
       ReleaseCurves();
-      ShowStop(kNoMemoryMessage);
+      ShowStop(resources::kNoEnoughMemory);
       return -1;
     }
   }
@@ -276,7 +277,7 @@ int ProfileModel::InverseMatrix(int width, int height, std::span<const std::uint
   AdaptToWhite();
   determinant = PrimariesDeterminant();
   if (determinant == 0.0f) {
-    ShowStop(kProfileDataError);
+    ShowStop(resources::kProfileDataError);
     return 0;
   }
   std::uint16_t inverted[3][kCurveEntries];
@@ -335,14 +336,14 @@ int ProfileModel::ReadDisplayProfile(platform::File& profileFile, std::span<std:
   profile.Read(profileFile);
   StoreHeader(profile);
   if (LoadMatrixCurves(profile) != 0) {
-    ShowStop(kProfileDataError);
+    ShowStop(resources::kProfileDataError);
     return 0;
   }
   std::memcpy(block.data(), &parameters, kDisplayParametersSize);
   AdaptToWhite();
   determinant = PrimariesDeterminant();
   if (determinant == 0.0f) {
-    ShowStop(kProfileDataError);
+    ShowStop(resources::kProfileDataError);
     return 0;
   }
   determinantOut = determinant;
