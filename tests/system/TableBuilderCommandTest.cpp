@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,12 +15,6 @@
 namespace {
 
 using namespace table_builder_test;
-
-std::uint32_t LoadBigEndian(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
 
 struct Result {
   int exit = -1;
@@ -95,27 +88,17 @@ TEST_F(TableBuilderCommandTest, ATableNotWrittenFailsTheBuildAndIsNamed) {
   EXPECT_TRUE(fs::is_regular_file(Table("otd.cvt")));
 }
 
-// A printer profile whose B2A0 is sound and whose A2B0 is not: the build fails at the last
-// table, and every table in use stays as it was, one set from the same profiles.
-TEST_F(TableBuilderCommandTest, AProfileThatFailsLateReplacesNoTable) {
-  std::string broken = ReadText(printer_);
-  const std::uint32_t count = LoadBigEndian(broken, 128);
-  bool found = false;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (broken.compare(132 + 12 * i, 4, "A2B0") == 0) {
-      broken.replace(LoadBigEndian(broken, 136 + 12 * i), 4, "junk");
-      found = true;
-    }
-  }
-  ASSERT_TRUE(found);
-  const std::string brokenPath = (root_ / "broken.icm").string();
-  WriteText(brokenPath, broken);
+// A build that fails at its last table (the CMYK grid is gone from the colour folder, after
+// the RGB tables are built): every table in use stays as it was, one set from the same
+// profiles, and the command says so.
+TEST_F(TableBuilderCommandTest, ABuildThatFailsLateReplacesNoTable) {
+  fs::remove(root_ / "color" / "otd.org");
   const char* const names[] = {"itd.cvt", "rtl.cvt", "dto.cvt", "ltc.cvt",
                                "ltr.cvt", "ctl.cvt", "otd.cvt"};
   for (const char* name : names) WriteText(Table(name), std::string("before ") + name);
-  const Result built =
-      Run("build-tables --input '" + scanner_ + "' --display '" + kDisplayProfile + "' --output '" +
-          brokenPath + "' --table-folder '" + (root_ / "tables").string() + "'");
+  const Result built = Run("build-tables --input '" + scanner_ + "' --display '" +
+                           kDisplayProfile + "' --output '" + printer_ + "' --table-folder '" +
+                           (root_ / "tables").string() + "'");
   EXPECT_EQ(built.exit, 1);
   EXPECT_NE(built.err.find("no table was replaced: " + (root_ / "tables").string() +
                            " holds the tables built before"),
