@@ -511,8 +511,7 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
   errno = 0;
   if (!file.Open(path, platform::File::Mode::kRead)) {
     const int error = errno != 0 ? errno : ENOENT;
-    platform::ShowMessage(kMessageOpenIsoError);
-    platform::Detail(where + ": " + std::strerror(error));
+    platform::ShowMessageWithDetail(kMessageOpenIsoError, where + ": " + std::strerror(error));
     return false;
   }
   LineReader reader(file);
@@ -525,22 +524,20 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
     line.clear();
   }
   if (line.empty()) {
-    platform::ShowMessage(kMessageReadIsoError);
-    platform::Detail(where + ": line 1: the file is empty or cannot be read");
+    platform::ShowMessageWithDetail(kMessageReadIsoError,
+                                    where + ": line 1: the file is empty or cannot be read");
     return false;
   }
-  const std::string typeFound = where + ": line 1: expected " + std::string(expectedType) +
-                                ", found " + FirstWord(line);
+  const std::string typeFound =
+      where + ": line 1: expected " + std::string(expectedType) + ", found " + FirstWord(line);
   if (line.size() < kTypeLength || line.find('\n') < kTypeLength ||
       !std::all_of(line.begin() + kTypeLength, line.end(), IsLineEnd)) {
-    platform::ShowMessage(kMessageBadTypeLine);
-    platform::Detail(typeFound);
+    platform::ShowMessageWithDetail(kMessageBadTypeLine, typeFound);
     return false;
   }
   const std::string_view type = std::string_view(line).substr(0, kTypeLength);
   if (expectedType.substr(0, kTypeLength) != type) {
-    platform::ShowMessage(kMessageWrongType);
-    platform::Detail(typeFound);
+    platform::ShowMessageWithDetail(kMessageWrongType, typeFound);
     return false;
   }
   type_ = type;
@@ -555,20 +552,21 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
   file.Close();
   if (result == Result::kNoMemory) return false;  // Allocate has told the user
   if (result == Result::kEndOfFile && !parser.Complete()) {
-    platform::ShowMessage(kMessageUnexpectedEnd);
-    platform::Detail(where + ": the file ends after line " + std::to_string(reader.LineNumber()) +
-                     ", before its format and data sections are complete");
+    platform::ShowMessageWithDetail(kMessageUnexpectedEnd,
+                                    where + ": the file ends after line " +
+                                        std::to_string(reader.LineNumber()) +
+                                        ", before its format and data sections are complete");
     return false;
   }
   if (result == Result::kReadError) {
-    platform::ShowMessage(kMessageReadFileError);
-    platform::Detail(where + ": cannot read past line " + std::to_string(reader.LineNumber()));
+    platform::ShowMessageWithDetail(kMessageReadFileError, where + ": cannot read past line " +
+                                                               std::to_string(reader.LineNumber()));
     return false;
   }
   if (result == Result::kBroken) {
-    platform::ShowMessage(kMessageNotStandard);
-    platform::Detail(where + ": line " + std::to_string(reader.LineNumber()) +
-                     " breaks the IT8.7 format: \"" + reader.LastLine() + "\"");
+    platform::ShowMessageWithDetail(kMessageNotStandard,
+                                    where + ": line " + std::to_string(reader.LineNumber()) +
+                                        " breaks the IT8.7 format: \"" + reader.LastLine() + "\"");
     return false;
   }
   if (illuminant.empty()) illuminant = "\"D50\"";

@@ -17,6 +17,7 @@ ConsoleFrontEnd::ConsoleFrontEnd(Policy policy, std::FILE* output, std::FILE* in
 Answer ConsoleFrontEnd::Show(const Message& message) {
   CloseProgress();
   std::fprintf(output_, "tintara: %s\n", message.text.c_str());
+  if (!message.detail.empty()) std::fprintf(output_, "  %s\n", message.detail.c_str());
   std::fflush(output_);
   switch (message.buttons) {
     case Buttons::kOk:

@@ -93,6 +93,12 @@ std::string ResolvePath(std::string_view path) {
   return resolved;
 }
 
+std::string ShownPath(std::string_view path) {
+  if (path.empty()) return {};
+  std::string resolved = ResolvePath(path);
+  return resolved.empty() ? NormalizePath(path) : resolved;
+}
+
 std::string ColourFolder(std::string_view hostFolder) {
   return JoinPath(JoinPath(hostFolder, ".."), "color");
 }

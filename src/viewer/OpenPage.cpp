@@ -50,8 +50,10 @@ void OpenPage::Browse() {
 
 void OpenPage::Next() {
   TheViewerState().viewedPath = Text(kProfileNameField).substr(0, kMaxPathText);
+  // A name that does not open leaves the page up, so that it can be corrected.
+  if (!OpenViewed()) return;
   EndDialog(dialogs::kIdOk);
-  OpenAndView();
+  ViewOpened();
   if (platform::ShowMessage(kOtherFunctionsQuestion, platform::Icon::kExclamation,
                             platform::Buttons::kYesNo) == platform::Answer::kYes)
     dialogs::RunPage(kStartPage);

@@ -16,8 +16,13 @@ struct ViewerState {
 
 ViewerState& TheViewerState();
 
-// Opens the profile at viewedPath, shows it in the sheet and, after OK on a changed profile,
-// offers to save it. Each failure shows its message (2152, 2181, 2179) and ends the view.
-void OpenAndView();
+// Reads the profile at viewedPath into viewedProfile. Each failure shows its message (2152,
+// 2181, 2179, with the reason below) and gives false.
+bool OpenViewed();
+// Shows viewedProfile in the sheet and, after OK on a changed profile, offers to save it;
+// then lets the profile go.
+void ViewOpened();
+// Why the profile reader refused a file, from its result.
+std::string ReadProblem(int result);
 
 }  // namespace viewer

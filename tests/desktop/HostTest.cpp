@@ -79,7 +79,7 @@ expect message 2150
 click "Yes"
 )");
   EXPECT_EQ(run.exit, 0) << run.err;
-  const std::string colour = root_ + "/bin/../color/";
+  const std::string colour = root_ + "/color/";  // clean, as the host receives it
   EXPECT_EQ(run.out, "result 1\ninput " + colour + "HPSJTW.ICM\ndisplay " + colour +
                          "Gendisp7.icm\noutput " + colour + "Jpnl34m7.icm\nchanged 0\n");
 }
@@ -128,11 +128,11 @@ TEST_F(HostTest, WithoutAUsableDisplayNothingChanges) {
 }
 
 TEST_F(HostTest, ManagerPrintsWhatTheHostReceived) {
-  const ProgramResult run = RunScripted(
-      {TINTARA_BIN_DIR "/tintara", "manager", "--host-folder", root_ + "/bin"},
-      "expect dialog 2115\nclick 2\nexpect message 2150\nclick \"Yes\"\n");
+  const ProgramResult run =
+      RunScripted({TINTARA_BIN_DIR "/tintara", "manager", "--host-folder", root_ + "/bin"},
+                  "expect dialog 2115\nclick 2\nexpect message 2150\nclick \"Yes\"\n");
   EXPECT_EQ(run.exit, 0) << run.err;
-  const std::string colour = root_ + "/bin/../color/";
+  const std::string colour = root_ + "/color/";  // clean, as the host receives it
   EXPECT_EQ(run.out, "input profile: " + colour + "HPSJTW.ICM\ndisplay profile: " + colour +
                          "Gendisp7.icm\noutput profile: " + colour +
                          "Jpnl34m7.icm\nprofiles changed: 0\n");
@@ -151,8 +151,7 @@ TEST_F(HostTest, ManagerWithoutADisplaySaysSo) {
 TEST_F(HostTest, AScriptStepThatCannotBeDoneFailsTheRun) {
   const ProgramResult run = RunScripted(Host(), "expect dialog 2115\nclick 4242\n");
   EXPECT_EQ(run.exit, 70);
-  EXPECT_NE(run.err.find("line 2 (click 4242): dialog 2115 has no such control"),
-            std::string::npos)
+  EXPECT_NE(run.err.find("line 2 (click 4242): dialog 2115 has no such control"), std::string::npos)
       << run.err;
   // A script that does not read opens no window at all.
   const ProgramResult unread = RunScripted(Host(), "expect dialog 2115\nclack 2\n");

@@ -101,7 +101,7 @@ TEST_F(SheetTest, CancelBuildsNothingAndLeavesTheHostAlone) {
   dialogs::RunPage(kSystemProfileSheet);
   EXPECT_TRUE(fs::is_empty(Tables()));
   EXPECT_EQ(shell::TheWizardState().profilesChanged, 0);
-  EXPECT_EQ(std::string(output_.data()), DefaultPath("Jpnl34m7.icm"));
+  EXPECT_EQ(std::string(output_.data()), HostPath("Jpnl34m7.icm"));
   EXPECT_TRUE(messages_.messages.empty());
   EXPECT_TRUE(messages_.busy.empty());
 }
@@ -130,9 +130,9 @@ TEST_P(SheetOkTest, StoresTheShownPagesRebuildsAndHandsThePathsOver) {
   EXPECT_EQ(dialogs::RunPage(kSystemProfileSheet), std::optional<int>(dialogs::kIdOk));
 
   const auto expected = [&](const char* name, const char* defaultName) {
-    return *name != '\0' ? InColour(name) : DefaultPath(defaultName);
+    return *name != '\0' ? InColour(name) : HostPath(defaultName);
   };
-  const std::string input = expected(c.input, "HPSJTW.ICM");
+  const std::string input = expected(c.input, "Hpsjtw.icm");  // as the file is spelled;
   const std::string display = expected(c.display, "Gendisp7.icm");
   const std::string output = expected(c.output, "Jpnl34m7.icm");
   EXPECT_EQ(std::string(input_.data()), input);

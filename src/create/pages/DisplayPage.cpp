@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -313,9 +315,15 @@ dialogs::Point DisplayPage::Graph::Handle(int k, std::uint16_t value) const {
   return Point{left + k * width / 4, bottom - create::HandleHeight(value, side)};
 }
 
+// The largest square whose five handles all lie whole inside the picture, centred in it:
+// the top-right handle is as reachable as the others, whatever shape the font gives the
+// picture.
 DisplayPage::Graph DisplayPage::GraphGeometry() const {
   const dialogs::Rect rect = ControlRect(kCurveGraph);
-  return Graph{rect.x, rect.Bottom() - 1, rect.width + 1, rect.width};
+  const int width =
+      std::max(0, std::min(rect.width - 2 * kHandleReach - 1, rect.height - 2 * kHandleReach - 2));
+  const int top = rect.y + (rect.height - width - 1) / 2;
+  return Graph{rect.x + (rect.width - width) / 2, top + width + 1, width + 1, width};
 }
 
 void DisplayPage::OnPaint(int id, dialogs::Canvas& canvas) {
@@ -331,11 +339,12 @@ void DisplayPage::PaintGraph(dialogs::Canvas& canvas) const {
   const Graph graph = GraphGeometry();
   canvas.FillRectangle(rect, dialogs::kWhite);
   canvas.SetPen(dialogs::Pen{kGridColour, 1});
+  const int top = graph.bottom - graph.side;
   for (int k = 1; k < 4; ++k) {
     const int x = graph.left + k * graph.width / 4;
     const int y = graph.bottom - k * graph.side / 4;
-    canvas.Line(Point{x, rect.y}, Point{x, rect.Bottom()});
-    canvas.Line(Point{rect.x, y}, Point{rect.Right(), y});
+    canvas.Line(Point{x, top}, Point{x, graph.bottom + 1});
+    canvas.Line(Point{graph.left, y}, Point{graph.left + graph.width + 1, y});
   }
   const int channel = ShownChannel();
   const create::ToneCurve& curve = curves_[static_cast<std::size_t>(channel)];

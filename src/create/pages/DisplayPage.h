@@ -21,6 +21,16 @@ class DisplayPage : public shell::WizardPage {
   const create::DisplaySettings& Settings() const { return settings_; }
   // The colours the preview shows, in set order (empty without reference patches).
   const std::vector<create::PreviewColour>& PreviewColours() const { return preview_; }
+  // The graph's square: its left edge, its bottom row, its width in pixels (from the left edge
+  // to the last handle) and side (the width + 1).
+  struct Graph {
+    int left = 0;
+    int bottom = 0;
+    int side = 0;
+    int width = 0;
+    dialogs::Point Handle(int k, std::uint16_t value) const;
+  };
+  Graph GraphGeometry() const;
 
  protected:
   bool OnInitDialog() override;
@@ -51,15 +61,6 @@ class DisplayPage : public shell::WizardPage {
   // with 3 channel" the handles edit all three.
   int ShownChannel() const;
   bool EditsAllChannels() const;
-  // The graph's square: its left edge, its bottom row and side (its width in pixels + 1).
-  struct Graph {
-    int left = 0;
-    int bottom = 0;
-    int side = 0;
-    int width = 0;
-    dialogs::Point Handle(int k, std::uint16_t value) const;
-  };
-  Graph GraphGeometry() const;
   void PaintGraph(dialogs::Canvas& canvas) const;
   void PaintPreview(dialogs::Canvas& canvas) const;
   void Drag(dialogs::Point at);

@@ -33,4 +33,7 @@ class SavePage : public shell::WizardPage {
   create::SaveName name_;
 };
 
+// What the user is told once the profile is on disk, at `path`.
+std::string SavedText(const std::string& path, bool registered);
+
 }  // namespace create_pages

@@ -202,7 +202,9 @@ TEST_F(PrinterFlowTest, AgreeingFilesAreMergedIntoTheProgramsProfile) {
     page.Click(kFinishButton);
   });
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(messages_.messages.size(), 1u);  // the refused extension's 2200
+  ASSERT_EQ(messages_.messages.size(), 2u);  // the refused extension's 2200, then where it went
+  EXPECT_EQ(messages_.messages[1].text,
+            "The profile was saved as " + saved + " and registered in ColorSys.ccs.");
   EXPECT_EQ(shell::TheWizardState().lastProfileName, root_ + "/merged.txt");
   ASSERT_TRUE(fs::exists(saved));
   colour_system::SystemProfileConfig config(Ccs());
@@ -240,7 +242,8 @@ TEST_F(PrinterFlowTest, AgreeingFilesAreMergedIntoTheProgramsProfile) {
                                                                      "12"},
                                                                     root_);
   ASSERT_EQ(made.exit, 0) << made.err;
-  ExpectSameButTheDate(test_support::ReadBytes(saved), test_support::ReadBytes(root_ + "/program.icm"));
+  ExpectSameButTheDate(test_support::ReadBytes(saved),
+                       test_support::ReadBytes(root_ + "/program.icm"));
 }
 
 TEST_F(PrinterFlowTest, CancellingTheSeparationPageLeavesNothingBehind) {

@@ -57,7 +57,10 @@ TEST_F(ScannerFlowTest, APaintedTargetMakesTheProgramsProfile) {
       page.Click(kFinishButton);
     });
     EXPECT_EQ(Run(), 1);
-    EXPECT_TRUE(messages_.messages.empty());
+    ASSERT_EQ(messages_.messages.size(), 1u);  // where the profile went
+    EXPECT_EQ(messages_.messages[0].text,
+              "The profile was saved as " + saved + " and registered in ColorSys.ccs.");
+    messages_.messages.clear();
     ASSERT_TRUE(fs::exists(saved));
     colour_system::SystemProfileConfig config(ColourFolder() + "/ColorSys.ccs");
     ASSERT_EQ(config.Load(), colour_system::kOk);
