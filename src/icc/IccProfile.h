@@ -191,8 +191,9 @@ class IccProfile {
                std::uint32_t inputChannels, std::uint32_t inputEntries,
                std::uint32_t outputChannels, std::uint32_t outputEntries, std::uint32_t gridPoints,
                const void* inputTables, const void* outputTables, const void* clut);
-  // Removes the tag and inserts a five-entry 'curv' tag at the index.
-  int ReplaceCurveWithFivePoints(Signature signature, int index, const std::uint16_t (&entries)[5]);
+  // Removes the tag and inserts a 'curv' tag of `count` entries (2 or more) at the index.
+  int ReplaceCurve(Signature signature, int index, const std::uint16_t* entries,
+                   std::uint32_t count);
 
  private:
   // A tag's data, locked while the view lives.

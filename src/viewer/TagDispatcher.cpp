@@ -25,15 +25,17 @@ void EditCurve(icc::IccProfile& profile, int index, int& modified) {
   editor.DoModal();
   if (result <= 99) return;
   modified = 1;
-  const std::uint16_t five[5] = {curveData[0], curveData[1], curveData[2], curveData[3],
-                                 curveData[4]};
+  // The curve is saved as the editor drew it, one entry per input level, so that every
+  // engine evaluates the curve the user saw (five entries alone would be joined by straight
+  // lines) and the editor reopens it with the same points.
+  const auto entries = static_cast<std::uint32_t>(kSavedEntries);
   if (result == kSavedOneCurve) {
-    profile.ReplaceCurveWithFivePoints(signature, index, five);
+    profile.ReplaceCurve(signature, index, curveData.data(), entries);
   } else if (result == kSavedThreeCurves) {
     const int last = std::min(index + 2, static_cast<int>(profile.GetTagCount()) - 1);
     for (int i = std::max(index - 2, 0); i <= last; ++i)
       if (profile.GetTagTypeAt(i) == icc::kCurveType)
-        profile.ReplaceCurveWithFivePoints(profile.GetTagSignatureAt(i), i, five);
+        profile.ReplaceCurve(profile.GetTagSignatureAt(i), i, curveData.data(), entries);
   }
 }
 

@@ -49,7 +49,7 @@ class CurveEditorTest : public ViewerTest {
   int modified_ = 0;
 };
 
-TEST_F(CurveEditorTest, SaveWithoutADragKeepsTheCurveAtTheFiveInputs) {
+TEST_F(CurveEditorTest, SaveWithoutADragKeepsTheCurveAsShown) {
   Build({{"rTRC", Ramp(256)}});
   Open(1, [](DialogDriver& editor) {
     const dialogs::Dialog& w = editor.Window();
@@ -65,7 +65,7 @@ TEST_F(CurveEditorTest, SaveWithoutADragKeepsTheCurveAtTheFiveInputs) {
   });
   EXPECT_EQ(modified_, 1);
   EXPECT_EQ(profile_.GetTagSignatureText(1), "rTRC");
-  EXPECT_EQ(Entries(profile_, "rTRC"), (std::vector<std::uint16_t>{0, 16448, 32896, 49344, 65535}));
+  EXPECT_EQ(Entries(profile_, "rTRC"), Ramp(256));
 }
 
 TEST_F(CurveEditorTest, AGammaCurveOpensAsGammaAndEditMakesItPoints) {
@@ -78,6 +78,9 @@ TEST_F(CurveEditorTest, AGammaCurveOpensAsGammaAndEditMakesItPoints) {
     EXPECT_TRUE(editor.Paint(kTagGraph).Calls(DrawCall::Kind::kFill).size() == 1u);  // no points
     editor.Click(kEditButton);
     EXPECT_TRUE(w.Checked(kPointsRadio));
+    // The fields now tell what Save would write: 256 points, no gamma.
+    EXPECT_EQ(w.Text(kItemsField), "256");
+    EXPECT_EQ(w.Text(kGammaField), "");
     EXPECT_EQ(editor.Paint(kTagGraph).Calls(DrawCall::Kind::kFill).size(), 6u);
     editor.Click(dialogs::kIdOk);  // Close without Save
   });
@@ -104,7 +107,12 @@ TEST_F(CurveEditorTest, DraggedPointsStopAtTheTopAndTheBottom) {
     editor.Click(kSaveButton);
     editor.Click(dialogs::kIdOk);
   });
-  EXPECT_EQ(Entries(profile_, "gTRC"), (std::vector<std::uint16_t>{0, 16448, 65535, 49344, 0}));
+  // The curve through 0, 16448, 65535, 49344 and 0, as drawn: 65535 is drawn as 65534.
+  const std::vector<std::uint16_t> saved = Entries(profile_, "gTRC");
+  ASSERT_EQ(saved.size(), 256u);
+  const std::uint16_t atPoints[] = {saved[0], saved[64], saved[128], saved[192], saved[255]};
+  EXPECT_EQ(std::vector<std::uint16_t>(std::begin(atPoints), std::end(atPoints)),
+            (std::vector<std::uint16_t>{0, 16448, 65534, 49344, 0}));
 }
 
 TEST_F(CurveEditorTest, UndoReturnsToTheLastSavedPointsAndStopsEditing) {
@@ -146,13 +154,13 @@ TEST_F(CurveEditorTest, TheThreeChannelSaveReplacesEveryCurveWithinTwoIndices) {
     editor.Click(dialogs::kIdOk);
   });
   EXPECT_EQ(modified_, 1);
-  // The 16-entry ramp at 0, 64, 128, 192 and 255, linear between entries.
-  const std::vector<std::uint16_t> five{0, 16448, 32896, 49344, 65535};
+  // The 16-entry ramp is linear between its entries: i × 257 at every input level.
+  const std::vector<std::uint16_t> shown = Ramp(256);
   const char* order[] = {"desc", "aTRC", "zTRC", "rXYZ", "cTRC",
                          "rTRC", "gTRC", "bTRC", "dTRC", "eTRC"};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(profile_.GetTagSignatureText(i), order[i]);
   for (const char* signature : {"cTRC", "rTRC", "gTRC", "bTRC", "dTRC"})
-    EXPECT_EQ(Entries(profile_, signature), five) << signature;
+    EXPECT_EQ(Entries(profile_, signature), shown) << signature;
   for (const char* signature : {"aTRC", "zTRC", "eTRC"})
     EXPECT_EQ(Entries(profile_, signature).size(), 16u) << signature;
 }

@@ -289,7 +289,7 @@ TEST_F(ViewerRunTest, OnlyOkOnAChangedProfileAsksToSaveIt) {
         editor.Click(dialogs::kIdOk);
       });
       sheet.Page().Click(kTagOpenButton1);
-      EXPECT_EQ(sheet.Page().Window().Text(kTagSizeField1), "24");  // 12 + five entries, rounded
+      EXPECT_EQ(sheet.Page().Window().Text(kTagSizeField1), "524");  // 12 + 256 entries
       if (ok) {
         dialogs_.Expect(kSavePrompt, [this](DialogDriver& prompt) {
           prompt.Type(kSaveNameField, PathOf("copy.icm"));
@@ -308,7 +308,7 @@ TEST_F(ViewerRunTest, OnlyOkOnAChangedProfileAsksToSaveIt) {
   ReadProfile(copy, PathOf("copy.icm"));
   std::uint32_t count = 0;
   EXPECT_EQ(copy.GetCurveCount(MakeSignature("kTRC"), count), icc::kOk);
-  EXPECT_EQ(count, 5u);
+  EXPECT_EQ(count, 256u);
 }
 
 TEST(SaveNameTest, AppendsIcpUnlessTheNameHoldsIcpOrIcm) {
