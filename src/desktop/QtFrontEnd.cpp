@@ -1,11 +1,14 @@
 #include "desktop/QtFrontEnd.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
 
 #include "desktop/FileFilter.h"
 #include "desktop/WidgetIds.h"
@@ -57,6 +60,14 @@ class MessageBox : public QMessageBox {
         answerRequired_(message.buttons == platform::Buttons::kYesNo) {}
 
  protected:
+  // The box takes the keyboard as it shows, also when the window that had it has just closed
+  // (after Escape on a page) or is itself a box: the window manager may not hand it over.
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    raise();
+    activateWindow();
+    if (QAbstractButton* button = defaultButton()) button->setFocus(Qt::ActiveWindowFocusReason);
+  }
   void keyPressEvent(QKeyEvent* event) override {
     if (answerRequired_ && event->key() == Qt::Key_Escape) return;
     QMessageBox::keyPressEvent(event);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lut/EditLutSheet.h"
+#include "platform/FrontEnd.h"
 #include "viewer/CurveEditor.h"
 #include "viewer/TagViewers.h"
 
@@ -48,13 +49,22 @@ void RunTagEditor(icc::IccProfile& profile, int index, int& modified) {
     XyzViewer(profile).DoModal();
   } else if (type == icc::kDescriptionType) {
     DescriptionViewer(profile).DoModal();
-  } else if (type == icc::kTextType) {
+  } else if (type == icc::kTextType || type == icc::kMultiLocalizedType ||
+             type == icc::kS15Fixed16ArrayType) {
     TextViewer(profile).DoModal();
   } else if (type == icc::kLut8Type || type == icc::kLut16Type) {
     lut::CEditLutSheet(profile, index).DoModal();
   } else if (type == icc::kCurveType) {
     EditCurve(profile, index, modified);
+  } else if (index >= 0 && index < static_cast<int>(profile.GetTagCount())) {
+    // The button is there for every tag; one without a window says so rather than nothing.
+    platform::ShowMessage(NoViewerText(icc::SignatureText(type)), platform::Icon::kInformation,
+                          platform::Buttons::kOk);
   }
+}
+
+std::string NoViewerText(const std::string& type) {
+  return "Tintara has no viewer for tags of type '" + type + "'.";
 }
 
 }  // namespace viewer

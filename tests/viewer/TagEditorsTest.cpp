@@ -7,6 +7,7 @@
 
 #include "platform/dialogs/RecordingCanvas.h"
 #include "resources/dialogs/ViewerIds.h"
+#include "support/V4TagBytes.h"
 #include "viewer/CurveEditor.h"
 #include "viewer/TagDispatcher.h"
 #include "viewer/TagViewers.h"
@@ -165,20 +166,42 @@ TEST_F(CurveEditorTest, TheThreeChannelSaveReplacesEveryCurveWithinTwoIndices) {
     EXPECT_EQ(Entries(profile_, signature).size(), 16u) << signature;
 }
 
-TEST_F(ViewerTest, ATypeWithoutAWindowOpensNothing) {
+// 'mluc' records and 'sf32' numbers show as text; a type without a window says so, and an
+// index beyond the tags does nothing.
+TEST_F(ViewerTest, TodaysTextTypesShowAsTextAndOtherTypesSaySoOpened) {
   icc::IccProfile profile;
   profile.InitHeader(2);
-  // A 'sig ' tag: its type and reserved bytes and a signature.
-  platform::MemoryBlock block = platform::MemoryBlock::Allocate(12);
-  const unsigned char bytes[12] = {'s', 'i', 'g', ' ', 0, 0, 0, 0, 'r', 'e', 'f', 'l'};
-  std::memcpy(block.Lock(), bytes, 12);
-  block.Unlock();
-  ASSERT_EQ(profile.SetTag(MakeSignature("tech"), std::move(block), 12), icc::kOk);
+  ASSERT_EQ(test_support::PutTag(
+                profile, "desc",
+                test_support::MlucTag({{"en", "US", u"Monitor"}, {"de", "DE", u"Bildschirm"}})),
+            icc::kOk);
+  ASSERT_EQ(test_support::PutTag(profile, "chad", test_support::ChadTag()), icc::kOk);
+  ASSERT_EQ(
+      test_support::PutTag(profile, "tech", {'s', 'i', 'g', ' ', 0, 0, 0, 0, 'r', 'e', 'f', 'l'}),
+      icc::kOk);
+  ASSERT_EQ(test_support::PutTag(profile, "rTRC", test_support::ParaTag(0, {2.2})), icc::kOk);
+  const std::pair<const char*, const char*> shown[] = {
+      {"en-US: Monitor\r\nde-DE: Bildschirm", "33"},
+      // 1.0478 as s15Fixed16 is 68669 / 65536 = 1.047806, and so on; three lines of 29.
+      {"1.047806  0.022903  -0.050095\r\n0.029495  0.990494  -0.017105\r\n"
+       "-0.009201  0.015106  0.751907",
+       "91"}};
   int modified = 0;
-  viewer::RunTagEditor(profile, 0, modified);
-  viewer::RunTagEditor(profile, 5, modified);  // no such index
+  for (int index = 0; index < 2; ++index) {
+    dialogs_.Expect(kTextViewer, [&](DialogDriver& viewer) {
+      EXPECT_EQ(viewer.Window().Text(kTextField), shown[index].first);
+      EXPECT_EQ(viewer.Window().Text(kTextLengthField), shown[index].second);
+      viewer.Click(dialogs::kIdOk);
+    });
+    viewer::RunTagEditor(profile, index, modified);
+  }
+  viewer::RunTagEditor(profile, 2, modified);
+  viewer::RunTagEditor(profile, 3, modified);
+  viewer::RunTagEditor(profile, 9, modified);  // no such index
   EXPECT_EQ(modified, 0);
-  EXPECT_TRUE(dialogs_.opened.empty());
+  ASSERT_EQ(messages_.messages.size(), 2u);
+  EXPECT_EQ(messages_.messages[0].text, "Tintara has no viewer for tags of type 'sig '.");
+  EXPECT_EQ(messages_.messages[1].text, "Tintara has no viewer for tags of type 'para'.");
 }
 
 TEST_F(ViewerTest, TheXyzViewerShowsTheValuesAndTheChromaticityOnTheDiagram) {

@@ -79,8 +79,8 @@ TEST_F(ViewerPeerTest, EveryInstalledProfileShowsTheHeaderThatProfileShowGives) 
   }
 }
 
-// Every tag of every installed profile opens in its window (or, for other types, in none) and
-// closes unchanged; the LUT editor shows each of its pages.
+// Every tag of every installed profile opens in its window (or, for other types, says that it
+// has none) and closes unchanged; the LUT editor shows each of its pages.
 TEST_F(ViewerPeerTest, EveryTagOfTheInstalledProfilesOpensAndClosesUnchanged) {
   int windows = 0;
   for (const std::string& path : test_support::InstalledProfiles()) {
@@ -104,8 +104,12 @@ TEST_F(ViewerPeerTest, EveryTagOfTheInstalledProfilesOpensAndClosesUnchanged) {
           window.Paint(kTagGraph);
           window.Click(dialogs::kIdOk);
         });
-      } else if (type == icc::kTextType) {
-        dialogs_.Expect(kTextViewer, close);
+      } else if (type == icc::kTextType || type == icc::kMultiLocalizedType ||
+                 type == icc::kS15Fixed16ArrayType) {
+        dialogs_.Expect(kTextViewer, [](DialogDriver& window) {
+          EXPECT_NE(window.Window().Text(kTextField), "");  // every one has something to show
+          window.Click(dialogs::kIdOk);
+        });
       } else if (type == icc::kDescriptionType) {
         dialogs_.Expect(kDescriptionViewer, close);
       } else {
