@@ -35,17 +35,37 @@ std::string& PathOfKind(shell::WizardState& state, int kind) {
                                                : state.defaultOutputProfile;
 }
 
+struct SystemPaths {
+  std::string input, display, output;
+};
+
+SystemPaths CurrentPaths(const shell::WizardState& state) {
+  return {state.defaultInputProfile, state.defaultDisplayProfile, state.defaultOutputProfile};
+}
+
 // The busy window stays up while the three modes run; the builder reports its own faults.
-void RebuildAndHandOver() {
+// The host gets the new paths only when every table was rebuilt from them; otherwise the run
+// goes back to the profiles it had, and the user is told which those are.
+void RebuildAndHandOver(const SystemPaths& earlier) {
   shell::WizardState& state = shell::TheWizardState();
+  bool rebuilt = false;
   {
     platform::BusyWindow busy;
     busy.Create();
-    RebuildSystemTables(state);
-    shell::StoreHostPath(state.hostInputProfile, state.defaultInputProfile);
-    shell::StoreHostPath(state.hostDisplayProfile, state.defaultDisplayProfile);
-    shell::StoreHostPath(state.hostOutputProfile, state.defaultOutputProfile);
-    state.profilesChanged = 1;
+    rebuilt = RebuildSystemTables(state);
+    if (rebuilt) {
+      shell::StoreHostPath(state.hostInputProfile, state.defaultInputProfile);
+      shell::StoreHostPath(state.hostDisplayProfile, state.defaultDisplayProfile);
+      shell::StoreHostPath(state.hostOutputProfile, state.defaultOutputProfile);
+      state.profilesChanged = 1;
+    }
+  }
+  if (!rebuilt) {
+    state.defaultInputProfile = earlier.input;
+    state.defaultDisplayProfile = earlier.display;
+    state.defaultOutputProfile = earlier.output;
+    platform::ShowMessage(KeptProfilesText(earlier.input, earlier.display, earlier.output),
+                          platform::Icon::kExclamation, platform::Buttons::kOk);
   }
   AskForOtherFunctions();
 }
@@ -59,17 +79,24 @@ CSelectSysProfileDevicePage::CSelectSysProfileDevicePage(int templateId, const c
                                                          const SystemProfileConfig& config)
     : PropertyPage(templateId, tabTitle), kind_(kind), config_(config) {}
 
+// The profile in use is preselected (the first one when it is not listed).
 bool CSelectSysProfileDevicePage::OnInitDialog() {
   ClearItems(kProfileNameBox);
-  for (int i = 0; i < config_.Count(kind_); ++i)
+  const std::string inUse = platform::ShownPath(PathOfKind(shell::TheWizardState(), kind_));
+  int selected = 0;
+  for (int i = 0; i < config_.Count(kind_); ++i) {
     AddItem(kProfileNameBox, config_.GetName(kind_, i));
-  SetSelection(kProfileNameBox, 0);
+    if (platform::ShownPath(config_.GetPath(kind_, i)) == inUse) selected = i;
+  }
+  SetSelection(kProfileNameBox, 0 < config_.Count(kind_) ? selected : -1);
   ShowSelected();
   return true;
 }
 
 void CSelectSysProfileDevicePage::OnSelectionChange(int id) {
-  if (id == kProfileNameBox) ShowSelected();
+  if (id != kProfileNameBox) return;
+  chosen_ = true;
+  ShowSelected();
 }
 
 void CSelectSysProfileDevicePage::ShowSelected() {
@@ -79,9 +106,10 @@ void CSelectSysProfileDevicePage::ShowSelected() {
   SetText(kProfileDate, config_.GetDate(kind_, selected));
 }
 
+// Only a choice the user made replaces the profile in use: looking at a tab changes nothing.
 void CSelectSysProfileDevicePage::OnOK() {
   const int selected = Selection(kProfileNameBox);
-  if (selected < 0) return;
+  if (!chosen_ || selected < 0) return;
   PathOfKind(shell::TheWizardState(), kind_) = config_.GetPath(kind_, selected);
 }
 
@@ -104,6 +132,13 @@ void CSelectSysProfileSheet::OnInitDialog() {
   if (startPage_ > 0) ActivatePage(startPage_);
 }
 
+std::string KeptProfilesText(const std::string& input, const std::string& display,
+                             const std::string& output) {
+  return "The system profiles stay those the tables were built from before: " +
+         platform::ShownPath(input) + ", " + platform::ShownPath(display) + " and " +
+         platform::ShownPath(output) + ".";
+}
+
 int SelectSystemProfiles(int startPage) {
   std::unique_ptr<SystemProfileConfig> config;
   try {
@@ -118,13 +153,14 @@ int SelectSystemProfiles(int startPage) {
     return dialogs::kIdCancel;
   }
   config->Check();
+  const SystemPaths earlier = CurrentPaths(shell::TheWizardState());
   int result = dialogs::kIdCancel;
   {
     CSelectSysProfileSheet sheet(*config, startPage);
     result = sheet.DoModal();
   }
   config->Release();
-  if (result == dialogs::kIdOk) RebuildAndHandOver();
+  if (result == dialogs::kIdOk) RebuildAndHandOver(earlier);
   return result;
 }
 

@@ -72,9 +72,10 @@ TEST_F(SheetTest, DevicePagesListTheirClassAndShowTheSelection) {
     // Configuration order: descending by file name.
     EXPECT_EQ(input.Control(kProfileNameBox)->items,
               (std::vector<std::string>{"Zscan.icm", "Mgen.icm", "Hpsjtw.icm"}));
-    EXPECT_EQ(input.Selection(kProfileNameBox), 0);
+    // The profile in use is preselected: the default, whose name differs only in case.
+    EXPECT_EQ(input.Selection(kProfileNameBox), 2);
     EXPECT_EQ(input.Text(kProfileDescription), "Tintara input device profile");
-    EXPECT_EQ(input.Text(kProfileDate), Saved(kInputKind, 0, true));
+    EXPECT_EQ(input.Text(kProfileDate), Saved(kInputKind, 2, true));
     EXPECT_FALSE(input.Text(kProfileDate).empty());
     sheet.Page().Choose(kProfileNameBox, 1);
     EXPECT_EQ(input.Text(kProfileDescription), "Tintara display device profile");
@@ -153,14 +154,14 @@ TEST_P(SheetOkTest, StoresTheShownPagesRebuildsAndHandsThePathsOver) {
   EXPECT_TRUE(Bytes(Tables() + "/ltr.cvt") == Bytes(display));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, SheetOkTest,
-    ::testing::Values(OkCase{"OnlyOutputChosen", 3, 1, "", "", "Jpnl34m7.icm"},
-                      OkCase{"InputShownKeepsItsFirst", 1, -1, "Zscan.icm", "", ""},
-                      OkCase{"InputChosenAsAnotherClass", 1, 1, "Mgen.icm", "", ""},
-                      OkCase{"EmptyDisplayKeepsTheDefault", 2, -1, "", "", ""},
-                      OkCase{"NoDevicePageShown", 0, -1, "", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, SheetOkTest,
+                         ::testing::Values(OkCase{"OnlyOutputChosen", 3, 1, "", "", "Jpnl34m7.icm"},
+                                           OkCase{"InputShownKeepsTheOneInUse", 1, -1, "", "", ""},
+                                           OkCase{"InputChosenAsAnotherClass", 1, 1, "Mgen.icm", "",
+                                                  ""},
+                                           OkCase{"EmptyDisplayKeepsTheDefault", 2, -1, "", "", ""},
+                                           OkCase{"NoDevicePageShown", 0, -1, "", "", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SheetTest, YesToTheLastQuestionOpensTheStartPage) {
   dialogs_.ExpectSheet(kTitle, [](SheetDriver& sheet) { sheet.PressOk(); });
@@ -203,6 +204,7 @@ TEST_F(SheetTest, AFailingRebuildNamesTheTablesItLeftAsTheyWere) {
 
   dialogs_.ExpectSheet(kTitle, [](SheetDriver& sheet) {
     ASSERT_TRUE(sheet.SelectPage(3));
+    sheet.Page().Choose(kProfileNameBox, 0);
     EXPECT_EQ(sheet.Page().Window().Text(kProfileDescription), "cut");
     sheet.PressOk();
   });
@@ -221,7 +223,32 @@ TEST_F(SheetTest, AFailingRebuildNamesTheTablesItLeftAsTheyWere) {
                          "The conversion tables dto.cvt, ltc.cvt, ctl.cvt and otd.cvt were not "
                          "rebuilt: they still hold what the earlier system profiles gave.";
   EXPECT_TRUE(named);
+  // The host is handed nothing new and is told which profiles stay.
+  EXPECT_EQ(std::string(output_.data()), HostPath("Jpnl34m7.icm"));
+  EXPECT_EQ(shell::TheWizardState().profilesChanged, 0);
+  EXPECT_EQ(shell::TheWizardState().defaultOutputProfile, DefaultPath("Jpnl34m7.icm"));
+  ASSERT_GE(messages_.messages.size(), 2u);
+  EXPECT_EQ(messages_.messages[messages_.messages.size() - 2].text,
+            "The system profiles stay those the tables were built from before: " +
+                HostPath("Hpsjtw.icm") + ", " + HostPath("Gendisp7.icm") + " and " +
+                HostPath("Jpnl34m7.icm") + ".");
   EXPECT_EQ(MessageIds().back(), 2177);
+}
+
+// Looking at every tab and choosing on the output tab alone changes the output profile alone.
+TEST_F(SheetTest, ATabTheUserDidNotChangeKeepsItsProfile) {
+  dialogs_.ExpectSheet(kTitle, [](SheetDriver& sheet) {
+    for (int page = 1; page <= 3; ++page) ASSERT_TRUE(sheet.SelectPage(page));
+    EXPECT_EQ(sheet.Page().Window().Selection(kProfileNameBox), 1);  // Jpnl34m7, in use
+    sheet.Page().Choose(kProfileNameBox, 0);
+    sheet.PressOk();
+  });
+  messages_.answers = {Answer::kNo};
+  dialogs::RunPage(kSystemProfileSheet);
+  EXPECT_EQ(std::string(input_.data()), HostPath("Hpsjtw.icm"));
+  EXPECT_EQ(std::string(display_.data()), HostPath("Gendisp7.icm"));
+  EXPECT_EQ(std::string(output_.data()), InColour("Zprint.icm"));
+  EXPECT_EQ(shell::TheWizardState().profilesChanged, 1);
 }
 
 }  // namespace
