@@ -13,6 +13,7 @@
 #include "platform/Exception.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
+#include "resources/StringTable.h"
 #include "system/ProfileSummary.h"
 #include "system/SystemProfileConfig.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 using colour_system::SystemProfileConfig;
 
-constexpr int kCannotReadConfigMessage = 2168;
 constexpr const char* kKindNames[] = {"input", "display", "output"};
 
 int KindOf(const std::string& name) {
@@ -76,7 +76,7 @@ int PlacementOf(const Options& options) {
 // Loads the configuration; false (after message 2168) when it cannot be read.
 bool Load(SystemProfileConfig& config) {
   if (config.Load() == colour_system::kOk) return true;
-  platform::ShowMessage(kCannotReadConfigMessage, platform::Icon::kExclamation,
+  platform::ShowMessage(resources::kCannotReadTintaraFile, platform::Icon::kExclamation,
                         platform::Buttons::kOk);
   return false;
 }
@@ -108,12 +108,12 @@ int Add(SystemProfileConfig& config, const Options& options) {
     case colour_system::SummaryStatus::kOk:
       break;
     case colour_system::SummaryStatus::kCannotOpen:
-      platform::ShowMessage(colour_system::kCannotOpenMessage, platform::Icon::kExclamation,
+      platform::ShowMessage(resources::kCannotOpenFileCorrectly, platform::Icon::kExclamation,
                             platform::Buttons::kOk);
       platform::Detail(path + ": " + ReadProblem(path));
       return 1;
     case colour_system::SummaryStatus::kNotProfile:
-      platform::ShowMessage(colour_system::kNotProfileMessage, platform::Icon::kExclamation,
+      platform::ShowMessage(resources::kNotStandardProfile, platform::Icon::kExclamation,
                             platform::Buttons::kOk);
       platform::Detail(path + ": no 'acsp' at byte 36");
       return 1;
@@ -174,7 +174,7 @@ int Check(SystemProfileConfig& config) {
         ++position;
         continue;
       }
-      platform::ShowMessage(colour_system::kRemovedMessage, platform::Icon::kInformation,
+      platform::ShowMessage(resources::kNotProfileRemoved, platform::Icon::kInformation,
                             platform::Buttons::kOk);
       platform::Detail(std::string(kKindNames[kind - 1]) + " entry " + std::to_string(position) +
                        ": " + (path.empty() ? std::string("(no path)") : path));

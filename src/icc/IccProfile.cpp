@@ -8,6 +8,7 @@
 
 #include "icc/IccNumbers.h"
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 
 namespace icc {
 namespace {
@@ -29,7 +30,7 @@ bool ContinueWithTooManyTags(std::uint32_t count) {
       std::to_string(kMaxTags) + "\nTags in This Profile: " + std::to_string(count) +
       "\nIf you choose Continue, you will get a truncated profile. If you choose No, the "
       "profile is not read. ";
-  return platform::ShowMessage(kTooManyTagsMessage, text, platform::Icon::kQuestion,
+  return platform::ShowMessage(resources::kTooManyTagsQuestion, text, platform::Icon::kQuestion,
                                platform::Buttons::kYesNo) == platform::Answer::kYes;
 }
 

@@ -22,7 +22,6 @@ namespace icc {
 
 inline constexpr std::uint32_t kMaxTags = 40;
 // String resource of the question asked for a profile with more than kMaxTags tags.
-inline constexpr int kTooManyTagsMessage = 2129;
 
 struct TagEntry {
   Signature signature = 0;

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "measure/It8Messages.h"
 #include "measure/MeasurementSet.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 
 namespace measure {
 namespace {
@@ -344,7 +344,7 @@ class It8Parser {
     names_ = static_cast<char*>(nameBuffer_.Lock());
     if (names_ == nullptr) {
       nameBuffer_.Free();
-      platform::ShowMessage(kMessageMemoryError, platform::Icon::kStop);
+      platform::ShowMessage(resources::kMemoryError, platform::Icon::kStop);
       result_ = Result::kNoMemory;
       return Result::kNoMemory;
     }
@@ -380,7 +380,7 @@ class It8Parser {
         --dataFieldCount_;
       } else {
         if (name.size() > MeasurementSet::kFieldNameLength) {
-          platform::ShowMessage(kMessageNameTooLong);
+          platform::ShowMessage(resources::kFormatNameTooLong);
         }
         char* slot =
             names_ + static_cast<std::size_t>(namesRead_) * MeasurementSet::kFieldNameLength;
@@ -433,7 +433,8 @@ class It8Parser {
   }
 
   void StoreId(std::string_view token) {
-    if (token.size() >= MeasurementSet::kSampleIdLength) platform::ShowMessage(kMessageIdTooLong);
+    if (token.size() >= MeasurementSet::kSampleIdLength)
+      platform::ShowMessage(resources::kIdNameTooLong);
     char* slot = set_.sampleIds_ +
                  static_cast<std::size_t>(setsCompleted_) * MeasurementSet::kSampleIdLength;
     std::memcpy(slot, token.data(), std::min(token.size(), MeasurementSet::kSampleIdLength));
@@ -441,7 +442,7 @@ class It8Parser {
 
   void StoreValue(std::string_view token) {
     constexpr std::size_t kConverted = 10;
-    if (token.size() >= kConverted) platform::ShowMessage(kMessageValueTooLong);
+    if (token.size() >= kConverted) platform::ShowMessage(resources::kDataNameTooLong);
     char digits[kConverted + 1] = {};
     std::memcpy(digits, token.data(), std::min(token.size(), kConverted));
     const std::size_t at =
@@ -511,7 +512,8 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
   errno = 0;
   if (!file.Open(path, platform::File::Mode::kRead)) {
     const int error = errno != 0 ? errno : ENOENT;
-    platform::ShowMessageWithDetail(kMessageOpenIsoError, where + ": " + std::strerror(error));
+    platform::ShowMessageWithDetail(resources::kOpenIsoFileError,
+                                    where + ": " + std::strerror(error));
     return false;
   }
   LineReader reader(file);
@@ -524,7 +526,7 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
     line.clear();
   }
   if (line.empty()) {
-    platform::ShowMessageWithDetail(kMessageReadIsoError,
+    platform::ShowMessageWithDetail(resources::kReadIsoFileError,
                                     where + ": line 1: the file is empty or cannot be read");
     return false;
   }
@@ -532,12 +534,12 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
       where + ": line 1: expected " + std::string(expectedType) + ", found " + FirstWord(line);
   if (line.size() < kTypeLength || line.find('\n') < kTypeLength ||
       !std::all_of(line.begin() + kTypeLength, line.end(), IsLineEnd)) {
-    platform::ShowMessageWithDetail(kMessageBadTypeLine, typeFound);
+    platform::ShowMessageWithDetail(resources::kIsoFileError, typeFound);
     return false;
   }
   const std::string_view type = std::string_view(line).substr(0, kTypeLength);
   if (expectedType.substr(0, kTypeLength) != type) {
-    platform::ShowMessageWithDetail(kMessageWrongType, typeFound);
+    platform::ShowMessageWithDetail(resources::kNotSpecifiedIsoFile, typeFound);
     return false;
   }
   type_ = type;
@@ -552,19 +554,20 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
   file.Close();
   if (result == Result::kNoMemory) return false;  // Allocate has told the user
   if (result == Result::kEndOfFile && !parser.Complete()) {
-    platform::ShowMessageWithDetail(kMessageUnexpectedEnd,
+    platform::ShowMessageWithDetail(resources::kUnexpectedEndOfFile,
                                     where + ": the file ends after line " +
                                         std::to_string(reader.LineNumber()) +
                                         ", before its format and data sections are complete");
     return false;
   }
   if (result == Result::kReadError) {
-    platform::ShowMessageWithDetail(kMessageReadFileError, where + ": cannot read past line " +
-                                                               std::to_string(reader.LineNumber()));
+    platform::ShowMessageWithDetail(
+        resources::kReadFileError,
+        where + ": cannot read past line " + std::to_string(reader.LineNumber()));
     return false;
   }
   if (result == Result::kBroken) {
-    platform::ShowMessageWithDetail(kMessageNotStandard,
+    platform::ShowMessageWithDetail(resources::kNotStandardIsoFile,
                                     where + ": line " + std::to_string(reader.LineNumber()) +
                                         " breaks the IT8.7 format: \"" + reader.LastLine() + "\"");
     return false;

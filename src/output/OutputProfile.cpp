@@ -16,6 +16,7 @@
 #include "output/PrintDCR.h"
 #include "platform/FrontEnd.h"
 #include "platform/ProgressWindow.h"
+#include "resources/StringTable.h"
 
 namespace output {
 namespace {
@@ -24,13 +25,6 @@ constexpr int kA2bGridPoints = 33;
 constexpr int kB2aGridPoints = 65;
 constexpr std::size_t kA2bTableSize = std::size_t{33} * 33 * 33 * 33 * 3;
 constexpr std::size_t kB2aTableSize = std::size_t{65} * 65 * 65 * 4;
-
-constexpr int kDescriptionText = 2198;
-constexpr int kCreationError = 2197;
-constexpr int kNoMemory = 2212;
-constexpr int kGamutText = 2206;
-constexpr int kB2aText = 2207;
-constexpr int kA2bText = 2208;
 
 // trunc(value) limited to 0..255; NaN gives 0.
 std::uint8_t Byte(double value) {
@@ -164,8 +158,8 @@ int CPrintDCR::CreateProfile(std::string_view path, icc::IccProfile& profile) {
 
   PrepareSamples();
 
-  platform::ProgressWindow progress(platform::LoadText(kGamutText), 0, GamutInfo::kTableSize, 0,
-                                    100);
+  platform::ProgressWindow progress(platform::LoadText(resources::kCalculatingGamutText), 0,
+                                    GamutInfo::kTableSize, 0, 100);
   progress.Create();
   if (ComputeGamut(*this, progress) == 0) return 0;
 
@@ -174,13 +168,16 @@ int CPrintDCR::CreateProfile(std::string_view path, icc::IccProfile& profile) {
   auto* a2b = static_cast<std::uint8_t*>(a2bTable.Lock());
   auto* b2a = static_cast<std::uint8_t*>(b2aTable.Lock());
   if (a2b == nullptr || b2a == nullptr) {
-    platform::ShowMessage(kNoMemory, platform::Icon::kExclamation, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kNoEnoughMemory, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
     return 0;
   }
 
-  progress.Change(platform::LoadText(kA2bText), 0, kA2bGridPoints * kA2bGridPoints, 0, 20);
+  progress.Change(platform::LoadText(resources::kCreatingCmykToLabText), 0,
+                  kA2bGridPoints * kA2bGridPoints, 0, 20);
   BuildA2b(*this, *gamutInfo, a2b, progress);
-  progress.Change(platform::LoadText(kB2aText), 0, kB2aGridPoints * kB2aGridPoints, 0, 50);
+  progress.Change(platform::LoadText(resources::kCreatingLabToCmykText), 0,
+                  kB2aGridPoints * kB2aGridPoints, 0, 50);
   BuildB2a(*this, *gamutInfo, black, ucr, b2a, progress);
 
   for (int i = 0; i < 256; ++i) {
@@ -191,10 +188,11 @@ int CPrintDCR::CreateProfile(std::string_view path, icc::IccProfile& profile) {
   matrix[0] = matrix[4] = matrix[8] = 1.0f;
 
   const auto fail = [] {
-    platform::ShowMessage(kCreationError, platform::Icon::kExclamation, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kCreateOutputProfileFailed, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
     return 0;
   };
-  const std::string description = platform::LoadText(kDescriptionText);
+  const std::string description = platform::LoadText(resources::kOutputProfileDescription);
   if (description.empty()) return fail();
   if (profile.SetDescription(static_cast<std::uint32_t>(description.size() + 1),
                              description.c_str()) != icc::kOk) {

@@ -14,7 +14,7 @@
 #include "select/SelectionFolder.h"
 #include "select/SelectionMessages.h"
 #include "select/SystemTables.h"
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
 namespace selection {
 namespace {
@@ -29,7 +29,7 @@ const dialogs::PageRegistration kRegistrations[] = {
     {kSelectOutputPage, [] { return SelectSystemProfiles(3); }},
 };
 
-std::string& PathOfKind(shell::WizardState& state, int kind) {
+std::string& PathOfKind(wizard::WizardState& state, int kind) {
   return kind == colour_system::kInputKind     ? state.defaultInputProfile
          : kind == colour_system::kDisplayKind ? state.defaultDisplayProfile
                                                : state.defaultOutputProfile;
@@ -39,7 +39,7 @@ struct SystemPaths {
   std::string input, display, output;
 };
 
-SystemPaths CurrentPaths(const shell::WizardState& state) {
+SystemPaths CurrentPaths(const wizard::WizardState& state) {
   return {state.defaultInputProfile, state.defaultDisplayProfile, state.defaultOutputProfile};
 }
 
@@ -47,16 +47,16 @@ SystemPaths CurrentPaths(const shell::WizardState& state) {
 // The host gets the new paths only when every table was rebuilt from them; otherwise the run
 // goes back to the profiles it had, and the user is told which those are.
 void RebuildAndHandOver(const SystemPaths& earlier) {
-  shell::WizardState& state = shell::TheWizardState();
+  wizard::WizardState& state = wizard::TheWizardState();
   bool rebuilt = false;
   {
     platform::BusyWindow busy;
     busy.Create();
     rebuilt = RebuildSystemTables(state);
     if (rebuilt) {
-      shell::StoreHostPath(state.hostInputProfile, state.defaultInputProfile);
-      shell::StoreHostPath(state.hostDisplayProfile, state.defaultDisplayProfile);
-      shell::StoreHostPath(state.hostOutputProfile, state.defaultOutputProfile);
+      wizard::StoreHostPath(state.hostInputProfile, state.defaultInputProfile);
+      wizard::StoreHostPath(state.hostDisplayProfile, state.defaultDisplayProfile);
+      wizard::StoreHostPath(state.hostOutputProfile, state.defaultOutputProfile);
       state.profilesChanged = 1;
     }
   }
@@ -82,7 +82,7 @@ CSelectSysProfileDevicePage::CSelectSysProfileDevicePage(int templateId, const c
 // The profile in use is preselected (the first one when it is not listed).
 bool CSelectSysProfileDevicePage::OnInitDialog() {
   ClearItems(kProfileNameBox);
-  const std::string inUse = platform::ShownPath(PathOfKind(shell::TheWizardState(), kind_));
+  const std::string inUse = platform::ShownPath(PathOfKind(wizard::TheWizardState(), kind_));
   int selected = 0;
   for (int i = 0; i < config_.Count(kind_); ++i) {
     AddItem(kProfileNameBox, config_.GetName(kind_, i));
@@ -110,7 +110,7 @@ void CSelectSysProfileDevicePage::ShowSelected() {
 void CSelectSysProfileDevicePage::OnOK() {
   const int selected = Selection(kProfileNameBox);
   if (!chosen_ || selected < 0) return;
-  PathOfKind(shell::TheWizardState(), kind_) = config_.GetPath(kind_, selected);
+  PathOfKind(wizard::TheWizardState(), kind_) = config_.GetPath(kind_, selected);
 }
 
 SelectSysProfilePages::SelectSysProfilePages(const SystemProfileConfig& config)
@@ -120,7 +120,8 @@ SelectSysProfilePages::SelectSysProfilePages(const SystemProfileConfig& config)
 
 CSelectSysProfileSheet::CSelectSysProfileSheet(const SystemProfileConfig& config, int startPage)
     : SelectSysProfilePages(config),
-      PropertySheet(resources::LoadString(kSheetTitle), dialogs::kOkCancel),
+      PropertySheet(resources::LoadString(resources::kSelectSystemProfilesTitle),
+                    dialogs::kOkCancel),
       startPage_(startPage) {
   AddPage(general);
   AddPage(input);
@@ -145,15 +146,15 @@ int SelectSystemProfiles(int startPage) {
     config = std::make_unique<SystemProfileConfig>(
         platform::JoinPath(SelectionColourFolder(), "ColorSys.ccs"));
   } catch (const std::bad_alloc&) {
-    Warn(colour_system::kMemoryErrorMessage);
+    Warn(resources::kMemoryError);
     return dialogs::kIdCancel;
   }
   if (config->Load() != colour_system::kOk) {
-    Warn(kCannotReadConfig);
+    Warn(resources::kCannotReadTintaraFile);
     return dialogs::kIdCancel;
   }
   config->Check();
-  const SystemPaths earlier = CurrentPaths(shell::TheWizardState());
+  const SystemPaths earlier = CurrentPaths(wizard::TheWizardState());
   int result = dialogs::kIdCancel;
   {
     CSelectSysProfileSheet sheet(*config, startPage);

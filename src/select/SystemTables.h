@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
 namespace selection {
 
@@ -16,7 +16,7 @@ inline constexpr const char* kSystemTables[] = {"itd.cvt", "ltr.cvt", "rtl.cvt",
 
 // True when the builder succeeded and wrote every table; otherwise it has shown its message,
 // and tables the build did not write are named in a message of their own.
-bool RebuildSystemTables(const shell::WizardState& state);
+bool RebuildSystemTables(const wizard::WizardState& state);
 
 // "The conversion tables a and b were not rebuilt; ..." for the names given.
 std::string NotRebuiltText(const std::vector<std::string>& names);

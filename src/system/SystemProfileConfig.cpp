@@ -11,6 +11,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "platform/ReplacingFile.h"
+#include "resources/StringTable.h"
 #include "system/ProfileSummary.h"
 
 namespace colour_system {
@@ -189,8 +190,8 @@ int SystemProfileConfig::Save() {
 }
 
 void SystemProfileConfig::Release() {
-  if (modified_ && platform::ShowMessage(kSaveChangesMessage, Icon::kQuestion, Buttons::kYesNo) ==
-                       Answer::kYes) {
+  if (modified_ && platform::ShowMessage(resources::kSaveItemsQuestion, Icon::kQuestion,
+                                         Buttons::kYesNo) == Answer::kYes) {
     Save();
   }
   FreeLists();
@@ -199,8 +200,8 @@ void SystemProfileConfig::Release() {
 }
 
 void SystemProfileConfig::Close() {
-  if (modified_ && platform::ShowMessage(kSaveOnCloseMessage, Icon::kQuestion, Buttons::kYesNo) ==
-                       Answer::kYes) {
+  if (modified_ && platform::ShowMessage(resources::kSaveFilesQuestion, Icon::kQuestion,
+                                         Buttons::kYesNo) == Answer::kYes) {
     Save();
   }
   Release();
@@ -276,12 +277,13 @@ int SystemProfileConfig::AddEntry(const ProfileEntry& record, int& position, boo
   if (mode < kPlaceAtHead || mode > kPlaceByName) return kBadPlacement;
   OwnedEntry entry = NewEntry(record);
   if (!entry) {
-    platform::ShowMessage(kMemoryErrorMessage, Icon::kExclamation, Buttons::kOk);
+    platform::ShowMessage(resources::kMemoryError, Icon::kExclamation, Buttons::kOk);
     return kNoMemory;
   }
   const int existing = FindByPath(kind, entry->entry->Path());
   if (existing >= 0) {
-    if (platform::ShowMessage(kReplaceMessage, Icon::kQuestion, Buttons::kYesNo) != Answer::kYes) {
+    if (platform::ShowMessage(resources::kReplaceItemQuestion, Icon::kQuestion, Buttons::kYesNo) !=
+        Answer::kYes) {
       return kOk;
     }
     if (RemoveAt(kind, existing) != kOk) return kNotRemoved;
@@ -326,7 +328,7 @@ void SystemProfileConfig::Check() {
         ++position;
         continue;
       }
-      platform::ShowMessage(kRemovedMessage, Icon::kInformation, Buttons::kOk);
+      platform::ShowMessage(resources::kNotProfileRemoved, Icon::kInformation, Buttons::kOk);
       RemoveAt(kind, position);
     }
   }
@@ -347,10 +349,11 @@ int SystemProfileConfig::InitDefaults(platform::File& file, std::string_view hos
       case SummaryStatus::kOk:
         break;
       case SummaryStatus::kCannotOpen:
-        platform::ShowMessage(kCannotOpenMessage, Icon::kExclamation, Buttons::kOk);
+        platform::ShowMessage(resources::kCannotOpenFileCorrectly, Icon::kExclamation,
+                              Buttons::kOk);
         return 0;
       case SummaryStatus::kNotProfile:
-        platform::ShowMessage(kNotProfileMessage, Icon::kExclamation, Buttons::kOk);
+        platform::ShowMessage(resources::kNotStandardProfile, Icon::kExclamation, Buttons::kOk);
         return 0;
       case SummaryStatus::kNoDescription:
         return 0;

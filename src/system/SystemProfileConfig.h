@@ -35,13 +35,6 @@ inline constexpr int kPlaceAtEnd = 2;
 inline constexpr int kPlaceByName = 3;  // the lists stay in descending order of file name
 
 // Messages.
-inline constexpr int kMemoryErrorMessage = 2152;
-inline constexpr int kSaveOnCloseMessage = 2164;
-inline constexpr int kCannotOpenMessage = 2166;
-inline constexpr int kNotProfileMessage = 2170;
-inline constexpr int kReplaceMessage = 2172;
-inline constexpr int kSaveChangesMessage = 2174;
-inline constexpr int kRemovedMessage = 2175;
 
 inline constexpr std::size_t kEntryPathSize = 256;
 inline constexpr std::size_t kEntryDescriptionSize = 64;

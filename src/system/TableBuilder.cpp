@@ -14,6 +14,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "platform/ReplacingFile.h"
+#include "resources/StringTable.h"
 #include "system/ProfileModel.h"
 
 namespace colour_system {
@@ -132,8 +133,8 @@ class TableFile {
       step();
     } catch (const platform::FileException&) {
       file_.Discard();
-      platform::ShowMessage(kWriteFileErrorMessage,
-                            platform::LoadText(kWriteFileErrorMessage) + path_,
+      platform::ShowMessage(resources::kWriteFileError,
+                            platform::LoadText(resources::kWriteFileError) + path_,
                             platform::Icon::kStop, platform::Buttons::kOk);
     }
   }
@@ -167,7 +168,8 @@ int TableBuilder::BuildTables(std::string_view inputProfile, std::string_view di
        {TableMode::kRgbToDisplay, TableMode::kRgbToDevice, TableMode::kCmykToDisplay}) {
     mode = tableMode;
     if (AllocateBuffers() != 1) {
-      platform::ShowMessage(kNoMemoryMessage, platform::Icon::kStop, platform::Buttons::kOk);
+      platform::ShowMessage(resources::kNoEnoughMemory, platform::Icon::kStop,
+                            platform::Buttons::kOk);
       return -1;
     }
     const bool built = ReadSampleGrid() == 1 && ConvertAndWrite() == 1;
@@ -202,7 +204,8 @@ int TableBuilder::ReadSampleGrid() {
   const std::string path = platform::JoinPath(paths_.colourFolder, name);
   platform::File file;
   if (!file.Open(path, platform::File::Mode::kRead)) {
-    ShowStop(kCannotOpenFileMessage, platform::LoadText(kCannotOpenFileMessage) + ":" + path);
+    ShowStop(resources::kCannotOpenFile,
+             platform::LoadText(resources::kCannotOpenFile) + ":" + path);
     return -1;
   }
   tables::ConversionTable reader;
@@ -215,7 +218,7 @@ int TableBuilder::ReadSampleGrid() {
   const bool nodeSamples = gridHeader.samplesPerPixel == 3 || gridHeader.samplesPerPixel == 4;
   if (usable == 0 || gridHeader.bitsPerSample != 8 || (nodeSamples && !gridHeader.contiguous) ||
       !fits) {
-    ShowStop(kFileTypeErrorMessage, platform::LoadText(kFileTypeErrorMessage));
+    ShowStop(resources::kFileTypeError, platform::LoadText(resources::kFileTypeError));
     return -1;
   }
   file.Seek(gridHeader.dataOffset);
@@ -242,7 +245,8 @@ int TableBuilder::ConvertAndWrite() {
   };
   const auto open = [](platform::File& file, const std::string& path) {
     if (file.Open(path, platform::File::Mode::kRead)) return true;
-    ShowStop(kCannotOpenFileMessage, platform::LoadText(kCannotOpenFileMessage) + " " + path + "!");
+    ShowStop(resources::kCannotOpenFile,
+             platform::LoadText(resources::kCannotOpenFile) + " " + path + "!");
     return false;
   };
 

@@ -18,9 +18,6 @@
 namespace colour_system {
 
 // Messages of the builder (stop icon).
-inline constexpr int kCannotOpenFileMessage = 2225;  // "Can't open file"
-inline constexpr int kFileTypeErrorMessage = 2218;   // "File Type Error!"
-inline constexpr int kWriteFileErrorMessage = 2213;  // "Write file error - " and the path
 
 // Where the builder reads its sample grids and writes its tables.
 struct TablePaths {

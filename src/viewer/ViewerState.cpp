@@ -8,26 +8,19 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/Dialog.h"
+#include "resources/StringTable.h"
 #include "viewer/EditProfileSheet.h"
 #include "viewer/SavePrompt.h"
+#include "wizard/WizardState.h"
 
 namespace viewer {
 namespace {
-
-constexpr int kMemoryError = 2152;
-constexpr int kOpenError = 2181;
-constexpr int kReadError = 2179;
 
 void Show(int message) {
   platform::ShowMessage(message, platform::Icon::kExclamation, platform::Buttons::kOk);
 }
 
 }  // namespace
-
-ViewerState& TheViewerState() {
-  static ViewerState state;
-  return state;
-}
 
 std::string ReadProblem(int result) {
   switch (result) {
@@ -47,11 +40,11 @@ std::string ReadProblem(int result) {
 // The file is opened for writing too, as a check that the user may change it; it is never
 // written: a changed profile is saved under the name the save prompt asks for.
 bool OpenViewed() {
-  ViewerState& state = TheViewerState();
+  wizard::ViewerState& state = wizard::TheViewerState();
   try {
     state.viewedProfile = std::make_unique<icc::IccProfile>();
   } catch (const std::bad_alloc&) {
-    Show(kMemoryError);
+    Show(resources::kMemoryError);
     return false;
   }
   platform::File file;
@@ -62,7 +55,8 @@ bool OpenViewed() {
                       : errno != 0             ? std::strerror(errno)
                                                : "the name is too long";
     platform::ShowMessageWithDetail(
-        kOpenError, state.viewedPath.empty() ? std::string(why) : state.viewedPath + ": " + why);
+        resources::kOpenProfileFailed,
+        state.viewedPath.empty() ? std::string(why) : state.viewedPath + ": " + why);
     return false;
   }
   int read = icc::kMalformed;
@@ -73,14 +67,15 @@ bool OpenViewed() {
   }
   if (read != icc::kOk) {
     state.viewedProfile.reset();
-    platform::ShowMessageWithDetail(kReadError, state.viewedPath + ": " + ReadProblem(read));
+    platform::ShowMessageWithDetail(resources::kReadProfileFailed,
+                                    state.viewedPath + ": " + ReadProblem(read));
     return false;
   }
   return true;
 }
 
 void ViewOpened() {
-  ViewerState& state = TheViewerState();
+  wizard::ViewerState& state = wizard::TheViewerState();
   if (state.viewedProfile == nullptr) return;
   {
     CEditProfileSheet sheet(*state.viewedProfile);

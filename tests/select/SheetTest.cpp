@@ -101,7 +101,7 @@ TEST_F(SheetTest, CancelBuildsNothingAndLeavesTheHostAlone) {
   });
   dialogs::RunPage(kSystemProfileSheet);
   EXPECT_TRUE(fs::is_empty(Tables()));
-  EXPECT_EQ(shell::TheWizardState().profilesChanged, 0);
+  EXPECT_EQ(wizard::TheWizardState().profilesChanged, 0);
   EXPECT_EQ(std::string(output_.data()), HostPath("Jpnl34m7.icm"));
   EXPECT_TRUE(messages_.messages.empty());
   EXPECT_TRUE(messages_.busy.empty());
@@ -139,7 +139,7 @@ TEST_P(SheetOkTest, StoresTheShownPagesRebuildsAndHandsThePathsOver) {
   EXPECT_EQ(std::string(input_.data()), input);
   EXPECT_EQ(std::string(display_.data()), display);
   EXPECT_EQ(std::string(output_.data()), output);
-  EXPECT_EQ(shell::TheWizardState().profilesChanged, 1);
+  EXPECT_EQ(wizard::TheWizardState().profilesChanged, 1);
   // The busy window was up for the rebuild, then 2177 was asked and No returned.
   EXPECT_EQ(messages_.busy.size(), 1u);
   EXPECT_EQ(messages_.busyClosed, 1);
@@ -225,8 +225,8 @@ TEST_F(SheetTest, AFailingRebuildNamesTheTablesItLeftAsTheyWere) {
   EXPECT_TRUE(named);
   // The host is handed nothing new and is told which profiles stay.
   EXPECT_EQ(std::string(output_.data()), HostPath("Jpnl34m7.icm"));
-  EXPECT_EQ(shell::TheWizardState().profilesChanged, 0);
-  EXPECT_EQ(shell::TheWizardState().defaultOutputProfile, DefaultPath("Jpnl34m7.icm"));
+  EXPECT_EQ(wizard::TheWizardState().profilesChanged, 0);
+  EXPECT_EQ(wizard::TheWizardState().defaultOutputProfile, DefaultPath("Jpnl34m7.icm"));
   ASSERT_GE(messages_.messages.size(), 2u);
   EXPECT_EQ(messages_.messages[messages_.messages.size() - 2].text,
             "The system profiles stay those the tables were built from before: " +
@@ -248,7 +248,7 @@ TEST_F(SheetTest, ATabTheUserDidNotChangeKeepsItsProfile) {
   EXPECT_EQ(std::string(input_.data()), HostPath("Hpsjtw.icm"));
   EXPECT_EQ(std::string(display_.data()), HostPath("Gendisp7.icm"));
   EXPECT_EQ(std::string(output_.data()), InColour("Zprint.icm"));
-  EXPECT_EQ(shell::TheWizardState().profilesChanged, 1);
+  EXPECT_EQ(wizard::TheWizardState().profilesChanged, 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "resources/StringTable.h"
 #include "support/WriteFaults.h"
 #include "system/SystemFiles.h"
 
@@ -127,7 +128,7 @@ TEST_F(SystemProfileConfigTest, AddingAListedPathAsksBeforeReplacing) {
   EXPECT_EQ(config.GetDescription(kOutput, 1), "d");
   EXPECT_FALSE(config.IsModified());
   ASSERT_EQ(frontEnd_.messages.size(), 1u);
-  EXPECT_EQ(frontEnd_.messages[0].id, colour_system::kReplaceMessage);
+  EXPECT_EQ(frontEnd_.messages[0].id, resources::kReplaceItemQuestion);
   EXPECT_EQ(frontEnd_.messages[0].text,
             "This item exists in Tintara, perhaps it has been changed a little. If you are "
             "sure to replace the old one, select \"Yes\".");
@@ -173,7 +174,7 @@ TEST_F(SystemProfileConfigTest, AddEntryFailuresLoseNothing) {
             colour_system::kNoMemory);
   EXPECT_EQ(position, -1);
   ASSERT_EQ(frontEnd_.messages.size(), 1u);
-  EXPECT_EQ(frontEnd_.messages[0].id, colour_system::kMemoryErrorMessage);
+  EXPECT_EQ(frontEnd_.messages[0].id, resources::kMemoryError);
   EXPECT_EQ(frontEnd_.messages[0].text,
             "\"Memory error\" occur while Tintara is going on. It must be stopped.");
   EXPECT_EQ(frontEnd_.messages[0].icon, Icon::kExclamation);
@@ -428,7 +429,7 @@ TEST_F(SystemProfileConfigTest, CheckRemovesEveryEntryThatIsNotAProfile) {
   EXPECT_TRUE(config.IsModified());
   ASSERT_EQ(frontEnd_.messages.size(), 5u);
   for (const platform::Message& message : frontEnd_.messages) {
-    EXPECT_EQ(message.id, colour_system::kRemovedMessage);
+    EXPECT_EQ(message.id, resources::kNotProfileRemoved);
     EXPECT_EQ(message.text,
               "Can't open file correctly. It is not a standard ICC profile and will be deleted "
               "from Tintara.");
@@ -449,20 +450,20 @@ TEST_F(SystemProfileConfigTest, CloseAndReleaseAskAboutUnsavedChanges) {
     bool saves;
   };
   const Case cases[] = {
-      {"close, yes", true, {Answer::kYes}, {colour_system::kSaveOnCloseMessage}, true},
+      {"close, yes", true, {Answer::kYes}, {resources::kSaveFilesQuestion}, true},
       // No to the first question leaves the changes for the second.
       {"close, no, yes",
        true,
        {Answer::kNo, Answer::kYes},
-       {colour_system::kSaveOnCloseMessage, colour_system::kSaveChangesMessage},
+       {resources::kSaveFilesQuestion, resources::kSaveItemsQuestion},
        true},
       {"close, no, no",
        true,
        {Answer::kNo, Answer::kNo},
-       {colour_system::kSaveOnCloseMessage, colour_system::kSaveChangesMessage},
+       {resources::kSaveFilesQuestion, resources::kSaveItemsQuestion},
        false},
-      {"release, yes", false, {Answer::kYes}, {colour_system::kSaveChangesMessage}, true},
-      {"release, no", false, {Answer::kNo}, {colour_system::kSaveChangesMessage}, false},
+      {"release, yes", false, {Answer::kYes}, {resources::kSaveItemsQuestion}, true},
+      {"release, no", false, {Answer::kNo}, {resources::kSaveItemsQuestion}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -486,9 +487,9 @@ TEST_F(SystemProfileConfigTest, CloseAndReleaseAskAboutUnsavedChanges) {
     EXPECT_EQ(config.Count(kInput), 0);
     EXPECT_FALSE(config.IsModified());
   }
-  EXPECT_EQ(platform::LoadText(colour_system::kSaveOnCloseMessage),
+  EXPECT_EQ(platform::LoadText(resources::kSaveFilesQuestion),
             "You have changed Tintara files. Will you save them to  disk?");
-  EXPECT_EQ(platform::LoadText(colour_system::kSaveChangesMessage),
+  EXPECT_EQ(platform::LoadText(resources::kSaveItemsQuestion),
             "Some items in Tintara have been changed. If you are sure to save them, select "
             "\"Yes\".");
   // Nothing changed: nothing asked.
@@ -568,16 +569,16 @@ TEST_F(InitDefaultsTest, AnUnusableDefaultLeavesTheFileUnchanged) {
     int message;  // 0: none
   };
   const Case cases[] = {
-      {"missing", colour_system::kCannotOpenMessage},
-      {"not a profile", colour_system::kNotProfileMessage},
+      {"missing", resources::kCannotOpenFileCorrectly},
+      {"not a profile", resources::kNotStandardProfile},
       {"no description", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteDefaults();
     const std::string display = colour_ + "/Gendisp7.icm";
-    if (c.message == colour_system::kCannotOpenMessage) fs::remove(display);
-    if (c.message == colour_system::kNotProfileMessage) WriteBytes(display, BrokenProfile());
+    if (c.message == resources::kCannotOpenFileCorrectly) fs::remove(display);
+    if (c.message == resources::kNotStandardProfile) WriteBytes(display, BrokenProfile());
     if (c.message == 0) WriteProfile(display, nullptr, 2);
     const Bytes empty = U32(0) + U32(0) + U32(0);
     WriteBytes(config_, empty);
@@ -594,8 +595,8 @@ TEST_F(InitDefaultsTest, AnUnusableDefaultLeavesTheFileUnchanged) {
       EXPECT_EQ(frontEnd.messages[0].buttons, Buttons::kOk);
     }
   }
-  EXPECT_EQ(platform::LoadText(colour_system::kCannotOpenMessage), "Can't open file correctly!");
-  EXPECT_EQ(platform::LoadText(colour_system::kNotProfileMessage),
+  EXPECT_EQ(platform::LoadText(resources::kCannotOpenFileCorrectly), "Can't open file correctly!");
+  EXPECT_EQ(platform::LoadText(resources::kNotStandardProfile),
             "This file is not a standard ICC Profile.");
 }
 

@@ -1,25 +1,25 @@
 #include "create/pages/FramePages.h"
 
-#include "create/pages/RunPageOf.h"
 #include "output/PrintDCR.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
-#include "shell/WizardState.h"
+#include "wizard/RunPageOf.h"
+#include "wizard/WizardState.h"
 
 namespace create_pages {
 namespace {
 
 using namespace resources;
-using shell::DeviceKind;
-using shell::TheWizardState;
+using wizard::DeviceKind;
+using wizard::TheWizardState;
 
 constexpr std::size_t kHeaderFieldLength = 4;
 const dialogs::PageRegistration kHeaderRegistration{kHeaderInformationPage,
-                                                    create_pages::RunPageOf<HeaderInformationPage>};
-const dialogs::PageRegistration kSaveRegistration{kSavePage, create_pages::RunPageOf<SavePage>};
+                                                    wizard::RunPageOf<HeaderInformationPage>};
+const dialogs::PageRegistration kSaveRegistration{kSavePage, wizard::RunPageOf<SavePage>};
 
 }  // namespace
 
@@ -54,7 +54,7 @@ create::HeaderInfo HeaderInformationPage::Info() const {
 }
 
 void HeaderInformationPage::OnCommand(int id) {
-  shell::WizardState& state = TheWizardState();
+  wizard::WizardState& state = TheWizardState();
   if (id == dialogs::kIdBack) {
     if (state.deviceKind == DeviceKind::kOutput) {
       LeadTo(kOutputProfileCreation, "the output profile creation");
@@ -67,7 +67,7 @@ void HeaderInformationPage::OnCommand(int id) {
   create::ApplyHeaderInfo(Info(), static_cast<int>(state.deviceKind), *state.profileUnderCreation);
   switch (state.deviceKind) {
     case DeviceKind::kInput:
-      state.inputChoice = shell::InputChoice::kScannedTarget;
+      state.inputChoice = wizard::InputChoice::kScannedTarget;
       LeadTo(kScannedTargetPage, "the scanned-target page");
       break;
     case DeviceKind::kDisplay:
@@ -75,7 +75,7 @@ void HeaderInformationPage::OnCommand(int id) {
       break;
     case DeviceKind::kOutput:
       // The method page comes first; it preselects the file method.
-      state.outputChoice = shell::OutputChoice::kFileMethod;
+      state.outputChoice = wizard::OutputChoice::kFileMethod;
       LeadTo(kOutputMethodPage, "the output method page");
       break;
   }
@@ -90,7 +90,7 @@ void SavePage::OnEditChange(int id) {
 }
 
 void SavePage::OnCommand(int id) {
-  const shell::WizardState& state = TheWizardState();
+  const wizard::WizardState& state = TheWizardState();
   if (id == kBrowseButton) {
     name_.Browse();
     SetText(kSaveNameEdit, name_.Text());
@@ -100,7 +100,7 @@ void SavePage::OnCommand(int id) {
   } else if (id == dialogs::kIdBack) {
     switch (state.deviceKind) {
       case DeviceKind::kInput:
-        if (state.inputChoice == shell::InputChoice::kScannedTarget)
+        if (state.inputChoice == wizard::InputChoice::kScannedTarget)
           LeadTo(kScannedTargetPage, "the scanned-target page");
         break;
       case DeviceKind::kDisplay:
@@ -117,7 +117,7 @@ void SavePage::OnCommand(int id) {
 // of the run, so that the user can correct the name; once the profile is on disk the user is
 // told where it went and the chain ends.
 void SavePage::Finish() {
-  shell::WizardState& state = TheWizardState();
+  wizard::WizardState& state = TheWizardState();
   if (state.profileUnderCreation == nullptr || Text(kSaveNameEdit).empty()) return;
   create::FinishRequest request;
   request.fileName = Text(kSaveNameEdit);

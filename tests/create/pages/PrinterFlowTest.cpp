@@ -205,7 +205,7 @@ TEST_F(PrinterFlowTest, AgreeingFilesAreMergedIntoTheProgramsProfile) {
   ASSERT_EQ(messages_.messages.size(), 2u);  // the refused extension's 2200, then where it went
   EXPECT_EQ(messages_.messages[1].text,
             "The profile was saved as " + saved + " and registered in ColorSys.ccs.");
-  EXPECT_EQ(shell::TheWizardState().lastProfileName, root_ + "/merged.txt");
+  EXPECT_EQ(wizard::TheWizardState().lastProfileName, root_ + "/merged.txt");
   ASSERT_TRUE(fs::exists(saved));
   colour_system::SystemProfileConfig config(Ccs());
   ASSERT_EQ(config.Load(), colour_system::kOk);
