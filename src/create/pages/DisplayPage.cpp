@@ -117,6 +117,11 @@ bool DisplayPage::OnInitDialog() {
   CheckRadioButton(kRedRadio, kIdenticalRadio, kIdenticalRadio);
   Enable(kPreviewButton, false);
   Enable(kPointChannelBox, false);
+  // Back from the save page, or to the page again: the settings as the user left them.
+  if (const std::any* kept = RestoreKept()) {
+    if (const auto* settings = std::any_cast<create::DisplaySettings>(kept)) settings_ = *settings;
+    curves_ = settings_.ToneCurves();
+  }
 
   if (!model_.Create()) {
     EndDialog(dialogs::kIdCancel);
@@ -126,6 +131,10 @@ bool DisplayPage::OnInitDialog() {
   model_.ReadSettings(settings_);
   preview_ = model_.Preview();
   return true;
+}
+
+std::any DisplayPage::KeptData() const {
+  return settings_;
 }
 
 void DisplayPage::ShowChromaticities() {

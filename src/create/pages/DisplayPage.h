@@ -4,6 +4,7 @@
 // reference target through the display model; Next writes the display tags and leads to the
 // save page.
 
+#include <any>
 #include <array>
 #include <optional>
 #include <string>
@@ -34,6 +35,7 @@ class DisplayPage : public wizard::WizardPage {
 
  protected:
   bool OnInitDialog() override;
+  std::any KeptData() const override;
   void OnCommand(int id) override;
   void OnEditChange(int id) override;
   void OnSelectionChange(int id) override;

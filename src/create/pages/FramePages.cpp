@@ -29,6 +29,7 @@ bool HeaderInformationPage::OnInitDialog() {
   CheckRadioButton(kPerceptualRadio, kAbsoluteRadio, kPerceptualRadio);
   SetChecked(kReflectiveCheck, true);
   SetChecked(kGlossyCheck, true);
+  RestoreKept();
   return true;
 }
 
@@ -82,6 +83,13 @@ void HeaderInformationPage::OnCommand(int id) {
 }
 
 SavePage::SavePage() : WizardPage(kSavePage) {}
+
+bool SavePage::OnInitDialog() {
+  RestoreKept();
+  name_.Change(Text(kSaveNameEdit));
+  Enable(kFinishButton, name_.FinishEnabled());
+  return true;
+}
 
 void SavePage::OnEditChange(int id) {
   if (id != kSaveNameEdit) return;

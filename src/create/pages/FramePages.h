@@ -25,6 +25,7 @@ class SavePage : public wizard::WizardPage {
   SavePage();
 
  protected:
+  bool OnInitDialog() override;
   void OnEditChange(int id) override;
   void OnCommand(int id) override;
 

@@ -112,6 +112,10 @@ class Dialog {
   void SetStep(int id, int step);
   void SetTicks(int id, std::vector<int> ticks);
 
+  // Puts back the states of the controls that `saved` (the Controls() of a dialog of the same
+  // template) holds, without calling any handler.
+  void RestoreControls(const std::vector<ControlState>& saved);
+
   // Geometry in pixels of the client area, from the template and the front end's font.
   Rect ClientRect() const;
   Rect ControlRect(int id) const;

@@ -115,6 +115,57 @@ TEST_F(DisplayFlowTest, CustomPhosphorsAndDraggedCurvesMakeTheProgramsProfile) {
            "0,44886,16256,13466,65535,0,4000,16256,13466,65535,0,4000,16256,13466,65535"}));
 }
 
+// Back keeps what was typed: the display page and, one further back, the header page reopen
+// as they were left, and the profile is made from what they show.
+TEST_F(DisplayFlowTest, BackKeepsWhatWasTypedOnEveryPage) {
+  ExpectPagesToTheDisplayPage();  // TNT, MON1, Relative
+  const auto typeOnDisplayPage = [](DialogDriver& page) {
+    page.Type(kRedXEdit, "0.6300");
+    page.Type(kRedGammaEdit, "2.40");
+    page.Choose(kAmbientBox, 2);  // High
+    page.Click(dialogs::kIdNext);
+  };
+  const auto displayPageAsLeft = [](DialogDriver& page) {
+    const dialogs::Dialog& w = page.Window();
+    EXPECT_EQ(w.Text(kRedXEdit), "0.6300");
+    EXPECT_EQ(w.Selection(kPhosphorBox), 6);  // "Custom..."
+    EXPECT_EQ(w.Text(kGreenGammaEdit), "2.40");
+    EXPECT_EQ(w.Selection(kAmbientBox), 2);
+  };
+  dialogs_.Expect(kDisplayPage, typeOnDisplayPage);
+  dialogs_.Expect(kSavePage, [](DialogDriver& page) {
+    page.Type(kSaveNameEdit, "typed");
+    page.Click(dialogs::kIdBack);
+  });
+  dialogs_.Expect(kDisplayPage, [&](DialogDriver& page) {
+    displayPageAsLeft(page);
+    page.Click(dialogs::kIdBack);
+  });
+  dialogs_.Expect(kHeaderInformationPage, [](DialogDriver& page) {
+    EXPECT_EQ(page.Window().Text(kCmmTypeEdit), "TNT");
+    EXPECT_EQ(page.Window().Text(kModelEdit), "MON1");
+    EXPECT_TRUE(page.Window().Checked(kRelativeRadio));
+    EXPECT_FALSE(page.Window().Checked(kPerceptualRadio));
+    page.Click(dialogs::kIdNext);
+  });
+  dialogs_.Expect(kDisplayPage, [&](DialogDriver& page) {
+    displayPageAsLeft(page);
+    page.Click(dialogs::kIdNext);
+  });
+  const std::string saved = root_ + "/kept.icp";
+  dialogs_.Expect(kSavePage, [&](DialogDriver& page) {
+    EXPECT_EQ(page.Window().Text(kSaveNameEdit), "typed");
+    EXPECT_TRUE(page.Window().Enabled(kFinishButton));
+    page.Type(kSaveNameEdit, saved);
+    page.Click(kFinishButton);
+  });
+  EXPECT_EQ(Run(), 1);
+  ASSERT_TRUE(fs::exists(saved));
+  ExpectSameButTheDate(test_support::ReadBytes(saved),
+                       ProgramProfile({"--phosphors", "0.63,0.34,0.28,0.595,0.155,0.07",
+                                       "--ambient", "high", "--gamma", "2.4"}));
+}
+
 TEST_F(DisplayFlowTest, CancellingTheDisplayPageLeavesNothingBehind) {
   const auto before = test_support::ReadBytes(ColourFolder() + "/ColorSys.ccs");
   ExpectPagesToTheDisplayPage();
