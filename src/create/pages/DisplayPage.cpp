@@ -11,6 +11,7 @@
 #include "create/DisplayProfile.h"
 #include "create/pages/AmbientLightDialog.h"
 #include "platform/FrontEnd.h"
+#include "platform/Path.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
@@ -83,7 +84,7 @@ std::string ColourFolder() {
   Dl_info info{};
   if (::dladdr(reinterpret_cast<void*>(&ColourFolder), &info) == 0 || info.dli_fname == nullptr)
     return folder;
-  return std::filesystem::path(info.dli_fname).parent_path().string() + "/../color";
+  return platform::ColourFolder(std::filesystem::path(info.dli_fname).parent_path().string());
 }
 
 const ChromaticityField* FindField(int id) {
