@@ -14,6 +14,7 @@
 #include "select/SelectionFolder.h"
 #include "select/SelectionMessages.h"
 #include "select/SystemTables.h"
+#include "system/TableProfiles.h"
 #include "wizard/WizardState.h"
 
 namespace selection {
@@ -41,6 +42,20 @@ struct SystemPaths {
 
 SystemPaths CurrentPaths(const wizard::WizardState& state) {
   return {state.defaultInputProfile, state.defaultDisplayProfile, state.defaultOutputProfile};
+}
+
+// The profiles in use are those the current tables were built from, as the table builder
+// recorded them; where the record knows none (tables older than it), the run's default.
+void UseRecordedProfiles(wizard::WizardState& state) {
+  if (state.useAlternateTablePath) return;
+  const colour_system::SystemProfiles recorded =
+      colour_system::TableProfiles::Read(state.tableFolder, state.colourFolder).Profiles();
+  const std::pair<const std::string*, std::string*> kinds[] = {
+      {&recorded.input, &state.defaultInputProfile},
+      {&recorded.display, &state.defaultDisplayProfile},
+      {&recorded.output, &state.defaultOutputProfile}};
+  for (const auto& [path, inUse] : kinds)
+    if (!path->empty()) *inUse = *path;
 }
 
 // The busy window stays up while the three modes run; the builder reports its own faults.
@@ -79,16 +94,17 @@ CSelectSysProfileDevicePage::CSelectSysProfileDevicePage(int templateId, const c
                                                          const SystemProfileConfig& config)
     : PropertyPage(templateId, tabTitle), kind_(kind), config_(config) {}
 
-// The profile in use is preselected (the first one when it is not listed).
+// The profile in use is preselected; when it is not listed, nothing is (and it stays in use
+// unless the user chooses).
 bool CSelectSysProfileDevicePage::OnInitDialog() {
   ClearItems(kProfileNameBox);
   const std::string inUse = platform::ShownPath(PathOfKind(wizard::TheWizardState(), kind_));
-  int selected = 0;
+  int selected = -1;
   for (int i = 0; i < config_.Count(kind_); ++i) {
     AddItem(kProfileNameBox, config_.GetName(kind_, i));
     if (platform::ShownPath(config_.GetPath(kind_, i)) == inUse) selected = i;
   }
-  SetSelection(kProfileNameBox, 0 < config_.Count(kind_) ? selected : -1);
+  SetSelection(kProfileNameBox, selected);
   ShowSelected();
   return true;
 }
@@ -154,6 +170,7 @@ int SelectSystemProfiles(int startPage) {
     return dialogs::kIdCancel;
   }
   config->Check();
+  UseRecordedProfiles(wizard::TheWizardState());
   const SystemPaths earlier = CurrentPaths(wizard::TheWizardState());
   int result = dialogs::kIdCancel;
   {

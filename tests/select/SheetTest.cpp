@@ -235,6 +235,31 @@ TEST_F(SheetTest, AFailingRebuildNamesTheTablesItLeftAsTheyWere) {
   EXPECT_EQ(MessageIds().back(), 2177);
 }
 
+// A later run shows the profiles the tables were built from, as the table builder recorded
+// them, not the defaults; OK without a choice keeps them.
+TEST_F(SheetTest, TabsShowTheProfilesTheTablesWereBuiltFrom) {
+  dialogs_.ExpectSheet(kTitle, [](SheetDriver& sheet) {
+    ASSERT_TRUE(sheet.SelectPage(3));
+    sheet.Page().Choose(kProfileNameBox, 0);  // Zprint
+    sheet.PressOk();
+  });
+  messages_.answers = {Answer::kNo};
+  dialogs::RunPage(kSystemProfileSheet);
+  ASSERT_EQ(std::string(output_.data()), InColour("Zprint.icm"));
+  // The next run starts from the defaults.
+  wizard::TheWizardState().defaultOutputProfile = DefaultPath("Jpnl34m7.icm");
+  output_.fill('x');
+  output_.back() = '\0';
+  dialogs_.ExpectSheet(kTitle, [](SheetDriver& sheet) {
+    ASSERT_TRUE(sheet.SelectPage(3));
+    EXPECT_EQ(sheet.Page().Window().Selection(kProfileNameBox), 0);
+    sheet.PressOk();
+  });
+  messages_.answers = {Answer::kNo};
+  dialogs::RunPage(kSystemProfileSheet);
+  EXPECT_EQ(std::string(output_.data()), InColour("Zprint.icm"));
+}
+
 // Looking at every tab and choosing on the output tab alone changes the output profile alone.
 TEST_F(SheetTest, ATabTheUserDidNotChangeKeepsItsProfile) {
   dialogs_.ExpectSheet(kTitle, [](SheetDriver& sheet) {
