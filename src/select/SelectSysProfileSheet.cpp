@@ -149,6 +149,11 @@ void CSelectSysProfileSheet::OnInitDialog() {
   if (startPage_ > 0) ActivatePage(startPage_);
 }
 
+bool CSelectSysProfileSheet::OnQueryCancel() {
+  return platform::ShowMessage(resources::kExitQuestion, platform::Icon::kExclamation,
+                               platform::Buttons::kYesNo) == platform::Answer::kYes;
+}
+
 std::string KeptProfilesText(const std::string& input, const std::string& display,
                              const std::string& output) {
   return "The system profiles stay those the tables were built from before: " +

@@ -54,6 +54,8 @@ class CSelectSysProfileSheet : private SelectSysProfilePages, public dialogs::Pr
 
  protected:
   void OnInitDialog() override;
+  // Cancel leaves the colour manager, so it asks first, as every page does.
+  bool OnQueryCancel() override;
 
  private:
   int startPage_;

@@ -89,21 +89,26 @@ TEST_F(SheetTest, DevicePagesListTheirClassAndShowTheSelection) {
     EXPECT_EQ(display.Text(kProfileDate), "");
     sheet.PressCancel();
   });
+  messages_.answers = {Answer::kYes};
   EXPECT_EQ(dialogs::RunPage(kSystemProfileSheet), std::optional<int>(dialogs::kIdCancel));
-  EXPECT_TRUE(messages_.messages.empty());
+  EXPECT_EQ(MessageIds(), std::vector<int>{2150});
 }
 
 TEST_F(SheetTest, CancelBuildsNothingAndLeavesTheHostAlone) {
   dialogs_.ExpectSheet(kTitle, [](SheetDriver& sheet) {
     ASSERT_TRUE(sheet.SelectPage(3));
     sheet.Page().Choose(kProfileNameBox, 1);
+    // Cancel asks 2150, as every page does: No keeps the sheet, Yes leaves.
+    sheet.PressCancel();
+    EXPECT_FALSE(sheet.Sheet().Ended());
     sheet.PressCancel();
   });
+  messages_.answers = {Answer::kNo, Answer::kYes};
   dialogs::RunPage(kSystemProfileSheet);
   EXPECT_TRUE(fs::is_empty(Tables()));
   EXPECT_EQ(wizard::TheWizardState().profilesChanged, 0);
   EXPECT_EQ(std::string(output_.data()), HostPath("Jpnl34m7.icm"));
-  EXPECT_TRUE(messages_.messages.empty());
+  EXPECT_EQ(MessageIds(), (std::vector<int>{2150, 2150}));
   EXPECT_TRUE(messages_.busy.empty());
 }
 
@@ -291,6 +296,7 @@ TEST_F(SheetTest, EachPageIdOpensTheSheetAtItsPage) {
       EXPECT_EQ(sheet.Page().Window().Id(), pages[index]);
       sheet.PressCancel();
     });
+    messages_.answers = {Answer::kYes};
     EXPECT_EQ(dialogs::RunPage(pages[index]), std::optional<int>(dialogs::kIdCancel));
   }
 }
