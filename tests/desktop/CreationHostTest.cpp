@@ -65,7 +65,7 @@ drag 2281 )" + x + " " + bottom + " " + x + " " +
 click 12324
 expect dialog 2156
 type 2256 ")" + root + R"(/qt-monitor"
-click 1051             # Finish
+key Alt+F              # Finish, with the focus in the name field
 expect message 0       # where the profile went
 key Return
 )");

@@ -84,6 +84,36 @@ click "Yes"
                          "Gendisp7.icm\noutput " + colour + "Jpnl34m7.icm\nchanged 0\n");
 }
 
+// The arrow keys select within a radio group, and Alt with the first letter of Next or Back
+// works on every page.
+TEST_F(HostTest, ArrowsSelectInARadioGroupAndNextAndBackHaveMnemonics) {
+  const ProgramResult run = RunScripted(Host(), R"(
+expect dialog 2115
+key Alt+B              # Begin
+expect dialog 2117
+click 1010             # Profile manager
+key Down
+expect checked 1011    # Select System Profile
+key Up
+expect checked 1010
+key Alt+N
+expect dialog 2135
+click 1020             # View/Edit
+key Down
+expect checked 1021    # Create
+key Alt+N              # not View/Edit: the device page
+expect dialog 2153
+key Alt+B
+expect dialog 2135
+expect checked 1021
+click 2
+expect message 2150
+click "Yes"
+)");
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_NE(run.out.find("result 1\n"), std::string::npos) << run.out;
+}
+
 TEST_F(HostTest, NoOnCancelKeepsThePageOpen) {
   const ProgramResult run = RunScripted(Host(), R"(
 expect dialog 2115
