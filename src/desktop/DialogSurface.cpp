@@ -253,7 +253,15 @@ QWidget* DialogSurface::MakeControl(const ControlTemplate& control) {
       label->setAlignment(Qt::AlignTop | (control.Has(dialogs::kCentreText)  ? Qt::AlignHCenter
                                           : control.Has(dialogs::kRightText) ? Qt::AlignRight
                                                                              : Qt::AlignLeft));
-      if (control.Has(dialogs::kSunken)) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      if (control.Has(dialogs::kSunken)) {
+        // A read-only field: one line, centred in its frame with no margin, so that a field
+        // of the system's height keeps the descenders of its text (g, p) at every scale.
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setWordWrap(false);
+        label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+        label->setMargin(0);
+        label->setIndent(2);
+      }
       return label;
     }
     case ControlKind::kPicture: {
