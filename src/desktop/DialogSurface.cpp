@@ -441,6 +441,15 @@ void DialogSurface::UpdateTabStops() {
   }
 }
 
+void DialogSurface::FocusControl(int id) {
+  for (QWidget* widget : widgets_) {
+    if (ControlId(widget) != id) continue;
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
+    return;
+  }
+}
+
 void DialogSurface::SyncControl(std::size_t index) {
   const ControlState& state = dialog_.Controls()[index];
   QWidget* widget = widgets_[index];

@@ -26,6 +26,8 @@ class DialogSurface : public QWidget {
   void Repaint(int id);
   void UpdateCapture();
   void UpdateCursor();
+  // Gives control `id` the keyboard; an edit field's text is selected, ready to be retyped.
+  void FocusControl(int id);
   // The window is going: from now on nothing reaches the dialog, which may be gone before
   // Qt deletes the widgets.
   void Detach() { detached_ = true; }

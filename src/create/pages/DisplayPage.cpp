@@ -271,18 +271,29 @@ void DisplayPage::CurvesChanged() {
   Invalidate(kCurveGraph);
 }
 
-std::optional<std::string> DisplayPage::Invalid() const {
+std::optional<DisplayPage::Problem> DisplayPage::Invalid() const {
   for (const auto* fields : {std::begin(kPhosphorFields), std::begin(kWhiteFields)}) {
     const auto* end =
         fields == std::begin(kPhosphorFields) ? std::end(kPhosphorFields) : std::end(kWhiteFields);
     for (const auto* field = fields; field != end; ++field)
-      if (!Within(Number(Text(field->id)), 1.0f)) return "Please enter a number between 0 and 1.";
+      if (!Within(Number(Text(field->id)), 1.0f))
+        return Problem{"Please enter a number between 0 and 1.", field->id};
   }
   for (int field : kGammaFields)
     if (!Within(Number(Text(field)), create::kMaxGamma))
-      return "Please enter a number between 0 and 10.";
+      return Problem{"Please enter a number between 0 and 10.", field};
   // The colours divide by each y.
-  if (!settings_.Valid()) return "Please enter a chromaticity y above 0.";
+  if (!settings_.Valid()) {
+    int field = kRedYEdit;
+    for (int y : {kRedYEdit, kGreenYEdit, kBlueYEdit, kWhiteYEdit}) {
+      const auto value = Number(Text(y));
+      if (value && *value <= 0.0f) {
+        field = y;
+        break;
+      }
+    }
+    return Problem{"Please enter a chromaticity y above 0.", field};
+  }
   return std::nullopt;
 }
 
@@ -294,8 +305,10 @@ void DisplayPage::Preview() {
 }
 
 void DisplayPage::Next() {
-  if (const auto reason = Invalid()) {
-    platform::ShowMessage(*reason, platform::Icon::kExclamation, platform::Buttons::kOk);
+  // A bad number is named and its field takes the keyboard, to be corrected.
+  if (const auto problem = Invalid()) {
+    platform::ShowMessage(problem->reason, platform::Icon::kExclamation, platform::Buttons::kOk);
+    SetFocus(problem->field);
     return;
   }
   wizard::WizardState& state = wizard::TheWizardState();

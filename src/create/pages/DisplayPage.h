@@ -53,8 +53,12 @@ class DisplayPage : public wizard::WizardPage {
   void GammaMode();
   void ChannelChosen(int radio);
   void PointMode();
-  // The reason the fields cannot be taken, or nothing when they can.
-  std::optional<std::string> Invalid() const;
+  // The reason the fields cannot be taken and the field to correct, or nothing when they can.
+  struct Problem {
+    std::string reason;
+    int field = 0;
+  };
+  std::optional<Problem> Invalid() const;
   void Preview();
   void Next();
   void CurvesChanged();

@@ -110,6 +110,11 @@ void Dialog::Changed(int id) {
   if (frontEnd_ != nullptr) frontEnd_->ControlChanged(*this, id);
 }
 
+void Dialog::SetFocus(int id) {
+  focus_ = id;
+  if (frontEnd_ != nullptr) frontEnd_->FocusChanged(*this);
+}
+
 void Dialog::RestoreControls(const std::vector<ControlState>& saved) {
   for (const ControlState& state : saved) {
     ControlState* control = Find(state.id);

@@ -125,6 +125,9 @@ class Dialog {
   void SetCapture(int id);
   void ReleaseCapture();
   int Capture() const { return capture_; }
+  // The control that takes the keyboard (0: the front end's choice).
+  void SetFocus(int id);
+  int Focus() const { return focus_; }
   void SetCursor(CursorShape shape);
   CursorShape Cursor() const { return cursor_; }
   void SetTimer(int timerId, int milliseconds);
@@ -189,6 +192,7 @@ class Dialog {
   bool ended_ = false;
   int result_ = 0;
   int capture_ = 0;
+  int focus_ = 0;
   CursorShape cursor_ = CursorShape::kArrow;
   int nextTreeHandle_ = 1;
 };

@@ -146,7 +146,7 @@ TEST_F(DisplayPageTest, TheSpinWritesTheField) {
   EXPECT_EQ(dialog.Value(), 12345);
 }
 
-TEST_F(DisplayPageTest, NextRefusesValuesOutOfRange) {
+TEST_F(DisplayPageTest, NextRefusesValuesOutOfRangeAndFocusesTheirField) {
   const struct {
     int field;
     const char* text;
@@ -162,6 +162,7 @@ TEST_F(DisplayPageTest, NextRefusesValuesOutOfRange) {
       page.Type(c.field, c.text);
       page.Click(dialogs::kIdNext);
       EXPECT_FALSE(page.Window().Ended()) << c.text;
+      EXPECT_EQ(page.Window().Focus(), c.field) << c.text;  // the bad number's field
     });
     ASSERT_GE(messages_.messages.size(), 1u);
     EXPECT_EQ(messages_.messages[0].text, c.message);
