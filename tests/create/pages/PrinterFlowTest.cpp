@@ -159,13 +159,26 @@ TEST_F(PrinterFlowTest, ThreeDifferingPatchesAreListed) {
       EXPECT_EQ(line[50], ' ');
       EXPECT_NE(line[51], ' ');
     }
-    page.Click(dialogs::kIdBack);  // does nothing
+    // Escape asks first; No keeps the page.
+    page.PressCancel();
     EXPECT_FALSE(page.Window().Ended());
+    page.Click(dialogs::kIdBack);
+  });
+  // Back: the compare page with the two files, to check again; then on to the check page once
+  // more, whose Next asks whether to go on.
+  dialogs_.Expect(kComparePage, [this](DialogDriver& page) {
+    EXPECT_EQ(page.Window().Text(kFirstFileEdit), root_ + "/first.txt");
+    EXPECT_EQ(page.Window().Text(kSecondFileEdit), root_ + "/second.txt");
     page.Click(dialogs::kIdNext);
   });
+  dialogs_.Expect(kCheckResultPage, [](DialogDriver& page) { page.Click(dialogs::kIdNext); });
+  messages_.answers = {platform::Answer::kNo, platform::Answer::kNo};
   const auto before = test_support::ReadBytes(Ccs());
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(test_support::ReadBytes(Ccs()), before);
+  std::vector<int> ids;
+  for (const platform::Message& message : messages_.messages) ids.push_back(message.id);
+  EXPECT_EQ(ids, (std::vector<int>{2150, 2177}));
 }
 
 TEST_F(PrinterFlowTest, AgreeingFilesAreMergedIntoTheProgramsProfile) {
@@ -202,7 +215,9 @@ TEST_F(PrinterFlowTest, AgreeingFilesAreMergedIntoTheProgramsProfile) {
     page.Click(kFinishButton);
   });
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(messages_.messages.size(), 1u);  // the refused extension's 2200
+  ASSERT_EQ(messages_.messages.size(), 2u);  // the refused extension's 2200, then where it went
+  EXPECT_EQ(messages_.messages[1].text,
+            "The profile was saved as " + saved + " and registered in ColorSys.ccs.");
   EXPECT_EQ(wizard::TheWizardState().lastProfileName, root_ + "/merged.txt");
   ASSERT_TRUE(fs::exists(saved));
   colour_system::SystemProfileConfig config(Ccs());
@@ -240,7 +255,8 @@ TEST_F(PrinterFlowTest, AgreeingFilesAreMergedIntoTheProgramsProfile) {
                                                                      "12"},
                                                                     root_);
   ASSERT_EQ(made.exit, 0) << made.err;
-  ExpectSameButTheDate(test_support::ReadBytes(saved), test_support::ReadBytes(root_ + "/program.icm"));
+  ExpectSameButTheDate(test_support::ReadBytes(saved),
+                       test_support::ReadBytes(root_ + "/program.icm"));
 }
 
 TEST_F(PrinterFlowTest, CancellingTheSeparationPageLeavesNothingBehind) {

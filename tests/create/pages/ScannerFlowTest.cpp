@@ -57,7 +57,10 @@ TEST_F(ScannerFlowTest, APaintedTargetMakesTheProgramsProfile) {
       page.Click(kFinishButton);
     });
     EXPECT_EQ(Run(), 1);
-    EXPECT_TRUE(messages_.messages.empty());
+    ASSERT_EQ(messages_.messages.size(), 1u);  // where the profile went
+    EXPECT_EQ(messages_.messages[0].text,
+              "The profile was saved as " + saved + " and registered in ColorSys.ccs.");
+    messages_.messages.clear();
     ASSERT_TRUE(fs::exists(saved));
     colour_system::SystemProfileConfig config(ColourFolder() + "/ColorSys.ccs");
     ASSERT_EQ(config.Load(), colour_system::kOk);
@@ -85,22 +88,37 @@ TEST_F(ScannerFlowTest, APaintedTargetMakesTheProgramsProfile) {
   }
 }
 
-TEST_F(ScannerFlowTest, AFileThatIsNoScanKeepsThePage) {
+// A file that is no scan, or none at all, keeps the page; the reason sits below the message.
+TEST_F(ScannerFlowTest, AFileThatIsNoScanKeepsThePageAndSaysWhy) {
   test_support::WriteText(root_ + "/notes.tif", "not an image\n");
   const auto before = test_support::ReadBytes(ColourFolder() + "/ColorSys.ccs");
-  ExpectPagesToTheTargetPage(true);
-  dialogs_.Expect(kScannedTargetPage, [&](DialogDriver& page) {
-    page.Type(kTargetNameEdit, root_ + "/notes.tif");
-    page.Click(dialogs::kIdNext);
-    EXPECT_FALSE(page.Window().Ended());
-    page.PressCancel();
-  });
-  messages_.answers = {platform::Answer::kYes};
-  EXPECT_EQ(Run(), 1);
-  // The image reader's own message, then the page's, then the exit question.
-  std::vector<int> ids;
-  for (const platform::Message& message : messages_.messages) ids.push_back(message.id);
-  EXPECT_EQ(ids, (std::vector<int>{2192, 2193, 2150}));
+  const struct {
+    std::string typed;
+    std::vector<int> ids;  // the image reader's own message first, when it has one
+    std::string detail;
+  } cases[] = {
+      {root_ + "/notes.tif",
+       {2192, 2193, 2150},
+       root_ + "/notes.tif: the image cannot be read as a scan"},
+      {root_ + "/missing.tif", {2193, 2150}, root_ + "/missing.tif: No such file or directory"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    messages_.messages.clear();
+    ExpectPagesToTheTargetPage(true);
+    dialogs_.Expect(kScannedTargetPage, [&](DialogDriver& page) {
+      page.Type(kTargetNameEdit, c.typed);
+      page.Click(dialogs::kIdNext);
+      EXPECT_FALSE(page.Window().Ended());
+      page.PressCancel();
+    });
+    messages_.answers = {platform::Answer::kYes};
+    EXPECT_EQ(Run(), 1);
+    std::vector<int> ids;
+    for (const platform::Message& message : messages_.messages) ids.push_back(message.id);
+    EXPECT_EQ(ids, c.ids);
+    const platform::Message& unsupported = messages_.messages[c.ids.size() - 2];
+    EXPECT_EQ(unsupported.detail, c.detail);
+  }
   EXPECT_EQ(test_support::ReadBytes(ColourFolder() + "/ColorSys.ccs"), before);
 }
 
