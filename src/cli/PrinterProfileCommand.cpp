@@ -14,6 +14,7 @@
 #include "cli/HeaderOptions.h"
 #include "create/CreateProfile.h"
 #include "icc/IccProfile.h"
+#include "output/PrecisePrinter.h"
 #include "output/PrintDCR.h"
 #include "output/SeparationSettings.h"
 #include "platform/FrontEnd.h"
@@ -57,6 +58,9 @@ int PrinterProfile(const Context& context, const Options& options) {
   output::CPrintDCR printer;
   printer.separationSettings = Separation(options);
   printer.gamutCache = options.Value("gamut-cache").value_or(CacheFolder() + "/gamut4.dat");
+  output::PrecisePrinter precise;
+  precise.separationSettings = printer.separationSettings;
+  const bool isPrecise = options.Has("precise");
   const TemporaryFile chartPatches("chart-patches");
   const std::string chartFile = ChartPatchFileFor(measured, chartPatches);
 
@@ -67,10 +71,12 @@ int PrinterProfile(const Context& context, const Options& options) {
   request.colourFolder = context.colourFolder;
   request.measurementPath = chartFile;
   request.createOutputProfile = [&](const std::string& path, icc::IccProfile& created) {
-    const int done = printer.CreateProfile(path, created);
-    if (done != 1 && !printer.MeasurementProblem().empty()) {
-      platform::ShowMessage(measured + ": not a printer chart's measurements: " +
-                                printer.MeasurementProblem(),
+    const int done =
+        isPrecise ? precise.CreateProfile(path, created) : printer.CreateProfile(path, created);
+    const std::string& problem =
+        isPrecise ? precise.MeasurementProblem() : printer.MeasurementProblem();
+    if (done != 1 && !problem.empty()) {
+      platform::ShowMessage(measured + ": not a printer chart's measurements: " + problem,
                             platform::Icon::kExclamation, platform::Buttons::kOk);
     }
     return done;
@@ -90,6 +96,9 @@ const CommandRegistration kPrinterProfile(
          {"ucr-start", true,
           "P  grey level in percent where under-colour removal starts (default 0)"},
          {"ucr-amount", true, "P  strength of under-colour removal in percent (default 8)"},
+         {"precise", false,
+          "fit the measurements smoothly in floating point and write 16-bit tables for every "
+          "intent (no gamut cache)"},
          {"gamut-cache", true, "FILE  the gamut cache (default $XDG_CACHE_HOME/tintara/gamut4.dat)"},
      }),
      PrinterProfile});
