@@ -105,7 +105,7 @@ class InkSearch {
       int n = 0;
       for (int k = 0; k < free_; ++k) {
         const bool pinned = (inks[k] <= 0.0 && gradient[k] > 0.0) ||
-                            (inks[k] >= 1.0 && gradient[k] < 0.0);
+                            (inks[k] >= Upper(k) && gradient[k] < 0.0);
         if (!pinned) active[n++] = k;
       }
       if (n == 0) break;
@@ -126,7 +126,7 @@ class InkSearch {
         }
         Inks trial = inks;
         for (int a = 0; a < n; ++a) {
-          trial[active[a]] = std::clamp(trial[active[a]] + v[a], 0.0, 1.0);
+          trial[active[a]] = std::clamp(trial[active[a]] + v[a], 0.0, Upper(active[a]));
         }
         double rt[4];
         const double trialCost = Residual(trial, rt);
@@ -148,6 +148,7 @@ class InkSearch {
   }
 
  private:
+  double Upper(int ink) const { return ink == 3 ? printer_.BlackLimit() : 1.0; }
   double Residual(const Inks& inks, double (&r)[4]) const {
     const Lab lab = printer_.CmykToLab(inks);
     const double dl = lab[0] - target_[0], da = lab[1] - target_[1], db = lab[2] - target_[2];
@@ -272,6 +273,7 @@ void PrecisePrinter::PrepareSeparation() {
   const int blackInk = 255 - BlackFromCmy(black_, c, m, y);
   ApplyUcr(MakeUcrSettings(separationSettings), c, m, y);
   inkLimit_ = (c + m + y + blackInk) / 255.0;
+  blackLimit_ = blackInk / 255.0;
 }
 
 std::array<double, 3> PrecisePrinter::CmykToLab(const std::array<double, 4>& cmyk) const {
@@ -290,6 +292,7 @@ std::array<double, 4> PrecisePrinter::LabToCmyk(const std::array<double, 3>& lab
                {Inks{0.5, 0.5, 0.5, 0.0}, Inks{0.5, 0.5, 0.5, 0.5}, Inks{0.1, 0.1, 0.1, 0.0},
                 Inks{0.9, 0.9, 0.9, 0.9}},
                full);
+  full[3] = std::min(full[3], blackLimit_);
   const Lab aim = CmykToLab(full);
 
   // Black from the curve over the black-free separation of that colour.

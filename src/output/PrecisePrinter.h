@@ -54,8 +54,10 @@ class PrecisePrinter {
 
   const std::string& MeasurementProblem() const { return measurementProblem_; }
   const std::array<double, 3>& PaperXyz() const { return paper_; }
-  // The largest C + M + Y + K (0..4) the separation uses.
+  // The largest C + M + Y + K (0..4) and the largest K (0..1) the separation uses: those of
+  // the specified separation of full grey.
   double InkLimit() const { return inkLimit_; }
+  double BlackLimit() const { return blackLimit_; }
 
   SeparationSettings separationSettings;
 
@@ -67,6 +69,7 @@ class PrecisePrinter {
   std::array<double, 3> paper_{};
   BlackGeneration black_;
   double inkLimit_ = 4.0;
+  double blackLimit_ = 1.0;
   std::string measurementProblem_;
 };
 
