@@ -1,6 +1,7 @@
 #include "create/pages/FramePages.h"
 
 #include "create/pages/RunPageOf.h"
+#include "output/PrecisePrinter.h"
 #include "output/PrintDCR.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/CreationIds.h"
@@ -123,6 +124,11 @@ void SavePage::Finish() {
   request.measurementPath = state.lastProfileName;
   if (state.deviceKind == DeviceKind::kOutput) {
     request.createOutputProfile = [&state](const std::string& path, icc::IccProfile& profile) {
+      if (state.precisePrinterProfile) {
+        output::PrecisePrinter precise;
+        precise.separationSettings = state.separationSettings;
+        return precise.CreateProfile(path, profile);
+      }
       output::CPrintDCR printer;
       printer.separationSettings = state.separationSettings;
       return printer.CreateProfile(path, profile);
