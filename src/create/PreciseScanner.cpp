@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "fit/LabEncoding.h"
 #include "fit/ParallelFor.h"
 #include "icc/IccResult.h"
 #include "icc/IccSignature.h"
@@ -17,14 +18,6 @@ namespace {
 
 constexpr std::array<double, 3> kD50{96.42, 100.0, 82.49};
 
-std::array<double, 3> XyzToLab(const std::array<double, 3>& xyz) {
-  double f[3];
-  for (int i = 0; i < 3; ++i) {
-    const double t = xyz[i] / kD50[i];
-    f[i] = t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
-  }
-  return {116.0 * f[1] - 16.0, 500.0 * (f[0] - f[1]), 200.0 * (f[1] - f[2])};
-}
 
 double Shape(const PreciseScanner::Curve& curve, double v) {
   return curve.gain * std::pow(std::max(v / 255.0 - curve.offset, 0.0), curve.power);
@@ -80,11 +73,6 @@ bool Solve3(const double (&m)[3][3], const double (&v)[3], double (&x)[3]) {
   return true;
 }
 
-std::uint16_t Word(double value) {
-  if (!(value > 0.0)) return 0;
-  if (value >= 65535.0) return 65535;
-  return static_cast<std::uint16_t>(std::lround(value));
-}
 
 }  // namespace
 
@@ -113,7 +101,7 @@ void PreciseScanner::Fit(const std::vector<Pair>& patches, const std::vector<Pai
   for (const Pair& p : patches) {
     fit::Sample sample;
     for (int c = 0; c < 3; ++c) sample.in[c] = p.rgb[c] / 255.0;
-    const std::array<double, 3> want = XyzToLab(p.xyz), got = MatrixLab(p.rgb);
+    const std::array<double, 3> want = fit::XyzToLab(p.xyz, kD50), got = MatrixLab(p.rgb);
     for (int i = 0; i < 3; ++i) sample.out[i] = want[i] - got[i];
     samples.push_back(sample);
   }
@@ -128,7 +116,7 @@ std::array<double, 3> PreciseScanner::MatrixLab(const std::array<double, 3>& rgb
   for (int o = 0; o < 3; ++o) {
     xyz[o] = std::max(matrix_[o][0] * u[0] + matrix_[o][1] * u[1] + matrix_[o][2] * u[2], 0.0);
   }
-  return XyzToLab(xyz);
+  return fit::XyzToLab(xyz, kD50);
 }
 
 std::array<double, 3> PreciseScanner::Lab(const std::array<double, 3>& rgb) const {
@@ -181,17 +169,15 @@ bool AddPreciseInputTags(const CCreateInputProf& creation, icc::IccProfile& prof
                                           255.0 * ib / (kPoints - 1)};
           const std::array<double, 3> lab = scanner.Lab(rgb);
           std::uint16_t* node = &grid[(static_cast<std::size_t>(line) * kPoints + ib) * 3];
-          node[0] = Word(std::clamp(lab[0], 0.0, 100.0) * 652.80);
-          node[1] = Word((lab[1] + 128.0) * 256.0);
-          node[2] = Word((lab[2] + 128.0) * 256.0);
+          fit::EncodeLab({std::clamp(lab[0], 0.0, 100.0), lab[1], lab[2]}, node);
         }
       },
       [&](int done) { progress.SetPosition(static_cast<std::uint16_t>(done)); });
 
   const std::string description = platform::LoadText(kInputDescriptionText);
   const std::string notice = platform::LoadText(kInputNoticeText);
-  const std::uint16_t identity[3][2] = {{0, 65535}, {0, 65535}, {0, 65535}};
-  const float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const auto& identity = fit::kIdentityCurves;
+  const auto& matrix = fit::kIdentityMatrix;
   bool ok = !description.empty() && !notice.empty();
   ok = ok && profile.SetDescription(static_cast<std::uint32_t>(description.size() + 1),
                                     description.c_str()) == icc::kOk;

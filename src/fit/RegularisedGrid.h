@@ -30,13 +30,6 @@ class RegularisedGrid {
   void Fit(const std::vector<Sample>& samples, double smoothness);
   void Evaluate(const double* in, double* out) const;
 
-  int Inputs() const { return inputs_; }
-  int Points() const { return points_; }
-  int Outputs() const { return outputs_; }
-  std::size_t NodeCount() const { return nodeCount_; }
-  // Node n's output o; the first input varies slowest.
-  double Node(std::size_t n, int o) const { return nodes_[o][n]; }
-
  private:
   struct Corners {
     std::array<std::size_t, 8> node{};

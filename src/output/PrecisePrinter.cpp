@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "fit/LabEncoding.h"
 #include "fit/ParallelFor.h"
 #include "icc/IccProfile.h"
 #include "icc/IccResult.h"
@@ -189,11 +190,6 @@ std::uint8_t InkByteOf(double fraction) {
   return static_cast<std::uint8_t>(std::clamp(fraction * 100.0 * 2.55 + 0.5, 0.0, 255.0));
 }
 
-std::uint16_t Word(double value) {
-  if (!(value > 0.0)) return 0;
-  if (value >= 65535.0) return 65535;
-  return static_cast<std::uint16_t>(std::lround(value));
-}
 
 // The Lab colour of a grid node of a 16-bit Lab input table (L* 0..100 on 0..65280, a* and b*
 // -128..127 on 0..65280, 256 units each).
@@ -205,15 +201,6 @@ Lab NodeLab(int iL, int ia, int ib, int points) {
 
 }  // namespace
 
-std::array<double, 3> XyzToLabD(const std::array<double, 3>& xyz,
-                                const std::array<double, 3>& white) {
-  double f[3];
-  for (int i = 0; i < 3; ++i) {
-    const double t = xyz[i] / white[i];
-    f[i] = t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
-  }
-  return {116.0 * f[1] - 16.0, 500.0 * (f[0] - f[1]), 200.0 * (f[1] - f[2])};
-}
 
 int PrecisePrinter::LoadMeasurements(std::string_view path) {
   CPrintDCR checked;
@@ -281,7 +268,7 @@ std::array<double, 3> PrecisePrinter::CmykToLab(const std::array<double, 4>& cmy
   grid_->Evaluate(cmyk.data(), root);
   std::array<double, 3> xyz;
   for (int i = 0; i < 3; ++i) xyz[i] = std::max(root[i], 0.0) * std::max(root[i], 0.0) * kD50[i];
-  return XyzToLabD(xyz, kD50);
+  return fit::XyzToLab(xyz, kD50);
 }
 
 std::array<double, 4> PrecisePrinter::LabToCmyk(const std::array<double, 3>& lab,
@@ -347,9 +334,7 @@ int PrecisePrinter::CreateProfile(std::string_view path, icc::IccProfile& profil
       inks[3] = static_cast<double>(iK) / (kA2bPoints - 1);
       const Lab lab = CmykToLab(inks);
       std::uint16_t* node = &a2b[(std::size_t{static_cast<std::size_t>(line)} * kA2bPoints + iK) * 3];
-      node[0] = Word(lab[0] * 652.80);
-      node[1] = Word((lab[1] + 128.0) * 256.0);
-      node[2] = Word((lab[2] + 128.0) * 256.0);
+      fit::EncodeLab(lab, node);
     }
   });
 
@@ -367,15 +352,15 @@ int PrecisePrinter::CreateProfile(std::string_view path, icc::IccProfile& profil
           const Inks mapped = LabToCmyk(lab, true);
           const Inks clipped = LabToCmyk(lab, false);
           for (int k = 0; k < 4; ++k) {
-            perceptual[node + k] = Word(mapped[k] * 65535.0);
-            colorimetric[node + k] = Word(clipped[k] * 65535.0);
+            perceptual[node + k] = fit::Word(mapped[k] * 65535.0);
+            colorimetric[node + k] = fit::Word(clipped[k] * 65535.0);
           }
         }
       },
       [&](int done) { progress.SetPosition(static_cast<std::uint16_t>(done)); });
 
-  const std::uint16_t identity[4][2] = {{0, 65535}, {0, 65535}, {0, 65535}, {0, 65535}};
-  const float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const auto& identity = fit::kIdentityCurves;
+  const auto& matrix = fit::kIdentityMatrix;
   const auto fail = [] {
     platform::ShowMessage(kCreationError, platform::Icon::kExclamation, platform::Buttons::kOk);
     return 0;

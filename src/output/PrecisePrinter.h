@@ -73,8 +73,4 @@ class PrecisePrinter {
   std::string measurementProblem_;
 };
 
-// CIE Lab of XYZ relative to a white, in double precision.
-std::array<double, 3> XyzToLabD(const std::array<double, 3>& xyz,
-                                const std::array<double, 3>& white);
-
 }  // namespace output

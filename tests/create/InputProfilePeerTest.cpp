@@ -118,6 +118,18 @@ void WriteTi3(const std::string& path, const std::string& scan, TargetKind kind)
 
 using test_support::ReadText;
 
+// The two targets the system paints, each at its own resolution.
+struct TargetCase {
+  TargetKind kind;
+  const char* name;
+  const char* options;
+  int dpi;
+};
+const TargetCase kTargetCases[] = {
+    {TargetKind::kReflective, "reflective", "", 200},
+    {TargetKind::kTransparency, "transparency", " --transparency", 300},
+};
+
 class ScannerProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -146,19 +158,9 @@ class ScannerProfileTest : public ::testing::Test {
 };
 
 TEST_F(ScannerProfileTest, BothTargetsMakeRegisteredProfilesCloseToTheReference) {
-  struct Case {
-    TargetKind kind;
-    const char* name;
-    const char* options;
-    int dpi;
-  };
-  const Case cases[] = {
-      {TargetKind::kReflective, "reflective", "", 200},
-      {TargetKind::kTransparency, "transparency", " --transparency", 300},
-  };
   std::printf("%-13s %-16s %-9s %8s %8s %8s %8s\n", "target", "profile", "colours", "dE76", "max",
               "dE2000", "max");
-  for (const Case& c : cases) {
+  for (const TargetCase& c : kTargetCases) {
     const std::string scan = root_ + "/" + c.name + ".tif";
     const std::string profile = root_ + "/" + c.name + ".icm";
     ASSERT_EQ(Run("target paint " + scan + c.options + " --dpi " + std::to_string(c.dpi)), 0)
@@ -318,17 +320,7 @@ TEST_F(ScannerProfileTest, HeaderOptionsReachTheProfileAndNoRegisterOnlyWrites) 
 // The precise model on both targets: every patch and the colours between them come back close
 // to their true Lab through Little CMS, in each intent the profile holds, with 16-bit tables.
 TEST_F(ScannerProfileTest, PreciseProfilesOfBothTargets) {
-  struct Case {
-    TargetKind kind;
-    const char* name;
-    const char* options;
-    int dpi;
-  };
-  const Case cases[] = {
-      {TargetKind::kReflective, "reflective", "", 200},
-      {TargetKind::kTransparency, "transparency", " --transparency", 300},
-  };
-  for (const Case& c : cases) {
+  for (const TargetCase& c : kTargetCases) {
     const std::string scan = root_ + "/" + c.name + ".tif";
     const std::string profile = root_ + "/" + c.name + "-precise.icm";
     ASSERT_EQ(Run("target paint " + scan + c.options + " --dpi " + std::to_string(c.dpi)), 0)
