@@ -9,7 +9,7 @@ namespace fit {
 namespace {
 
 constexpr int kMaxIterations = 4000;
-constexpr double kTolerance = 1e-10;  // of the squared preconditioned residual, relative
+constexpr double kTolerance = 1e-16;  // of the squared preconditioned residual, relative
 
 double Dot(const std::vector<double>& a, const std::vector<double>& b) {
   double sum = 0.0;

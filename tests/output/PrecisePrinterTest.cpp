@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -196,6 +198,30 @@ TEST_F(PreciseProfile, BlackGenerationAndInkLimit) {
     const std::size_t dark = (4 * 33 + 16) * 33 + 16;
     EXPECT_GT(Word(defaults, grid + 8 * dark + 6), 0.3 * 65535) << signature;
   }
+}
+
+// The work is shared out to every core: squeezed onto one core the creation makes the same
+// bytes (the creation date aside).
+TEST_F(PreciseProfile, OneCoreMakesTheSameProfile) {
+  if (std::system("command -v taskset >/dev/null 2>&1") != 0) GTEST_SKIP() << "no taskset";
+  // Outside the cache folder, which other test processes tidy.
+  const std::string one = (fs::temp_directory_path() /
+                           ("tintara-precise-one-core-" + std::to_string(::getpid()) + ".icc"))
+                              .string();
+  const std::string log = one + ".log";
+  ASSERT_EQ(RunCommand("taskset -c 0 " + std::string(TINTARA_BIN_DIR) +
+                           "/tintara printer-profile --no-register " + kPrecise + " '" +
+                           ChartMeasurements() + "' '" + one + "'",
+                       log),
+            0)
+      << ReadText(log);
+  std::string made = ReadText(one), shared = ReadText(profile_);
+  ASSERT_EQ(made.size(), shared.size());
+  made.replace(24, 12, 12, '\0');
+  shared.replace(24, 12, 12, '\0');
+  EXPECT_TRUE(made == shared);
+  fs::remove(one);
+  fs::remove(log);
 }
 
 }  // namespace
