@@ -55,7 +55,8 @@ struct DataSet {
 // and as a .ti3 file; every measurement for the evaluation.
 DataSet Prepare(const std::string& name) {
   DataSet set;
-  const test_support::Cgats cgats = test_support::ReadCgats("/usr/share/color/icc/" + name + ".ti3");
+  const test_support::Cgats cgats =
+      test_support::ReadCgats("/usr/share/color/icc/" + name + ".ti3");
   const auto field = [&](const std::string& wanted) {
     const auto at = std::find(cgats.fields.begin(), cgats.fields.end(), wanted);
     return at == cgats.fields.end() ? -1 : static_cast<int>(at - cgats.fields.begin());
@@ -82,7 +83,8 @@ DataSet Prepare(const std::string& name) {
   }
   if (first.size() != chartInks.size()) return {};
 
-  std::string pattern = (fs::temp_directory_path() / ("tintara-bench-" + name + "-XXXXXX")).string();
+  std::string pattern =
+      (fs::temp_directory_path() / ("tintara-bench-" + name + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   set.folder = pattern;
   measure::MeasurementSet it8;
@@ -134,11 +136,11 @@ class Quiet : public platform::FrontEnd {
 void Report(benchmark::State& state, const std::string& profile, const DataSet& set) {
   cmsHPROFILE device = cmsOpenProfileFromFile(profile.c_str(), "r");
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM forward =
-      device == nullptr ? nullptr
-                        : cmsCreateTransform(device, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
-                                             INTENT_ABSOLUTE_COLORIMETRIC,
-                                             cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+  cmsHTRANSFORM forward = device == nullptr
+                              ? nullptr
+                              : cmsCreateTransform(device, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                                   INTENT_ABSOLUTE_COLORIMETRIC,
+                                                   cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
   if (forward == nullptr) {
     state.SkipWithError("Little CMS cannot open the profile");
   } else {
@@ -203,7 +205,8 @@ void BM_Colprof(benchmark::State& state, std::string name) {
   for (auto _ : state) {
     const int status =
         std::system(("colprof -qm -v0 -D bench '" + base + "' >/dev/null 2>&1").c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("colprof failed");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return state.SkipWithError("colprof failed");
   }
   Report(state, base + ".icc", set);
 }
@@ -212,14 +215,19 @@ void BM_Colprof(benchmark::State& state, std::string name) {
 
 int main(int argc, char** argv) {
   for (const char* name : kDataSets) {
-    for (const auto& [label, precise] : {std::pair{"specified", false}, std::pair{"precise", true}}) {
+    for (const auto& [label, precise] :
+         {std::pair{"specified", false}, std::pair{"precise", true}}) {
       benchmark::RegisterBenchmark((std::string("tintara_") + label + "/" + name).c_str(),
                                    BM_Tintara, std::string(name), precise)
-          ->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+          ->Unit(benchmark::kSecond)
+          ->UseRealTime()
+          ->Iterations(1);
     }
     benchmark::RegisterBenchmark((std::string("colprof_qm/") + name).c_str(), BM_Colprof,
                                  std::string(name))
-        ->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(1);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

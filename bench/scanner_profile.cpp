@@ -70,7 +70,8 @@ void ReportAccuracy(benchmark::State& state, const std::string& path) {
       rgb == nullptr ? nullptr
                      : cmsCreateTransform(rgb, TYPE_RGB_8, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, 0);
   if (transform != nullptr) {
-    const targets::TargetPatches patches = targets::DescribeTarget(targets::TargetKind::kReflective);
+    const targets::TargetPatches patches =
+        targets::DescribeTarget(targets::TargetKind::kReflective);
     double sum = 0, most = 0;
     for (const targets::TargetPatch& p : patches) {
       const std::array<std::uint8_t, 3> device = targets::ScanColour(p.x, p.y, p.z);

@@ -99,7 +99,8 @@ const CommandRegistration kPrinterProfile(
          {"precise", false,
           "fit the measurements smoothly in floating point and write 16-bit tables for every "
           "intent (no gamut cache)"},
-         {"gamut-cache", true, "FILE  the gamut cache (default $XDG_CACHE_HOME/tintara/gamut4.dat)"},
+         {"gamut-cache", true,
+          "FILE  the gamut cache (default $XDG_CACHE_HOME/tintara/gamut4.dat)"},
      }),
      PrinterProfile});
 

@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::array<double, 3> kD50{96.42, 100.0, 82.49};
 
-
 double Shape(const PreciseScanner::Curve& curve, double v) {
   return curve.gain * std::pow(std::max(v / 255.0 - curve.offset, 0.0), curve.power);
 }
@@ -56,7 +55,7 @@ PreciseScanner::Curve FitCurve(const std::vector<PreciseScanner::Pair>& greys, i
 
 // Solves the 3 x 3 system m x = v (Cramer's rule); false when it is singular.
 bool Solve3(const double (&m)[3][3], const double (&v)[3], double (&x)[3]) {
-  const auto det = [](const double (&a)[3][3]) {
+  const auto det = [](const double(&a)[3][3]) {
     return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
            a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
@@ -72,7 +71,6 @@ bool Solve3(const double (&m)[3][3], const double (&v)[3], double (&x)[3]) {
   }
   return true;
 }
-
 
 }  // namespace
 
@@ -130,7 +128,7 @@ std::array<double, 3> PreciseScanner::Lab(const std::array<double, 3>& rgb) cons
 
 bool AddPreciseInputTags(const CCreateInputProf& creation, icc::IccProfile& profile) {
   using Scan = CCreateInputProf;
-  const auto pair = [](const std::uint8_t (&rgb)[3], const float (&xyz)[3]) {
+  const auto pair = [](const std::uint8_t(&rgb)[3], const float(&xyz)[3]) {
     PreciseScanner::Pair p;
     for (int i = 0; i < 3; ++i) {
       p.rgb[i] = rgb[i];
@@ -145,13 +143,14 @@ bool AddPreciseInputTags(const CCreateInputProf& creation, icc::IccProfile& prof
     }
   }
   greys.push_back(pair(creation.whiteRgb, creation.mediaWhite));
-  for (int g = 0; g < Scan::kGreys; ++g) greys.push_back(pair(creation.greyRgb[g], creation.greyXyz[g]));
+  for (int g = 0; g < Scan::kGreys; ++g)
+    greys.push_back(pair(creation.greyRgb[g], creation.greyXyz[g]));
   greys.push_back(pair(creation.blackRgb, creation.mediaBlack));
   patches.insert(patches.end(), greys.begin(), greys.end());
 
   platform::ProgressWindow progress(platform::LoadText(kCreatingProfileText), 0,
-                                    PreciseScanner::kTablePoints * PreciseScanner::kTablePoints,
-                                    0, 10);
+                                    PreciseScanner::kTablePoints * PreciseScanner::kTablePoints, 0,
+                                    10);
   progress.Create();
   PreciseScanner scanner;
   scanner.Fit(patches, greys);

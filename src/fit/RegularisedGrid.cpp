@@ -114,9 +114,8 @@ void RegularisedGrid::Apply(const std::vector<Corners>& corners, double smoothne
   }
 }
 
-void RegularisedGrid::Solve(const std::vector<Corners>& corners,
-                            const std::vector<double>& targets, double smoothness,
-                            std::vector<double>& x) const {
+void RegularisedGrid::Solve(const std::vector<Corners>& corners, const std::vector<double>& targets,
+                            double smoothness, std::vector<double>& x) const {
   std::vector<double> b(nodeCount_, 0.0), diagonal(nodeCount_, 0.0);
   for (std::size_t i = 0; i < corners.size(); ++i) {
     const Corners& c = corners[i];

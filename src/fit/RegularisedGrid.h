@@ -16,7 +16,7 @@ inline constexpr int kMaxInputs = 4;
 inline constexpr int kMaxOutputs = 3;
 
 struct Sample {
-  std::array<double, kMaxInputs> in{};    // each within 0..1
+  std::array<double, kMaxInputs> in{};  // each within 0..1
   std::array<double, kMaxOutputs> out{};
 };
 

@@ -1,11 +1,11 @@
 #include "output/PrecisePrinter.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "fit/LabEncoding.h"
 #include "fit/ParallelFor.h"
@@ -105,8 +105,8 @@ class InkSearch {
       int active[4];
       int n = 0;
       for (int k = 0; k < free_; ++k) {
-        const bool pinned = (inks[k] <= 0.0 && gradient[k] > 0.0) ||
-                            (inks[k] >= Upper(k) && gradient[k] < 0.0);
+        const bool pinned =
+            (inks[k] <= 0.0 && gradient[k] > 0.0) || (inks[k] >= Upper(k) && gradient[k] < 0.0);
         if (!pinned) active[n++] = k;
       }
       if (n == 0) break;
@@ -190,17 +190,14 @@ std::uint8_t InkByteOf(double fraction) {
   return static_cast<std::uint8_t>(std::clamp(fraction * 100.0 * 2.55 + 0.5, 0.0, 255.0));
 }
 
-
 // The Lab colour of a grid node of a 16-bit Lab input table (L* 0..100 on 0..65280, a* and b*
 // -128..127 on 0..65280, 256 units each).
 Lab NodeLab(int iL, int ia, int ib, int points) {
   const auto encoded = [points](int i) { return 65535.0 * i / (points - 1); };
-  return {encoded(iL) * 100.0 / 65280.0, encoded(ia) / 256.0 - 128.0,
-          encoded(ib) / 256.0 - 128.0};
+  return {encoded(iL) * 100.0 / 65280.0, encoded(ia) / 256.0 - 128.0, encoded(ib) / 256.0 - 128.0};
 }
 
 }  // namespace
-
 
 int PrecisePrinter::LoadMeasurements(std::string_view path) {
   CPrintDCR checked;
@@ -222,7 +219,7 @@ int PrecisePrinter::LoadMeasurements(std::string_view path) {
                        inks.black / 100.0};
     for (int i = 0; i < 3; ++i) patches[s].xyz[i] = set.GetValue(s, fields[i] - 1);
   }
-  Fit(patches);
+  patches_ = std::move(patches);
   return 1;
 }
 
@@ -292,9 +289,10 @@ std::array<double, 4> PrecisePrinter::LabToCmyk(const std::array<double, 3>& lab
 
   const InkSearch exact(*this, aim, false, false);
   const auto at = [&](double black, Inks& inks) {
-    MinimiseFrom(exact, {Inks{full[0], full[1], full[2], black}, Inks{noBlack[0], noBlack[1],
-                                                                      noBlack[2], black}},
-                 inks);
+    MinimiseFrom(
+        exact,
+        {Inks{full[0], full[1], full[2], black}, Inks{noBlack[0], noBlack[1], noBlack[2], black}},
+        inks);
     return Distance(CmykToLab(inks), aim);
   };
   Inks inks{};
@@ -317,9 +315,10 @@ std::array<double, 4> PrecisePrinter::LabToCmyk(const std::array<double, 3>& lab
 }
 
 int PrecisePrinter::CreateProfile(std::string_view path, icc::IccProfile& profile) {
+  if (LoadMeasurements(path) == 0) return 0;
   platform::ProgressWindow progress(platform::LoadText(kA2bText), 0, 1, 0, 1);
   progress.Create();
-  if (LoadMeasurements(path) == 0) return 0;
+  Fit(patches_);
   progress.SetPosition(1);
 
   // Cyan varies slowest, black fastest.
@@ -333,7 +332,7 @@ int PrecisePrinter::CreateProfile(std::string_view path, icc::IccProfile& profil
     for (int iK = 0; iK < kA2bPoints; ++iK) {
       inks[3] = static_cast<double>(iK) / (kA2bPoints - 1);
       const Lab lab = CmykToLab(inks);
-      std::uint16_t* node = &a2b[(std::size_t{static_cast<std::size_t>(line)} * kA2bPoints + iK) * 3];
+      std::uint16_t* node = &a2b[(static_cast<std::size_t>(line) * kA2bPoints + iK) * 3];
       fit::EncodeLab(lab, node);
     }
   });
@@ -384,10 +383,10 @@ int PrecisePrinter::CreateProfile(std::string_view path, icc::IccProfile& profil
       return fail();
     }
   }
-  if (profile.AddTable(icc::MakeSignature("B2A0"), false, matrix, 3, 2, 4, 2, kB2aPoints,
-                       identity, identity, perceptual.data()) != icc::kOk ||
-      profile.AddTable(icc::MakeSignature("B2A1"), false, matrix, 3, 2, 4, 2, kB2aPoints,
-                       identity, identity, colorimetric.data()) != icc::kOk) {
+  if (profile.AddTable(icc::MakeSignature("B2A0"), false, matrix, 3, 2, 4, 2, kB2aPoints, identity,
+                       identity, perceptual.data()) != icc::kOk ||
+      profile.AddTable(icc::MakeSignature("B2A1"), false, matrix, 3, 2, 4, 2, kB2aPoints, identity,
+                       identity, colorimetric.data()) != icc::kOk) {
     return fail();
   }
   // A notice that cannot be added is not reported, as for input profiles.

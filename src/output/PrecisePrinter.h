@@ -37,7 +37,7 @@ class PrecisePrinter {
   };
 
   // Reads and checks the measurements as the specified printer model does (its messages and
-  // MeasurementProblem), then fits them. 1 on success, 0 on failure.
+  // MeasurementProblem) and pairs them with the chart's inks. 1 on success, 0 on failure.
   int LoadMeasurements(std::string_view path);
   // Fits the patches (measured XYZ and chart inks); paper white is the mean of the patches
   // without ink.

@@ -39,13 +39,15 @@ std::uint16_t Word(const std::string& bytes, std::size_t at) {
 }
 
 // The 16-bit grid of an 'mft2' tag whose curves have two entries each.
-std::size_t GridStart(const std::string& lut) { return 52 + 2 * 2 * lut[8]; }
+std::size_t GridStart(const std::string& lut) {
+  return 52 + 2 * 2 * lut[8];
+}
 
 TEST_F(PreciseProfile, SixteenBitTablesForEveryIntentItHolds) {
   const std::string bytes = ReadText(profile_);
   for (const auto& [signature, in, out, points] :
-       {std::tuple{"A2B0", 4, 3, 33}, std::tuple{"A2B1", 4, 3, 33},
-        std::tuple{"B2A0", 3, 4, 33}, std::tuple{"B2A1", 3, 4, 33}}) {
+       {std::tuple{"A2B0", 4, 3, 33}, std::tuple{"A2B1", 4, 3, 33}, std::tuple{"B2A0", 3, 4, 33},
+        std::tuple{"B2A1", 3, 4, 33}}) {
     const std::string lut = TagData(bytes, signature);
     ASSERT_EQ(lut.substr(0, 4), "mft2") << signature;
     EXPECT_EQ(lut[8], in);
@@ -81,7 +83,8 @@ TEST_F(PreciseProfile, SixteenBitTablesForEveryIntentItHolds) {
   EXPECT_TRUE(cmsIsTag(profile, cmsSigProfileDescriptionTag));
   cmsCloseProfile(profile);
 
-  const std::string dump = CacheFolder() + "/iccdump-" + fs::path(profile_).stem().string() + ".txt";
+  const std::string dump =
+      CacheFolder() + "/iccdump-" + fs::path(profile_).stem().string() + ".txt";
   ASSERT_EQ(RunCommand("iccdump -v3 '" + profile_ + "'", dump), 0) << ReadText(dump);
   EXPECT_EQ(ReadText(dump).find("Warning"), std::string::npos);
   EXPECT_EQ(ReadText(dump).find("Error"), std::string::npos);
@@ -92,14 +95,16 @@ TEST_F(PreciseProfile, SixteenBitTablesForEveryIntentItHolds) {
 TEST_F(PreciseProfile, ArgyllEvaluatesEveryIntent) {
   const std::string log = CacheFolder() + "/xicclu-" + fs::path(profile_).stem().string() + ".txt";
   for (const char* intent : {"p", "r", "a"}) {
-    for (const auto& [direction, colour] : {std::pair{"b", "60 -30 20"}, std::pair{"f", "0.4 0.2 0.1 0.3"}}) {
+    for (const auto& [direction, colour] :
+         {std::pair{"b", "60 -30 20"}, std::pair{"f", "0.4 0.2 0.1 0.3"}}) {
       ASSERT_EQ(RunCommand(std::string("echo ") + colour + " | xicclu -v0 -f" + direction + " -i" +
                                intent + " -pl '" + profile_ + "'",
                            log),
                 0)
           << ReadText(log);
       double v[4] = {-1, -1, -1, -1};
-      const int read = std::sscanf(ReadText(log).c_str(), "%lf %lf %lf %lf", v, v + 1, v + 2, v + 3);
+      const int read =
+          std::sscanf(ReadText(log).c_str(), "%lf %lf %lf %lf", v, v + 1, v + 2, v + 3);
       if (direction == std::string("b")) {
         ASSERT_EQ(read, 4) << ReadText(log);
         for (double ink : v) EXPECT_TRUE(ink >= 0 && ink <= 1) << intent << ": " << ReadText(log);

@@ -39,7 +39,6 @@ constexpr bool kSanitized = false;
 // The separation of the second shared profile: no black at all.
 const std::string kNoBlack = "--k 0 --ucr-amount 0";
 
-
 // The grid of an 8-bit table tag: after the 48-byte head and the input curves.
 const unsigned char* Grid(const std::string& lut) {
   return reinterpret_cast<const unsigned char*>(lut.data()) + 48 + 256 * lut[8];
@@ -54,7 +53,6 @@ class Profiles : public ::testing::Test {
   }
   std::string ours_;
 };
-
 
 TEST_F(Profiles, OpensInLittleCmsAndDumpsCleanly) {
   const std::string dump = CacheFolder() + "/iccdump-" + fs::path(ours_).stem().string() + ".txt";
@@ -269,23 +267,26 @@ TEST(PrinterProfileCommand, RefusedMeasurementsLeaveTheExistingProfile) {
       {MeasurementText(928, "LAB_L LAB_A LAB_B"), "no XYZ_X field"},
       {MeasurementText(928, "XYZ_X XYZ_Y LAB_B"), "no XYZ_Z field"},
   };
-  for (const Case& c : cases) {
-    const std::string measured = (folder / "bad.txt").string();
-    test_support::WriteText(measured, c.measurements);
-    test_support::WriteText(out, previous);
-    const std::string log = (folder / "log").string();
-    EXPECT_EQ(RunCommand(std::string(TINTARA_BIN_DIR) + "/tintara printer-profile --no-register " +
-                             measured + " " + out,
-                         log),
-              1)
-        << c.says;
-    EXPECT_NE(ReadText(log).find(measured + ": not a printer chart's measurements: " + c.says),
-              std::string::npos)
-        << ReadText(log);
-    EXPECT_EQ(ReadText(out), previous) << c.says;
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3)
-        << "only the profile, the measurements and the log";
-  }
+  // The precise model reads and refuses measurements as the specified one does.
+  for (const Case& c : cases)
+    for (const char* model : {"", " --precise"}) {
+      const std::string measured = (folder / "bad.txt").string();
+      test_support::WriteText(measured, c.measurements);
+      test_support::WriteText(out, previous);
+      const std::string log = (folder / "log").string();
+      EXPECT_EQ(
+          RunCommand(std::string(TINTARA_BIN_DIR) + "/tintara printer-profile --no-register " +
+                         measured + " " + out + model,
+                     log),
+          1)
+          << c.says << model;
+      EXPECT_NE(ReadText(log).find(measured + ": not a printer chart's measurements: " + c.says),
+                std::string::npos)
+          << ReadText(log);
+      EXPECT_EQ(ReadText(out), previous) << c.says;
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3)
+          << "only the profile, the measurements and the log";
+    }
   fs::remove_all(folder);
 }
 

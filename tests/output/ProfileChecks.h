@@ -117,9 +117,10 @@ inline Errors RoundTripErrors(const std::string& profile,
   cmsCIEXYZ white = *cmsD50_XYZ();
   if (intent != INTENT_ABSOLUTE_COLORIMETRIC) {
     cmsHPROFILE opened = cmsOpenProfileFromFile(profile.c_str(), "r");
-    const auto* tag = opened == nullptr ? nullptr
-                                        : static_cast<const cmsCIEXYZ*>(
-                                              cmsReadTag(opened, cmsSigMediaWhitePointTag));
+    const auto* tag =
+        opened == nullptr
+            ? nullptr
+            : static_cast<const cmsCIEXYZ*>(cmsReadTag(opened, cmsSigMediaWhitePointTag));
     if (tag != nullptr) white = *tag;
     if (opened != nullptr) cmsCloseProfile(opened);
   }

@@ -283,8 +283,8 @@ DialogTemplate SeparationPage() {
   c.push_back(Edit(kUcrStartEdit, 240, 93, 45, dialogs::kNumber));
   c.push_back(Label(157, 111, 80, "Amount(%):"));
   c.push_back(Edit(kUcrAmountEdit, 240, 109, 45, dialogs::kNumber));
-  c.push_back(Control(kPreciseCheck, ControlKind::kCheckBox, 157, 130, 60, "Precise",
-                      dialogs::kGroup, 9));
+  c.push_back(
+      Control(kPreciseCheck, ControlKind::kCheckBox, 157, 130, 60, "Precise", dialogs::kGroup, 9));
   AddButtonRow(page);
   return page;
 }

@@ -240,7 +240,8 @@ TEST_F(PrinterFlowTest, AgreeingFilesAreMergedIntoTheProgramsProfile) {
                                                                      "12"},
                                                                     root_);
   ASSERT_EQ(made.exit, 0) << made.err;
-  ExpectSameButTheDate(test_support::ReadBytes(saved), test_support::ReadBytes(root_ + "/program.icm"));
+  ExpectSameButTheDate(test_support::ReadBytes(saved),
+                       test_support::ReadBytes(root_ + "/program.icm"));
 }
 
 // "Precise" starts unchecked; checked, Finish makes what printer-profile --precise makes, under
@@ -272,9 +273,9 @@ TEST_F(PrinterFlowTest, PreciseMakesTheProgramsPreciseProfile) {
   EXPECT_EQ(phases, (std::vector<std::string>{platform::LoadText(2208), platform::LoadText(2207)}));
 
   const test_support::ProgramResult made = test_support::RunProgram(
-      {TINTARA_BIN_DIR "/tintara", "printer-profile", root_ + "/merged.txt",
-       root_ + "/program.icm", "--colour-folder", ColourFolder(), "--no-register",
-       "--manufacturer", "PRNT", "--intent", "saturation", "--precise"},
+      {TINTARA_BIN_DIR "/tintara", "printer-profile", root_ + "/merged.txt", root_ + "/program.icm",
+       "--colour-folder", ColourFolder(), "--no-register", "--manufacturer", "PRNT", "--intent",
+       "saturation", "--precise"},
       root_);
   ASSERT_EQ(made.exit, 0) << made.err;
   ExpectSameButTheDate(test_support::ReadBytes(saved), test_support::ReadBytes(root_ + "/program.icm"));
