@@ -161,7 +161,7 @@ void RegularisedGrid::Solve(const std::vector<Corners>& corners, const std::vect
 
 void RegularisedGrid::Fit(const std::vector<Sample>& samples, double smoothness) {
   if (points_ > 3) {
-    // Start from the fit of the grid with half the node spacing count; the penalty of a smooth
+    // Start from the fit of a grid of about half the nodes per axis; the penalty of a smooth
     // function scales with the node spacing to the power 4 - inputs.
     RegularisedGrid coarse(inputs_, (points_ - 1) / 2 + 1, outputs_);
     coarse.Fit(samples, smoothness * std::pow(2.0, inputs_ - 4));

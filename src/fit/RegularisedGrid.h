@@ -22,7 +22,7 @@ struct Sample {
 
 class RegularisedGrid {
  public:
-  // `points` nodes per axis, 2^k + 1 (the coarse-to-fine solve halves it).
+  // `points` nodes per axis, at least 2.
   RegularisedGrid(int inputs, int points, int outputs);
 
   // Fits the nodes: minimises the squared errors at the samples plus smoothness times the

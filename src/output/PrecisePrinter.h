@@ -25,7 +25,7 @@ namespace output {
 
 class PrecisePrinter {
  public:
-  static constexpr int kFitPoints = 17;
+  static constexpr int kFitPoints = 13;
   static constexpr int kA2bPoints = 33;
   static constexpr int kB2aPoints = 33;
   // Of the squared second differences of the fit's nodes against its squared errors.
