@@ -1,8 +1,8 @@
 // tintara printer-profile: creates an output device profile from the 928 measured chart
-// patches of an IT8.7/3 file, or of any CGATS file that measures them by their ink values. The header is set up as the header information page does, the
-// separation from the options (the separation page's fields), then the printer model builds
-// the tables with its progress on stderr, and the profile is saved and registered as the
-// creation frame's Finish does.
+// patches of an IT8.7/3 file, or of any CGATS file that measures them by their ink values. The
+// header is set up as the header information page does, the separation from the options (the
+// separation page's fields), then the printer model builds the tables with its progress on stderr,
+// and the profile is saved and registered as the creation frame's Finish does.
 
 #include <cstdint>
 #include <stdexcept>
@@ -58,8 +58,10 @@ int PrinterProfile(const Context& context, const Options& options) {
   output::CPrintDCR printer;
   printer.separationSettings = Separation(options);
   printer.gamutCache = options.Value("gamut-cache").value_or(CacheFolder() + "/gamut4.dat");
+  printer.threads = Threads(options);
   output::PrecisePrinter precise;
   precise.separationSettings = printer.separationSettings;
+  precise.threads = printer.threads;
   const bool isPrecise = options.Has("precise");
   const TemporaryFile chartPatches("chart-patches");
   const std::string chartFile = ChartPatchFileFor(measured, chartPatches);
@@ -101,6 +103,7 @@ const CommandRegistration kPrinterProfile(
           "intent (no gamut cache)"},
          {"gamut-cache", true,
           "FILE  the gamut cache (default $XDG_CACHE_HOME/tintara/gamut4.dat)"},
+         {"threads", true, "N  threads computing the gamut and the tables (default: one per core)"},
      }),
      PrinterProfile});
 

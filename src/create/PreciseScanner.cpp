@@ -7,11 +7,11 @@
 #include <string>
 
 #include "fit/LabEncoding.h"
-#include "fit/ParallelFor.h"
 #include "icc/IccResult.h"
 #include "icc/IccSignature.h"
 #include "platform/FrontEnd.h"
 #include "platform/ProgressWindow.h"
+#include "resources/StringTable.h"
 
 namespace create {
 namespace {
@@ -148,7 +148,7 @@ bool AddPreciseInputTags(const CCreateInputProf& creation, icc::IccProfile& prof
   greys.push_back(pair(creation.blackRgb, creation.mediaBlack));
   patches.insert(patches.end(), greys.begin(), greys.end());
 
-  platform::ProgressWindow progress(platform::LoadText(kCreatingProfileText), 0,
+  platform::ProgressWindow progress(platform::LoadText(resources::kCreatingProfileText), 0,
                                     PreciseScanner::kTablePoints * PreciseScanner::kTablePoints, 0,
                                     10);
   progress.Create();
@@ -159,22 +159,20 @@ bool AddPreciseInputTags(const CCreateInputProf& creation, icc::IccProfile& prof
   // -128..127 on 0..65280.
   constexpr int kPoints = PreciseScanner::kTablePoints;
   std::vector<std::uint16_t> grid(std::size_t{kPoints} * kPoints * kPoints * 3);
-  fit::ParallelFor(
-      kPoints * kPoints,
-      [&](int line) {
-        for (int ib = 0; ib < kPoints; ++ib) {
-          const std::array<double, 3> rgb{255.0 * (line / kPoints) / (kPoints - 1),
-                                          255.0 * (line % kPoints) / (kPoints - 1),
-                                          255.0 * ib / (kPoints - 1)};
-          const std::array<double, 3> lab = scanner.Lab(rgb);
-          std::uint16_t* node = &grid[(static_cast<std::size_t>(line) * kPoints + ib) * 3];
-          fit::EncodeLab({std::clamp(lab[0], 0.0, 100.0), lab[1], lab[2]}, node);
-        }
-      },
-      [&](int done) { progress.SetPosition(static_cast<std::uint16_t>(done)); });
+  std::uint16_t* node = grid.data();
+  for (int line = 0; line < kPoints * kPoints; ++line) {
+    for (int ib = 0; ib < kPoints; ++ib, node += 3) {
+      const std::array<double, 3> rgb{255.0 * (line / kPoints) / (kPoints - 1),
+                                      255.0 * (line % kPoints) / (kPoints - 1),
+                                      255.0 * ib / (kPoints - 1)};
+      const std::array<double, 3> lab = scanner.Lab(rgb);
+      fit::EncodeLab({std::clamp(lab[0], 0.0, 100.0), lab[1], lab[2]}, node);
+    }
+    progress.SetPosition(static_cast<std::uint16_t>(line + 1));
+  }
 
-  const std::string description = platform::LoadText(kInputDescriptionText);
-  const std::string notice = platform::LoadText(kInputNoticeText);
+  const std::string description = platform::LoadText(resources::kInputProfileDescription);
+  const std::string notice = platform::LoadText(resources::kInputProfileCopyright);
   const auto& identity = fit::kIdentityCurves;
   const auto& matrix = fit::kIdentityMatrix;
   bool ok = !description.empty() && !notice.empty();
@@ -191,7 +189,7 @@ bool AddPreciseInputTags(const CCreateInputProf& creation, icc::IccProfile& prof
   }
   progress.Destroy();
   if (!ok) {
-    platform::ShowMessage(kInputProfileFailed);
+    platform::ShowMessage(resources::kCreateInputProfileFailed);
     return false;
   }
   // A notice that cannot be added is not reported.

@@ -309,7 +309,7 @@ class TiffReader : public ImageReader {
       const unsigned slots = static_cast<unsigned>(
           std::min<std::size_t>(kPrefetchBytes / chunkBytes, std::size_t{2} * threads_));
       prefetcher_ = std::make_unique<ChunkPrefetcher>(
-          path_, chunks, chunkBytes, slots, std::min({threads_, slots, kCodecThreads}),
+          path_, chunks, chunkBytes, slots, std::min(threads_, slots),
           [this](const TiffHandle& handle, uint32_t index, uint8_t* bytes,
                  std::vector<uint8_t>& scratch) {
             DecodeChunk(handle, index * chunkRows_, bytes, scratch);
@@ -468,8 +468,6 @@ class TiffReader : public ImageReader {
   static constexpr uint64_t kLargestChunk = uint64_t{1} << 30;
   // Memory for chunks decoded ahead.
   static constexpr std::size_t kPrefetchBytes = 8 << 20;
-  // A few decoding threads keep ahead of the conversion; each more only costs memory.
-  static constexpr unsigned kCodecThreads = 4;
 
   std::string path_;
   TiffHandle tiff_;
@@ -488,12 +486,13 @@ class TiffReader : public ImageReader {
   const uint8_t* chunk_ = nullptr;  // rows chunkFirst_ .. chunkFirst_ + chunkRows_ - 1
   std::vector<uint8_t> own_;        // the chunk when this thread decodes it
   std::vector<uint8_t> scratch_;    // one strip of a plane, or one tile
-  std::unique_ptr<ChunkPrefetcher> prefetcher_;
   unsigned threads_ = 1;
   std::vector<uint16_t> samples_;
   uint32_t chunkFirst_ = 0;
   uint32_t chunkRows_ = 1;
   uint32_t nextRow_ = 0;
+  // Last, so that it goes first: its threads read the fields above until it has joined them.
+  std::unique_ptr<ChunkPrefetcher> prefetcher_;
 };
 
 }  // namespace

@@ -3,36 +3,33 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <utility>
 
 #include "fit/LabEncoding.h"
-#include "fit/ParallelFor.h"
 #include "icc/IccProfile.h"
 #include "icc/IccResult.h"
 #include "icc/IccSignature.h"
 #include "image/SamplePatches.h"
 #include "measure/MeasurementSet.h"
+#include "output/ParallelRows.h"
 #include "output/PrintDCR.h"
 #include "platform/FrontEnd.h"
 #include "platform/ProgressWindow.h"
+#include "resources/StringTable.h"
 
 namespace output {
 namespace {
 
-constexpr int kDescriptionText = 2198;
-constexpr int kCreationError = 2197;
-constexpr int kB2aText = 2207;
-constexpr int kA2bText = 2208;
-constexpr const char* kNotice = "Copyright (c) Tintara. Output device profile created by Tintara.";
 
 constexpr std::array<double, 3> kD50{0.9642, 1.0, 0.8249};
 // How much more a hue error weighs than a lightness or chroma error when "B2A0" maps a colour
 // the printer cannot reach.
 constexpr double kHueWeight = 4.0;
-// A colour counts as reached at this distance (CIE76) from its target.
+// A colour counts as reached at this distance (CIE76) from its target; the gamut tag counts
+// the colours within kInGamut of a reproducible one.
 constexpr double kReached = 0.2;
+constexpr double kInGamut = 1.0;
 // The ink sum beyond the limit weighs as this many Lab units per unit of ink.
 constexpr double kInkPenalty = 100.0;
 
@@ -173,6 +170,11 @@ class InkSearch {
   double hue_[2] = {};
 };
 
+// Where the searches over all four inks start.
+const std::initializer_list<Inks> kFourInkStarts = {
+    Inks{0.5, 0.5, 0.5, 0.0}, Inks{0.5, 0.5, 0.5, 0.5}, Inks{0.1, 0.1, 0.1, 0.0},
+    Inks{0.9, 0.9, 0.9, 0.9}};
+
 // The best of several starts.
 double MinimiseFrom(const InkSearch& search, std::initializer_list<Inks> starts, Inks& best) {
   double bestCost = std::numeric_limits<double>::infinity();
@@ -272,10 +274,7 @@ std::array<double, 4> PrecisePrinter::LabToCmyk(const std::array<double, 3>& lab
                                                 bool hueKept) const {
   // The reproducible colour to aim at: the nearest the four inks reach.
   Inks full{};
-  MinimiseFrom(InkSearch(*this, lab, hueKept, true),
-               {Inks{0.5, 0.5, 0.5, 0.0}, Inks{0.5, 0.5, 0.5, 0.5}, Inks{0.1, 0.1, 0.1, 0.0},
-                Inks{0.9, 0.9, 0.9, 0.9}},
-               full);
+  MinimiseFrom(InkSearch(*this, lab, hueKept, true), kFourInkStarts, full);
   full[3] = std::min(full[3], blackLimit_);
   const Lab aim = CmykToLab(full);
 
@@ -314,35 +313,47 @@ std::array<double, 4> PrecisePrinter::LabToCmyk(const std::array<double, 3>& lab
   return reached;
 }
 
+bool PrecisePrinter::Reaches(const std::array<double, 3>& lab) const {
+  Inks inks{};
+  MinimiseFrom(InkSearch(*this, lab, false, true), kFourInkStarts, inks);
+  return Distance(CmykToLab(inks), lab) <= kInGamut;
+}
+
 int PrecisePrinter::CreateProfile(std::string_view path, icc::IccProfile& profile) {
   if (LoadMeasurements(path) == 0) return 0;
-  platform::ProgressWindow progress(platform::LoadText(kA2bText), 0, 1, 0, 1);
+  platform::ProgressWindow progress(platform::LoadText(resources::kCreatingCmykToLabText), 0,
+                                    kA2bPoints * kA2bPoints, 0, 20);
   progress.Create();
   Fit(patches_);
-  progress.SetPosition(1);
 
-  // Cyan varies slowest, black fastest.
-  constexpr int kA2bLines = kA2bPoints * kA2bPoints * kA2bPoints;
-  std::vector<std::uint16_t> a2b(std::size_t{kA2bLines} * kA2bPoints * 3);
-  fit::ParallelFor(kA2bLines, [&](int line) {
-    Inks inks{};
-    for (int k = 0, rest = line; k < 3; ++k, rest /= kA2bPoints) {
-      inks[2 - k] = static_cast<double>(rest % kA2bPoints) / (kA2bPoints - 1);
-    }
-    for (int iK = 0; iK < kA2bPoints; ++iK) {
-      inks[3] = static_cast<double>(iK) / (kA2bPoints - 1);
-      const Lab lab = CmykToLab(inks);
-      std::uint16_t* node = &a2b[(static_cast<std::size_t>(line) * kA2bPoints + iK) * 3];
-      fit::EncodeLab(lab, node);
-    }
-  });
+  // Cyan varies slowest, black fastest; one row a (C, M) pair.
+  constexpr std::size_t kA2bRow = std::size_t{kA2bPoints} * kA2bPoints * 3;
+  std::vector<std::uint16_t> a2b(kA2bRow * kA2bPoints * kA2bPoints);
+  ForEachRow(
+      kA2bPoints * kA2bPoints, threads,
+      [&](int row) {
+        Inks inks{static_cast<double>(row / kA2bPoints) / (kA2bPoints - 1),
+                  static_cast<double>(row % kA2bPoints) / (kA2bPoints - 1), 0.0, 0.0};
+        std::uint16_t* node = &a2b[row * kA2bRow];
+        for (int iY = 0; iY < kA2bPoints; ++iY) {
+          inks[2] = static_cast<double>(iY) / (kA2bPoints - 1);
+          for (int iK = 0; iK < kA2bPoints; ++iK, node += 3) {
+            inks[3] = static_cast<double>(iK) / (kA2bPoints - 1);
+            fit::EncodeLab(CmykToLab(inks), node);
+          }
+        }
+      },
+      [&](int row) { progress.SetPosition(static_cast<std::uint16_t>(row + 1)); });
 
+  // One line an (L, a) pair; the gamut tag's nodes follow the table's.
   constexpr int kLines = kB2aPoints * kB2aPoints;
   constexpr std::size_t kNodes = std::size_t{kLines} * kB2aPoints;
+  constexpr int kGamutPoints = 33;
   std::vector<std::uint16_t> perceptual(kNodes * 4), colorimetric(kNodes * 4);
-  progress.Change(platform::LoadText(kB2aText), 0, kLines, 0, 50);
-  fit::ParallelFor(
-      kLines,
+  std::vector<std::uint8_t> gamut(std::size_t{kGamutPoints} * kGamutPoints * kGamutPoints);
+  progress.Change(platform::LoadText(resources::kCreatingLabToCmykText), 0, kLines, 0, 50);
+  ForEachRow(
+      kLines, threads,
       [&](int line) {
         const int iL = line / kB2aPoints, ia = line % kB2aPoints;
         for (int ib = 0; ib < kB2aPoints; ++ib) {
@@ -355,43 +366,67 @@ int PrecisePrinter::CreateProfile(std::string_view path, icc::IccProfile& profil
             colorimetric[node + k] = fit::Word(clipped[k] * 65535.0);
           }
         }
+        // The gamut tag's grid over Lab bytes (L* = byte / 2.55, a* and b* = byte - 128): 0
+        // where the printer reaches the colour, 255 where it does not.
+        if (iL >= kGamutPoints || ia >= kGamutPoints) return;
+        constexpr double kByte = 255.0 / (kGamutPoints - 1);
+        for (int ib = 0; ib < kGamutPoints; ++ib) {
+          const Lab lab{iL * kByte / 2.55, ia * kByte - 128.0, ib * kByte - 128.0};
+          gamut[(iL * kGamutPoints + ia) * kGamutPoints + ib] = Reaches(lab) ? 0 : 255;
+        }
       },
-      [&](int done) { progress.SetPosition(static_cast<std::uint16_t>(done)); });
+      [&](int line) { progress.SetPosition(static_cast<std::uint16_t>(line + 1)); });
 
   const auto& identity = fit::kIdentityCurves;
   const auto& matrix = fit::kIdentityMatrix;
   const auto fail = [] {
-    platform::ShowMessage(kCreationError, platform::Icon::kExclamation, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kCreateOutputProfileFailed, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
     return 0;
   };
-  const std::string description = platform::LoadText(kDescriptionText);
-  if (description.empty()) return fail();
+  const std::string description = platform::LoadText(resources::kOutputProfileDescription);
+  const std::string notice = platform::LoadText(resources::kOutputProfileCopyright);
+  if (description.empty() || notice.empty()) return fail();
   if (profile.SetDescription(static_cast<std::uint32_t>(description.size() + 1),
                              description.c_str()) != icc::kOk) {
     return fail();
   }
   profile.SetHeaderIlluminant(static_cast<float>(kD50[0]), static_cast<float>(kD50[1]),
                               static_cast<float>(kD50[2]));
+  // The tables are relative to the paper, which is therefore the media white.
   if (profile.AddXyz(icc::MakeSignature("wtpt"), static_cast<float>(paper_[0] / 100.0),
                      static_cast<float>(paper_[1] / 100.0),
                      static_cast<float>(paper_[2] / 100.0)) != icc::kOk) {
     return fail();
   }
-  for (const char* signature : {"A2B0", "A2B1"}) {
-    if (profile.AddTable(icc::MakeSignature(signature), false, matrix, 4, 2, 3, 2, kA2bPoints,
-                         identity, identity, a2b.data()) != icc::kOk) {
-      return fail();
-    }
-  }
-  if (profile.AddTable(icc::MakeSignature("B2A0"), false, matrix, 3, 2, 4, 2, kB2aPoints, identity,
+  if (profile.AddTable(icc::MakeSignature("A2B0"), false, matrix, 4, 2, 3, 2, kA2bPoints, identity,
+                       identity, a2b.data()) != icc::kOk ||
+      profile.AddTable(icc::MakeSignature("B2A0"), false, matrix, 3, 2, 4, 2, kB2aPoints, identity,
                        identity, perceptual.data()) != icc::kOk ||
       profile.AddTable(icc::MakeSignature("B2A1"), false, matrix, 3, 2, 4, 2, kB2aPoints, identity,
                        identity, colorimetric.data()) != icc::kOk) {
     return fail();
   }
-  // A notice that cannot be added is not reported, as for input profiles.
-  profile.AddText(icc::MakeSignature("cprt"), static_cast<std::uint32_t>(std::strlen(kNotice) + 1),
-                  kNotice);
+  // Every intent's device-to-Lab table is the fit; saturation separates as perceptual. The file
+  // stores each shared table once.
+  for (const auto& [signature, existing] :
+       {std::pair{"A2B1", "A2B0"}, std::pair{"A2B2", "A2B0"}, std::pair{"B2A2", "B2A0"}}) {
+    if (profile.ShareTag(icc::MakeSignature(signature), icc::MakeSignature(existing)) !=
+        icc::kOk) {
+      return fail();
+    }
+  }
+  std::uint8_t byteCurves[3][256];
+  for (auto& curve : byteCurves) {
+    for (int i = 0; i < 256; ++i) curve[i] = static_cast<std::uint8_t>(i);
+  }
+  if (profile.AddTable(icc::MakeSignature("gamt"), true, matrix, 3, 256, 1, 256, kGamutPoints,
+                       byteCurves, byteCurves, gamut.data()) != icc::kOk) {
+    return fail();
+  }
+  // As for the other profiles, a notice that cannot be added is not reported.
+  profile.AddText(icc::MakeSignature("cprt"), static_cast<std::uint32_t>(notice.size() + 1),
+                  notice.c_str());
   progress.Destroy();
   return 1;
 }

@@ -48,8 +48,12 @@ class PrecisePrinter {
   // cannot reach to the nearest one of equal hue, otherwise to the nearest one.
   std::array<double, 4> LabToCmyk(const std::array<double, 3>& lab, bool hueKept) const;
 
-  // Loads, fits and adds the description, 'wtpt', 'cprt', "A2B0", "A2B1", "B2A0" and "B2A1" to
-  // the profile, with the same progress texts and failure messages as the specified creation.
+  // Whether the printer reaches the colour (within 1 CIE76 unit).
+  bool Reaches(const std::array<double, 3>& lab) const;
+
+  // Loads, fits and adds the description, 'wtpt', 'cprt', the tables of all three intents and
+  // 'gamt' to the profile, with the progress texts and failure messages of the specified
+  // creation.
   int CreateProfile(std::string_view path, icc::IccProfile& profile);
 
   const std::string& MeasurementProblem() const { return measurementProblem_; }
@@ -60,6 +64,8 @@ class PrecisePrinter {
   double BlackLimit() const { return blackLimit_; }
 
   SeparationSettings separationSettings;
+  // Threads computing the tables (0: one per core); any number gives the same bytes.
+  unsigned threads = 0;
 
  private:
   void PrepareSeparation();

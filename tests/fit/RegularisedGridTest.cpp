@@ -1,14 +1,12 @@
 // The regularised grid: a function whose second differences vanish is fitted exactly whatever
 // the smoothness, between the samples too; smoothness trades the samples' noise for a smooth
-// surface; every work item runs once.
+// surface.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <vector>
 
-#include "fit/ParallelFor.h"
 #include "fit/RegularisedGrid.h"
 
 namespace {
@@ -77,15 +75,6 @@ TEST(RegularisedGrid, SmoothnessAveragesNoiseAway) {
   };
   EXPECT_LT(worst(100.0), 0.5);
   EXPECT_GT(worst(1e-4), 0.5);
-}
-
-TEST(ParallelFor, RunsEveryItemOnceAndReportsTheEnd) {
-  std::vector<std::atomic<int>> runs(1000);
-  int lastDone = -1;
-  fit::ParallelFor(
-      1000, [&](int i) { ++runs[i]; }, [&](int done) { lastDone = done; });
-  for (const auto& count : runs) ASSERT_EQ(count.load(), 1);
-  EXPECT_EQ(lastDone, 1000);
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ std::size_t GridStart(const std::string& lut) {
 TEST_F(PreciseProfile, SixteenBitTablesForEveryIntentItHolds) {
   const std::string bytes = ReadText(profile_);
   for (const auto& [signature, in, out, points] :
-       {std::tuple{"A2B0", 4, 3, 33}, std::tuple{"A2B1", 4, 3, 33}, std::tuple{"B2A0", 3, 4, 33},
-        std::tuple{"B2A1", 3, 4, 33}}) {
+       {std::tuple{"A2B0", 4, 3, 33}, std::tuple{"A2B1", 4, 3, 33}, std::tuple{"A2B2", 4, 3, 33},
+        std::tuple{"B2A0", 3, 4, 33}, std::tuple{"B2A1", 3, 4, 33},
+        std::tuple{"B2A2", 3, 4, 33}}) {
     const std::string lut = TagData(bytes, signature);
     ASSERT_EQ(lut.substr(0, 4), "mft2") << signature;
     EXPECT_EQ(lut[8], in);
@@ -61,7 +62,8 @@ TEST_F(PreciseProfile, SixteenBitTablesForEveryIntentItHolds) {
   cmsHPROFILE profile = cmsOpenProfileFromFile(profile_.c_str(), "r");
   ASSERT_NE(profile, nullptr);
   EXPECT_EQ(cmsGetDeviceClass(profile), cmsSigOutputClass);
-  for (cmsUInt32Number intent : {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC}) {
+  for (cmsUInt32Number intent :
+       {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC, INTENT_SATURATION}) {
     EXPECT_TRUE(cmsIsIntentSupported(profile, intent, LCMS_USED_AS_INPUT)) << intent;
     EXPECT_TRUE(cmsIsIntentSupported(profile, intent, LCMS_USED_AS_OUTPUT)) << intent;
   }
@@ -80,6 +82,7 @@ TEST_F(PreciseProfile, SixteenBitTablesForEveryIntentItHolds) {
   EXPECT_NEAR(white->Y, paper[1] / blanks, 0.01);
   EXPECT_NEAR(white->Z, paper[2] / blanks, 0.01);
   EXPECT_TRUE(cmsIsTag(profile, cmsSigCopyrightTag));
+  EXPECT_TRUE(cmsIsTag(profile, cmsSigGamutTag));
   EXPECT_TRUE(cmsIsTag(profile, cmsSigProfileDescriptionTag));
   cmsCloseProfile(profile);
 
@@ -205,18 +208,17 @@ TEST_F(PreciseProfile, BlackGenerationAndInkLimit) {
   }
 }
 
-// The work is shared out to every core: squeezed onto one core the creation makes the same
-// bytes (the creation date aside).
-TEST_F(PreciseProfile, OneCoreMakesTheSameProfile) {
-  if (std::system("command -v taskset >/dev/null 2>&1") != 0) GTEST_SKIP() << "no taskset";
+// The work is shared out to every core: on one thread the creation makes the same bytes (the
+// creation date aside).
+TEST_F(PreciseProfile, OneThreadMakesTheSameProfile) {
   // Outside the cache folder, which other test processes tidy.
   const std::string one = (fs::temp_directory_path() /
-                           ("tintara-precise-one-core-" + std::to_string(::getpid()) + ".icc"))
+                           ("tintara-precise-one-thread-" + std::to_string(::getpid()) + ".icc"))
                               .string();
   const std::string log = one + ".log";
-  ASSERT_EQ(RunCommand("taskset -c 0 " + std::string(TINTARA_BIN_DIR) +
-                           "/tintara printer-profile --no-register " + kPrecise + " '" +
-                           ChartMeasurements() + "' '" + one + "'",
+  ASSERT_EQ(RunCommand(std::string(TINTARA_BIN_DIR) +
+                           "/tintara printer-profile --no-register --threads 1 " + kPrecise +
+                           " '" + ChartMeasurements() + "' '" + one + "'",
                        log),
             0)
       << ReadText(log);
