@@ -1,9 +1,9 @@
 #pragma once
 // The precise printer profile: a smooth regularised fit of all 928 measured chart patches from
 // CMYK to the square roots of XYZ relative to the paper (in which inks mix nearly linearly),
-// in double precision, written as 16-bit tables. "A2B0" and "A2B1" sample the fit as Lab;
-// "B2A0" and "B2A1" invert it numerically with the black
-// generation of the separation settings and the ink limit that they imply. Colours the printer
+// in double precision, written as 16-bit tables. "A2B0" (shared by all intents) samples the fit
+// as Lab; "B2A0" (shared with saturation) and "B2A1" invert it numerically with the black
+// generation of the separation settings and the ink limits that they imply. Colours the printer
 // cannot reach go to the nearest reproducible colour of the same hue ("B2A0") or the nearest
 // reproducible colour ("B2A1").
 
