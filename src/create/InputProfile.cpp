@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "create/PreciseScanner.h"
 #include "image/TargetScanImage.h"
 #include "measure/ReferenceData.h"
 #include "platform/Exception.h"
@@ -306,10 +307,14 @@ bool CCreateInputProf::AddTags(icc::IccProfile& profile) {
 }
 
 InputProfileStatus CreateInputProfile(std::string_view targetPath, std::string_view colourFolder,
-                                      icc::IccProfile& profile) {
+                                      icc::IccProfile& profile, bool precise) {
   CCreateInputProf creation;
   if (!creation.ReadScan(targetPath, profile)) return InputProfileStatus::kScanFailed;
   if (!creation.ReadReference(colourFolder, profile)) return InputProfileStatus::kNoReference;
+  if (precise) {
+    return AddPreciseInputTags(creation, profile) ? InputProfileStatus::kReady
+                                                  : InputProfileStatus::kTagsFailed;
+  }
   if (!creation.BuildGrid()) return InputProfileStatus::kNoGrid;
   if (!creation.AddTags(profile)) return InputProfileStatus::kTagsFailed;
   return InputProfileStatus::kReady;

@@ -51,6 +51,7 @@ void InitialiseWelcomeState(WizardState& state, std::string_view hostFolder,
   state.profilesChanged = 0;
   state.lastProfileName = "*";
   state.separationSettings = output::SeparationSettings{};
+  state.precisePrinterProfile = false;
   state.sampleChoice = SampleChoice::kGenerate;
 }
 

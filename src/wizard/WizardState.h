@@ -49,6 +49,8 @@ struct WizardState {
   std::unique_ptr<icc::IccProfile> profileUnderCreation;
   std::string lastProfileName = "*";
   output::SeparationSettings separationSettings;
+  // "Precise" of the separation page: the printer profile comes from the precise model.
+  bool precisePrinterProfile = false;
   SampleChoice sampleChoice = SampleChoice::kGenerate;
   bool useAlternateTablePath = false;
   std::string alternateTablePath;

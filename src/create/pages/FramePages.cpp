@@ -1,5 +1,6 @@
 #include "create/pages/FramePages.h"
 
+#include "output/PrecisePrinter.h"
 #include "output/PrintDCR.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
@@ -134,6 +135,11 @@ void SavePage::Finish() {
   request.measurementPath = state.lastProfileName;
   if (state.deviceKind == DeviceKind::kOutput) {
     request.createOutputProfile = [&state](const std::string& path, icc::IccProfile& profile) {
+      if (state.precisePrinterProfile) {
+        output::PrecisePrinter precise;
+        precise.separationSettings = state.separationSettings;
+        return precise.CreateProfile(path, profile);
+      }
       output::CPrintDCR printer;
       printer.separationSettings = state.separationSettings;
       return printer.CreateProfile(path, profile);

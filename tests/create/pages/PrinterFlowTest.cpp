@@ -259,6 +259,45 @@ TEST_F(PrinterFlowTest, AgreeingFilesAreMergedIntoTheProgramsProfile) {
                        test_support::ReadBytes(root_ + "/program.icm"));
 }
 
+// "Precise" starts unchecked; checked, Finish makes what printer-profile --precise makes, under
+// the texts of the device-to-Lab and Lab-to-device phases.
+TEST_F(PrinterFlowTest, PreciseMakesTheProgramsPreciseProfile) {
+  WriteMeasured(root_ + "/first.txt", readings_);
+  ExpectPagesToTheComparison(root_ + "/first.txt", root_ + "/first.txt");
+  dialogs_.Expect(kMergePage, [this](DialogDriver& page) {
+    page.Type(kDataFileEdit, root_ + "/merged");
+    page.Click(dialogs::kIdNext);
+  });
+  dialogs_.Expect(kSeparationPage, [](DialogDriver& page) {
+    EXPECT_FALSE(page.Window().Checked(kPreciseCheck));
+    page.Click(kPreciseCheck);
+    page.Click(dialogs::kIdNext);
+  });
+  const std::string saved = root_ + "/precise.icm";
+  dialogs_.Expect(kSavePage, [&](DialogDriver& page) {
+    page.Type(kSaveNameEdit, saved);
+    page.Click(kFinishButton);
+  });
+  EXPECT_EQ(Run(), 1);
+  ASSERT_EQ(messages_.messages.size(), 1u);  // where the profile went
+  EXPECT_EQ(messages_.messages[0].text,
+            "The profile was saved as " + saved + " and registered in ColorSys.ccs.");
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_FALSE(fs::exists(root_ + "/gamut4.dat"));
+  std::vector<std::string> phases;
+  for (const platform::ProgressState& state : messages_.progress)
+    if (phases.empty() || phases.back() != state.text) phases.push_back(state.text);
+  EXPECT_EQ(phases, (std::vector<std::string>{platform::LoadText(2208), platform::LoadText(2207)}));
+
+  const test_support::ProgramResult made = test_support::RunProgram(
+      {TINTARA_BIN_DIR "/tintara", "printer-profile", root_ + "/merged.txt", root_ + "/program.icm",
+       "--colour-folder", ColourFolder(), "--no-register", "--manufacturer", "PRNT", "--intent",
+       "saturation", "--precise"},
+      root_);
+  ASSERT_EQ(made.exit, 0) << made.err;
+  ExpectSameButTheDate(test_support::ReadBytes(saved), test_support::ReadBytes(root_ + "/program.icm"));
+}
+
 TEST_F(PrinterFlowTest, CancellingTheSeparationPageLeavesNothingBehind) {
   WriteMeasured(root_ + "/first.txt", readings_);
   ExpectPagesToTheComparison(root_ + "/first.txt", root_ + "/first.txt");

@@ -88,6 +88,38 @@ TEST_F(ScannerFlowTest, APaintedTargetMakesTheProgramsProfile) {
   }
 }
 
+// "Precise" starts unchecked; checked, the page makes what scanner-profile --precise makes.
+TEST_F(ScannerFlowTest, PreciseMakesTheProgramsPreciseProfile) {
+  const std::string scan = root_ + "/reflective.tif";
+  ASSERT_TRUE(targets::WriteTargetScan(targets::TargetKind::kReflective, 200, scan));
+  const std::string saved = root_ + "/precise.icp";
+  ExpectPagesToTheTargetPage(true);
+  dialogs_.Expect(kScannedTargetPage, [&](DialogDriver& page) {
+    EXPECT_FALSE(page.Window().Checked(kPreciseCheck));
+    page.Type(kTargetNameEdit, scan);
+    page.Click(kPreciseCheck);
+    page.Click(dialogs::kIdNext);
+  });
+  dialogs_.Expect(kSavePage, [&](DialogDriver& page) {
+    page.Type(kSaveNameEdit, saved);
+    page.Click(kFinishButton);
+  });
+  EXPECT_EQ(Run(), 1);
+  ASSERT_EQ(messages_.messages.size(), 1u);  // where the profile went
+  EXPECT_EQ(messages_.messages[0].text,
+            "The profile was saved as " + saved + " and registered in ColorSys.ccs.");
+  ASSERT_FALSE(messages_.progress.empty());
+  EXPECT_EQ(messages_.progress.front().text, platform::LoadText(2205));
+  EXPECT_EQ(messages_.progress.back().text, platform::LoadText(2204));
+  const test_support::ProgramResult result = test_support::RunProgram(
+      {TINTARA_BIN_DIR "/tintara", "scanner-profile", scan, root_ + "/program.icp",
+       "--colour-folder", ColourFolder(), "--no-register", "--manufacturer", "SCAN", "--precise"},
+      root_);
+  ASSERT_EQ(result.exit, 0) << result.err;
+  ExpectSameButTheDate(test_support::ReadBytes(saved),
+                       test_support::ReadBytes(root_ + "/program.icp"));
+}
+
 // A file that is no scan, or none at all, keeps the page; the reason sits below the message.
 TEST_F(ScannerFlowTest, AFileThatIsNoScanKeepsThePageAndSaysWhy) {
   test_support::WriteText(root_ + "/notes.tif", "not an image\n");
