@@ -7,11 +7,7 @@
 // disk, folder included), the peer's is not; on a busy disk the CPU time is the fairer figure.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <lcms2.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,9 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "RunProcess.h"
 #include "create/DisplaySettings.h"
-
-extern char** environ;
 
 namespace {
 
@@ -46,37 +41,8 @@ int LittleCmsDisplayProfile(const char* path) {
   return saved ? 0 : 1;
 }
 
-struct Outcome {
-  double seconds = 0, cpuSeconds = 0;
-  bool ok = false;
-};
-
-// Runs the program with `input` on its standard input (a file) and its output discarded.
-Outcome RunProcess(const std::vector<std::string>& args, const std::string& input) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(),
-                                   O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  Outcome outcome;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return outcome;
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  outcome.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
-                       usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-  outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return outcome;
-}
+using bench_support::Outcome;
+using bench_support::RunProcess;
 
 void Process(benchmark::State& state, std::vector<std::string> args, std::string input) {
   double cpu = 0;
