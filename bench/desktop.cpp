@@ -26,13 +26,13 @@
 #include "platform/dialogs/DesktopSession.h"
 #include "platform/dialogs/DialogFrontEnd.h"
 #include "pravex.h"
+#include "resources/StringTable.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWelcomePage = 2115;
-constexpr int kExitQuestion = 2150;
 
 bool IsWelcomePage(const QObject* object) {
   const auto* widget = qobject_cast<const QWidget*>(object);
@@ -54,7 +54,7 @@ class WelcomeWatcher : public QObject {
       QTimer::singleShot(0, window, [window] { static_cast<QDialog*>(window)->reject(); });
     }
     if (event->type() == QEvent::Show &&
-        object->property("tintaraMessage").toInt() == kExitQuestion) {
+        object->property("tintaraMessage").toInt() == resources::kExitQuestion) {
       auto* box = static_cast<QMessageBox*>(object);
       QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Yes)->click(); });
     }

@@ -11,13 +11,13 @@
 #include "cli/Command.h"
 #include "image/Measurements.h"
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 
 namespace cli {
 namespace {
 
 // Exit status of a comparison that could not be made (1 means that some patches differ).
 constexpr int kCompareFailed = 2;
-constexpr int kInvalidSampleFile = 2200;
 
 std::string IndexPath(const Context& context, const Options& options) {
   return options.Value("index").value_or(image::SampleIndexPath(context.colourFolder));
@@ -31,7 +31,8 @@ int Compare(const Context& context, const Options& options) {
       IndexPath(context, options), MeasuredFileFor(options.Positional()[0], first),
       MeasuredFileFor(options.Positional()[1], second), resultPath);
   if (result < 0) {
-    platform::ShowMessage(kInvalidSampleFile, platform::Icon::kStop, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kInvalidSampleDataFile, platform::Icon::kStop,
+                          platform::Buttons::kOk);
     return kCompareFailed;
   }
   for (const std::string& line : image::ReadCheckList(resultPath)) {

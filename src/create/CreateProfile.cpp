@@ -11,6 +11,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "platform/ReplacingFile.h"
+#include "resources/StringTable.h"
 #include "system/SystemProfileConfig.h"
 
 namespace create {
@@ -25,11 +26,11 @@ float LabF(float t) {
 int CreateFailureMessage(int deviceKind) {
   switch (deviceKind) {
     case kInputDevice:
-      return kCreateInputFailed;
+      return resources::kCreateInputProfileFailed;
     case kDisplayDevice:
-      return kCreateDisplayFailed;
+      return resources::kCreateDisplayProfileFailed;
     default:
-      return kCreateOutputFailed;
+      return resources::kCreateOutputProfileFailed;
   }
 }
 
@@ -108,11 +109,11 @@ FinishStatus RegisterProfile(icc::IccProfile& profile, const std::string& path,
     config = std::make_unique<colour_system::SystemProfileConfig>(
         platform::JoinPath(colourFolder, "ColorSys.ccs"));
   } catch (const std::bad_alloc&) {
-    platform::ShowMessage(kConfigMemoryError, platform::Icon::kExclamation);
+    platform::ShowMessage(resources::kMemoryError, platform::Icon::kExclamation);
     return FinishStatus::kConfigNoMemory;
   }
   if (config->Load() != colour_system::kOk) {
-    platform::ShowMessage(kConfigReadError);
+    platform::ShowMessage(resources::kCannotReadTintaraFile);
     return FinishStatus::kConfigLoadFailed;
   }
 

@@ -18,17 +18,8 @@ inline constexpr int kDisplayDevice = 2;
 inline constexpr int kOutputDevice = 3;
 
 // Messages of Finish.
-inline constexpr int kCreateInputFailed = 2194;
-inline constexpr int kCreateDisplayFailed = 2190;
-inline constexpr int kCreateOutputFailed = 2197;
-inline constexpr int kConfigMemoryError = 2152;
-inline constexpr int kConfigReadError = 2168;
 
 // String resources of the texts written into created profiles.
-inline constexpr int kDisplayDescriptionText = 2195;
-inline constexpr int kDisplayNoticeText = 2196;
-inline constexpr int kInputDescriptionText = 2199;
-inline constexpr int kInputNoticeText = 2203;
 
 // Base of the profile computations: the reference white and the media's white and black.
 class CCreateProfile {

@@ -8,6 +8,7 @@
 #include "measure/ReferenceData.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
+#include "resources/StringTable.h"
 #include "tables/LinearSolver3.h"
 
 namespace create {
@@ -39,7 +40,7 @@ void DisplayModel::LoadReference(std::string_view colourFolder) {
   patchBlock_ = platform::MemoryBlock::Allocate(sizeof(std::uint16_t) * 3 * kPreviewPatchCount);
   auto* const words = static_cast<std::uint16_t*>(patchBlock_.Lock());
   if (words == nullptr) {
-    platform::ShowMessage(kReferenceMemoryError, platform::Icon::kStop);
+    platform::ShowMessage(resources::kMemoryError, platform::Icon::kStop);
     return;
   }
   const std::optional<measure::ReferencePatches> patches = measure::ReadReferenceData(

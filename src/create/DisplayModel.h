@@ -20,7 +20,6 @@ inline constexpr float kD50[3] = {0.9642f, 1.0f, 0.8249f};
 
 inline constexpr int kPreviewPatchCount = 288;
 // Message when the reference patches get no memory.
-inline constexpr int kReferenceMemoryError = 2152;
 
 struct PreviewColour {
   std::uint8_t red = 0;

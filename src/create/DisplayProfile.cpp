@@ -4,12 +4,13 @@
 
 #include "create/CreateProfile.h"
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 
 namespace create {
 namespace {
 
 bool Fail() {
-  platform::ShowMessage(kCreateDisplayFailed, platform::Icon::kExclamation);
+  platform::ShowMessage(resources::kCreateDisplayProfileFailed, platform::Icon::kExclamation);
   return false;
 }
 
@@ -21,15 +22,15 @@ std::uint32_t CountWithTerminator(const std::string& text) {
 
 bool AddDisplayTags(icc::IccProfile& profile, DisplayModel& model,
                     const DisplaySettings& settings) {
-  const std::string description = platform::LoadText(kDisplayDescriptionText);
+  const std::string description = platform::LoadText(resources::kDisplayProfileDescription);
   if (description.empty() ||
       profile.SetDescription(CountWithTerminator(description), description.c_str()) != icc::kOk) {
     return Fail();
   }
   // A profile whose primaries do not add up to its white would convert every colour wrongly.
   if (const std::string reason = model.ReadSettings(settings); !reason.empty()) {
-    platform::ShowMessage(kCreateDisplayFailed,
-                          platform::LoadText(kCreateDisplayFailed) + " " + reason,
+    platform::ShowMessage(resources::kCreateDisplayProfileFailed,
+                          platform::LoadText(resources::kCreateDisplayProfileFailed) + " " + reason,
                           platform::Icon::kExclamation, platform::Buttons::kOk);
     return false;
   }
@@ -57,7 +58,7 @@ bool AddDisplayTags(icc::IccProfile& profile, DisplayModel& model,
     return Fail();
   }
 
-  const std::string notice = platform::LoadText(kDisplayNoticeText);
+  const std::string notice = platform::LoadText(resources::kDisplayProfileCopyright);
   if (notice.empty()) return Fail();
   profile.AddText(icc::MakeSignature("cprt"), CountWithTerminator(notice), notice.c_str());
   return true;

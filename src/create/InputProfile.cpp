@@ -10,6 +10,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "platform/ProgressWindow.h"
+#include "resources/StringTable.h"
 
 namespace create {
 namespace {
@@ -92,16 +93,16 @@ bool CCreateInputProf::ReadScan(std::string_view targetPath, const icc::IccProfi
     loaded = 0;
   }
   if (loaded != 1) {
-    platform::ShowMessage(kScanLoadFailed);
+    platform::ShowMessage(resources::kUnsupportedImage);
     return false;
   }
-  Progress progress(kLoadingReferenceText, kPatchCount - 1);
+  Progress progress(resources::kLoadingReferenceText, kPatchCount - 1);
   const image::PatchValue* values = nullptr;
   if (scan.ExtractPatches() == 1 && scan.GetPatchCount() == kPatchCount) {
     values = scan.GetPatchValues();
   }
   if (values == nullptr) {
-    platform::ShowMessage(kScanLoadFailed);
+    platform::ShowMessage(resources::kUnsupportedImage);
     return false;
   }
   auto copy = [](const image::PatchValue& from, std::uint8_t(&to)[3]) {
@@ -217,10 +218,10 @@ void CCreateInputProf::Evaluate(float r, float g, float b, float (&lab)[3]) cons
 bool CCreateInputProf::BuildGrid() {
   std::copy_n(kD50, 3, whitePoint);
   if (!Fit()) {
-    platform::ShowMessage(kInputProfileFailed);
+    platform::ShowMessage(resources::kCreateInputProfileFailed);
     return false;
   }
-  Progress progress(kCreatingProfileText, kGridPoints * kGridPoints);
+  Progress progress(resources::kCreatingProfileText, kGridPoints * kGridPoints);
   forwardGrid = platform::MemoryBlock::Allocate(kGridBytes);
   auto* grid = static_cast<std::uint8_t*>(forwardGrid.Lock());
   if (grid == nullptr) {
@@ -258,8 +259,8 @@ bool CCreateInputProf::BuildGrid() {
 }
 
 bool CCreateInputProf::AddTags(icc::IccProfile& profile) {
-  const std::string description = platform::LoadText(kInputDescriptionText);
-  const std::string notice = platform::LoadText(kInputNoticeText);
+  const std::string description = platform::LoadText(resources::kInputProfileDescription);
+  const std::string notice = platform::LoadText(resources::kInputProfileCopyright);
   auto* grid = static_cast<const std::uint8_t*>(forwardGrid.Lock());
   bool ok = !description.empty() && !notice.empty() && grid != nullptr && reverseGrid != nullptr;
   ok = ok && profile.SetDescription(static_cast<std::uint32_t>(description.size() + 1),
@@ -279,7 +280,7 @@ bool CCreateInputProf::AddTags(icc::IccProfile& profile) {
                         kGridPoints, reverseInputCurves, reverseOutputCurves, grid) == icc::kOk;
   forwardGrid.Unlock();
   if (!ok) {
-    platform::ShowMessage(kInputProfileFailed);
+    platform::ShowMessage(resources::kCreateInputProfileFailed);
     return false;
   }
   // A notice that cannot be added is not reported.

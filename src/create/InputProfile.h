@@ -15,10 +15,6 @@
 namespace create {
 
 // Messages and progress texts of the input profile creation.
-inline constexpr int kScanLoadFailed = 2193;
-inline constexpr int kInputProfileFailed = 2194;
-inline constexpr int kCreatingProfileText = 2204;
-inline constexpr int kLoadingReferenceText = 2205;
 
 class CCreateInputProf : public CCreateProfile {
  public:

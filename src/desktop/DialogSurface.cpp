@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 
+#include "desktop/HandlerGuard.h"
 #include "desktop/PainterCanvas.h"
 #include "desktop/WidgetIds.h"
 #include "resources/dialogs/Images.h"
@@ -138,7 +139,7 @@ class DialogSurface::Picture : public QFrame {
     }
     painter.translate(-pos());
     PainterCanvas canvas(painter, surface_.font_);
-    surface_.dialog_.Paint(id_, canvas);
+    RunHandler([&] { surface_.dialog_.Paint(id_, canvas); });
   }
   void mousePressEvent(QMouseEvent* event) override { Send(dialogs::MouseAction::kDown, event); }
   void mouseMoveEvent(QMouseEvent* event) override { Send(dialogs::MouseAction::kMove, event); }
@@ -195,7 +196,7 @@ DialogSurface::~DialogSurface() {
 template <typename Input>
 void DialogSurface::UserInput(Input input) {
   if (syncing_ || detached_) return;
-  input();
+  RunHandler(input);
   // A modal dialog outlives its window; a modeless window that the input closed is detached
   // by now, and Sync leaves it alone.
   Sync();
@@ -468,7 +469,7 @@ void DialogSurface::paintEvent(QPaintEvent*) {
   if (detached_) return;
   QPainter painter(this);
   PainterCanvas canvas(painter, font_);
-  dialog_.Paint(0, canvas);
+  RunHandler([&] { dialog_.Paint(0, canvas); });
 }
 
 }  // namespace desktop

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
+#include "desktop/HandlerGuard.h"
 #include "desktop/WidgetIds.h"
 
 namespace desktop {
@@ -33,21 +35,41 @@ bool HasDefaultButton(const QWidget* window) {
 
 DialogWindow::DialogWindow(dialogs::Dialog& dialog, const QFont& font,
                            const dialogs::FontMetrics& metrics, QWidget* parent)
-    : QDialog(parent), dialog_(dialog), surface_(new DialogSurface(dialog, font, metrics, this)) {
+    : QDialog(parent),
+      dialog_(&dialog),
+      font_(font),
+      metrics_(metrics),
+      layout_(new QVBoxLayout(this)),
+      surface_(new DialogSurface(dialog, font, metrics, this)) {
   setWindowTitle(QString::fromStdString(dialog.Title()));
   SetDialogId(this, dialog.Id());
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(surface_);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->addWidget(surface_, 0, Qt::AlignCenter);
+  layout_->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void DialogWindow::reject() { dialog_.PressCancel(); }
+// The new surface is built before the old one goes, so that the window never shows empty.
+void DialogWindow::ChangeDialog(dialogs::Dialog& dialog) {
+  DialogSurface* old = std::exchange(surface_, new DialogSurface(dialog, font_, metrics_, this));
+  old->Detach();
+  layout_->replaceWidget(old, surface_);
+  delete old;
+  dialog_ = &dialog;
+  setWindowTitle(QString::fromStdString(dialog.Title()));
+  SetDialogId(this, dialog.Id());
+  surface_->show();
+  // The focus goes where a new window would put it: the page's first control that takes it.
+  focusNextPrevChild(true);
+}
+
+void DialogWindow::reject() {
+  RunHandler([this] { dialog_->PressCancel(); });
+}
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && event->modifiers() == Qt::NoModifier && !HasDefaultButton(this)) {
-    dialog_.PressOk();
+    RunHandler([this] { dialog_->PressOk(); });
     surface_->Sync();
     return;
   }
@@ -55,9 +77,9 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event) {
-  if (dialog_.Ended()) return QDialog::closeEvent(event);
+  if (dialog_->Ended()) return QDialog::closeEvent(event);
   event->ignore();
-  dialog_.PressCancel();
+  RunHandler([this] { dialog_->PressCancel(); });
 }
 
 SheetWindow::SheetWindow(dialogs::PropertySheet& sheet, const QFont& font,
@@ -72,7 +94,7 @@ SheetWindow::SheetWindow(dialogs::PropertySheet& sheet, const QFont& font,
   }
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     if (switching_ || index < 0) return;
-    sheet_.ActivatePage(index);
+    RunHandler([this, index] { sheet_.ActivatePage(index); });
     ShowActivePage();
   });
 
@@ -92,7 +114,7 @@ SheetWindow::SheetWindow(dialogs::PropertySheet& sheet, const QFont& font,
     button->setFixedSize(buttonSize);
     SetControlId(button, id);
     connect(button, &QPushButton::clicked, this, [this, press] {
-      press();
+      RunHandler(press);
       for (DialogSurface* surface : surfaces_) surface->Sync();
     });
     row->addWidget(button);
@@ -117,7 +139,7 @@ void SheetWindow::ShowActivePage() {
 }
 
 void SheetWindow::reject() {
-  sheet_.PressCancel();
+  RunHandler([this] { sheet_.PressCancel(); });
   for (DialogSurface* surface : surfaces_) surface->Sync();
 }
 

@@ -1,16 +1,18 @@
 #pragma once
-// The top-level windows of the desktop front end: a dialog (its surface in a Qt dialog) and a
-// property sheet (its pages' surfaces under tabs, with OK, Cancel and, unless omitted, Apply
+// The top-level windows of the desktop front end: a dialog (its surface in a Qt dialog, or one
+// page after another in the wizard's window) and a property sheet (its pages' surfaces under tabs, with OK, Cancel and, unless omitted, Apply
 // and Help). Escape and the close box go to the dialog's Cancel, as on the system's home
 // platform; a window closes only when its dialog or sheet has ended.
 
 #include <QDialog>
+#include <QFont>
 #include <vector>
 
 #include "desktop/DialogSurface.h"
 #include "platform/dialogs/PropertySheet.h"
 
 class QTabWidget;
+class QVBoxLayout;
 
 namespace desktop {
 
@@ -19,6 +21,9 @@ class DialogWindow : public QDialog {
   DialogWindow(dialogs::Dialog& dialog, const QFont& font, const dialogs::FontMetrics& metrics,
                QWidget* parent);
   DialogSurface& Surface() { return *surface_; }
+  // Shows `dialog` in place of the dialog shown so far, in the same window at the same place
+  // and size: the wizard's pages one after the other. The old surface goes.
+  void ChangeDialog(dialogs::Dialog& dialog);
   void reject() override;
 
  protected:
@@ -26,7 +31,10 @@ class DialogWindow : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  dialogs::Dialog& dialog_;
+  dialogs::Dialog* dialog_;
+  QFont font_;
+  dialogs::FontMetrics metrics_;
+  QVBoxLayout* layout_;
   DialogSurface* surface_;
 };
 

@@ -1,10 +1,13 @@
 #include "desktop/QtDialogFrontEnd.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontMetrics>
+#include <QLayout>
 #include <utility>
 
 #include "desktop/DialogWindows.h"
+#include "desktop/HandlerGuard.h"
 #include "desktop/QtFrontEnd.h"
 
 namespace desktop {
@@ -48,7 +51,10 @@ std::unique_ptr<DialogWindow> QtDialogFrontEnd::MakeWindow(dialogs::Dialog& dial
 }
 
 void QtDialogFrontEnd::RunModal(dialogs::Dialog& dialog) {
+  const bool wizardPage = NextIsWizardPage();
+  if (wizardPage && dialog.Template().IsWizardPage()) return RunWizardPage(dialog);
   const std::unique_ptr<DialogWindow> window = MakeWindow(dialog);
+  if (wizardPage) TakeWizardPlace(*window);
   windows_[&dialog] = window.get();
   Opened(dialog, window->Surface());
   if (lookAtNextModal_) {
@@ -59,11 +65,14 @@ void QtDialogFrontEnd::RunModal(dialogs::Dialog& dialog) {
   if (!dialog.Ended()) window->exec();
   Closed(dialog);
   windows_.erase(&dialog);
+  if (wizardPage) wizardPageOpen_ = false;
 }
 
 void QtDialogFrontEnd::RunSheet(dialogs::PropertySheet& sheet) {
+  const bool wizardPage = NextIsWizardPage();
   SheetWindow window(sheet, font_, metrics_, ParentWindow());
   window.setFont(font_);
+  if (wizardPage) TakeWizardPlace(window);
   sheets_[&sheet] = &window;
   for (int i = 0; i < window.SurfaceCount(); ++i) Opened(sheet.Page(i), window.Surface(i));
   if (lookAtNextSheet_) {
@@ -74,6 +83,64 @@ void QtDialogFrontEnd::RunSheet(dialogs::PropertySheet& sheet) {
   if (!sheet.Ended()) window.exec();
   for (int i = 0; i < window.SurfaceCount(); ++i) Closed(sheet.Page(i));
   sheets_.erase(&sheet);
+  if (wizardPage) wizardPageOpen_ = false;
+}
+
+// The window is made for the run's first page at the size of its largest page; a later page
+// takes the place of the one before in it. Between pages the window stays up, showing the
+// page that closed, cut off from it, until the next one is in.
+void QtDialogFrontEnd::RunWizardPage(dialogs::Dialog& dialog) {
+  if (wizard_ == nullptr) {
+    wizard_ = MakeWindow(dialog);
+    wizard_->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    wizard_->setFixedSize(wizardSize_.expandedTo(wizard_->sizeHint()));
+    wizard_->setWindowModality(Qt::ApplicationModal);
+  } else {
+    wizard_->ChangeDialog(dialog);
+  }
+  DialogWindow& window = *wizard_;
+  windows_[&dialog] = &window;
+  Opened(dialog, window.Surface());
+  wizardPageOpen_ = true;
+  if (lookAtNextModal_) {
+    QTimer::singleShot(0, &window, [&, look = std::exchange(lookAtNextModal_, {})] {
+      look(window, dialog);
+    });
+  }
+  if (!dialog.Ended()) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QEventLoop loop;
+    wizardLoop_ = &loop;
+    loop.exec();
+    wizardLoop_ = nullptr;
+  }
+  wizardPageOpen_ = false;
+  window.Surface().Detach();
+  Closed(dialog);
+  windows_.erase(&dialog);
+}
+
+// A sheet or dialog that a wizard page leads to opens where the wizard's window is, which
+// hides until the next wizard page.
+void QtDialogFrontEnd::TakeWizardPlace(QWidget& window) {
+  wizardPageOpen_ = true;
+  if (wizard_ == nullptr) return;
+  window.setParent(wizard_.get(), window.windowFlags());
+  window.move(wizard_->pos());
+  wizard_->hide();
+}
+
+void QtDialogFrontEnd::BeginWizard(int largestWidth, int largestHeight) {
+  wizardRuns_ = true;
+  wizardSize_ = QSize(dialogs::UnitsToPixelsX(largestWidth, metrics_),
+                      dialogs::UnitsToPixelsY(largestHeight, metrics_));
+}
+
+void QtDialogFrontEnd::EndWizard() {
+  wizardRuns_ = false;
+  wizard_.reset();
 }
 
 void QtDialogFrontEnd::OpenModeless(dialogs::Dialog& dialog) {
@@ -121,9 +188,10 @@ void QtDialogFrontEnd::Repaint(dialogs::Dialog& dialog, int controlId) {
 }
 
 void QtDialogFrontEnd::DialogEnded(dialogs::Dialog& dialog) {
-  if (const auto found = windows_.find(&dialog); found != windows_.end()) {
-    found->second->done(dialog.Result());
-  }
+  const auto found = windows_.find(&dialog);
+  if (found == windows_.end()) return;
+  if (found->second != wizard_.get()) return found->second->done(dialog.Result());
+  if (wizardLoop_ != nullptr) wizardLoop_->quit();
 }
 
 void QtDialogFrontEnd::SheetEnded(dialogs::PropertySheet& sheet) {
@@ -151,7 +219,7 @@ void QtDialogFrontEnd::StartTimer(dialogs::Dialog& dialog, int timerId, int mill
   if (!timer) {
     timer = std::make_unique<QTimer>();
     QObject::connect(timer.get(), &QTimer::timeout, [this, &dialog, timerId] {
-      if (SurfaceOf(dialog) != nullptr) dialog.FireTimer(timerId);
+      if (SurfaceOf(dialog) != nullptr) RunHandler([&] { dialog.FireTimer(timerId); });
     });
   }
   timer->start(std::max(0, milliseconds));

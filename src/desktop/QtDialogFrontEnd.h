@@ -1,9 +1,12 @@
 #pragma once
 // The dialog front end on Qt Widgets: every dialog and sheet drawn from its template, modal
-// ones run in their own event loop (nested as the pages nest), modeless ones shown and left to
-// the caller, and events processed whenever a computation reports progress.
+// ones run in their own event loop, modeless ones shown and left to the caller, and events
+// processed whenever a computation reports progress. While a wizard runs, its pages are shown
+// one after the other in one window that keeps its place and size; the dialogs and messages
+// they open are dialogs of that window.
 
 #include <QFont>
+#include <QSize>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -11,6 +14,8 @@
 
 #include "platform/dialogs/DialogFrontEnd.h"
 #include "platform/dialogs/PropertySheet.h"
+
+class QEventLoop;
 
 namespace desktop {
 
@@ -43,6 +48,8 @@ class QtDialogFrontEnd : public dialogs::DialogFrontEnd {
   void CursorChanged(dialogs::Dialog& dialog) override;
   void StartTimer(dialogs::Dialog& dialog, int timerId, int milliseconds) override;
   void StopTimer(dialogs::Dialog& dialog, int timerId) override;
+  void BeginWizard(int largestWidth, int largestHeight) override;
+  void EndWizard() override;
 
   // A window for `dialog` built and laid out but not shown, for pictures of it (the gallery).
   std::unique_ptr<DialogWindow> MakeWindow(dialogs::Dialog& dialog);
@@ -56,6 +63,12 @@ class QtDialogFrontEnd : public dialogs::DialogFrontEnd {
   }
 
  private:
+  // A page of the wizard in the wizard's window.
+  void RunWizardPage(dialogs::Dialog& dialog);
+  void TakeWizardPlace(QWidget& window);
+  // Whether the next modal dialog or sheet is a page of the wizard: one runs, and no page of
+  // it is open.
+  bool NextIsWizardPage() const { return wizardRuns_ && !wizardPageOpen_; }
   // Registers the surface of an opened window.
   void Opened(dialogs::Dialog& dialog, DialogSurface& surface);
   // Forgets the surface and stops the dialog's timers, as closing a window does.
@@ -70,6 +83,12 @@ class QtDialogFrontEnd : public dialogs::DialogFrontEnd {
   std::map<const dialogs::Dialog*, DialogWindow*> windows_;       // open modal dialogs
   std::map<const dialogs::PropertySheet*, SheetWindow*> sheets_;  // open sheets
   std::map<const dialogs::Dialog*, std::unique_ptr<DialogWindow>> modeless_;
+  // The wizard's window, from its first page to the end of the run.
+  bool wizardRuns_ = false;
+  bool wizardPageOpen_ = false;
+  QSize wizardSize_;
+  std::unique_ptr<DialogWindow> wizard_;
+  QEventLoop* wizardLoop_ = nullptr;
   // Timers by dialog and id. A dialog may start one before its window opens (the busy window
   // does in its initialisation); it fires only while the window is open.
   std::map<std::pair<const dialogs::Dialog*, int>, std::unique_ptr<QTimer>> timers_;

@@ -11,6 +11,7 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "pravex.h"
+#include "resources/StringTable.h"
 #include "system/ProfileModel.h"
 #include "system/TableBuilder.h"
 
@@ -177,7 +178,7 @@ std::int32_t ColorTransfer(const char* sourceFolder, const char* firstProfile,
   }
   builder.mode = choice.mode;
   if (builder.AllocateBuffers() != 1) {
-    platform::ShowMessage(colour_system::kNoMemoryMessage, platform::Icon::kStop,
+    platform::ShowMessage(resources::kNoEnoughMemory, platform::Icon::kStop,
                           platform::Buttons::kOk);
     return 0;
   }

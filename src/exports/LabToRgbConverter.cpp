@@ -6,13 +6,13 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
+#include "resources/StringTable.h"
 #include "system/ProfileModel.h"
 #include "tables/LabToRgbKernels.h"
 
 namespace exports {
 namespace {
 
-constexpr int kCannotOpenFile = 2225;
 constexpr int kNotEnoughMemory = 135;
 
 }  // namespace
@@ -64,7 +64,8 @@ std::uint16_t LabToRgbConverter::Prepare(int useShared) {
   path = platform::JoinPath(folder, "ltr.cvt");
   platform::File file;
   if (!file.Open(path, platform::File::Mode::kRead)) {
-    platform::ShowMessage(kCannotOpenFile, platform::LoadText(kCannotOpenFile) + " " + path + "!",
+    platform::ShowMessage(resources::kCannotOpenFile,
+                          platform::LoadText(resources::kCannotOpenFile) + " " + path + "!",
                           platform::Icon::kStop, platform::Buttons::kOk);
     return 0;
   }

@@ -9,6 +9,7 @@
 
 #include "icc/IccNumbers.h"
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 
 namespace icc {
 namespace {
@@ -30,7 +31,7 @@ bool ContinueWithTooManyTags(std::uint32_t count) {
       std::to_string(kMaxTags) + "\nTags in This Profile: " + std::to_string(count) +
       "\nIf you choose Continue, you will get a truncated profile. If you choose No, the "
       "profile is not read. ";
-  return platform::ShowMessage(kTooManyTagsMessage, text, platform::Icon::kQuestion,
+  return platform::ShowMessage(resources::kTooManyTagsQuestion, text, platform::Icon::kQuestion,
                                platform::Buttons::kYesNo) == platform::Answer::kYes;
 }
 
@@ -151,8 +152,12 @@ int IccProfile::Write(platform::File& file) {
   }
   out.Add(directoryBytes, 4 + kEntrySize * tagCount_);
 
+  std::uint64_t at = kDirectoryOffset + kEntrySize * tagCount_;
   for (std::uint32_t i = 0; i < tagCount_; ++i) {
+    // A shared tag's bytes are already in the file.
+    if (directory_[i].offset < at) continue;
     const std::uint64_t padded = Padded(directory_[i].size);
+    at += padded;
     const void* data = tagData_[i].Lock();
     if (data == nullptr) {
       out.Flush();
@@ -211,9 +216,9 @@ void IccProfile::InitHeader(int deviceKind) {
                           static_cast<std::uint16_t>(local.tm_sec)};
   header_.fileSignature = MakeSignature("acsp");
   header_.flags = 0;
-  // X 0.9642, Y 1.0, Z 0.8249 as the system has always stored them; these bytes are not the
-  // nearest s15Fixed16 numbers (F6D6, D32D), which SetHeaderIlluminant gives.
-  static const std::uint8_t kIlluminant[12] = {0, 0, 0xF6, 0xB8, 0, 1, 0, 0, 0, 0, 0xD2, 0xF7};
+  // D50 (X 0.9642, Y 1.0, Z 0.8249) as the nearest s15Fixed16 numbers, which readers of the
+  // profile compare against the exact encoding.
+  static const std::uint8_t kIlluminant[12] = {0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
   std::memcpy(header_.illuminant, kIlluminant, sizeof kIlluminant);
   std::memset(header_.reserved, 0, sizeof header_.reserved);
 }
@@ -315,6 +320,7 @@ int IccProfile::SetTag(Signature signature, platform::MemoryBlock&& block, std::
   if (index < 0) return AppendTag(signature, size, std::move(block));
   tagData_[index] = std::move(block);
   directory_[index].size = size;
+  directory_[index].shared = false;
   modified_ = true;
   RecomputeOffsets();
   return kOk;
@@ -376,9 +382,52 @@ void IccProfile::FreeTags() {
   tagCount_ = 0;
 }
 
+int IccProfile::ShareTag(Signature signature, Signature existing) {
+  const int index = FindTag(existing);
+  if (index < 0) return kNoSuchTag;
+  const std::uint32_t size = directory_[index].size;
+  platform::MemoryBlock copy = platform::MemoryBlock::Allocate(Padded(size));
+  void* to = copy ? copy.Lock() : nullptr;
+  const void* from = tagData_[index].Lock();
+  if (to == nullptr || from == nullptr) {
+    tagData_[index].Unlock();
+    return kNoMemory;
+  }
+  std::memcpy(to, from, std::min<std::uint64_t>(copy.Size(), tagData_[index].Size()));
+  tagData_[index].Unlock();
+  copy.Unlock();
+  const int result = AppendTag(signature, size, std::move(copy));
+  if (result != kOk) return result;
+  directory_[tagCount_ - 1].shared = true;
+  RecomputeOffsets();
+  return kOk;
+}
+
+int IccProfile::EarlierTwin(std::uint32_t index) {
+  const TagEntry& entry = directory_[index];
+  const void* data = tagData_[index].Lock();
+  int twin = -1;
+  for (std::uint32_t j = 0; data != nullptr && j < index && twin < 0; ++j) {
+    if (directory_[j].size != entry.size || tagData_[j].Size() < entry.size ||
+        tagData_[index].Size() < entry.size) {
+      continue;
+    }
+    const void* other = tagData_[j].Lock();
+    if (other != nullptr && std::memcmp(data, other, entry.size) == 0) twin = static_cast<int>(j);
+    tagData_[j].Unlock();
+  }
+  tagData_[index].Unlock();
+  return twin;
+}
+
 void IccProfile::RecomputeOffsets() {
   std::uint64_t offset = kDirectoryOffset + kEntrySize * tagCount_;
   for (std::uint32_t i = 0; i < tagCount_; ++i) {
+    const int twin = directory_[i].shared ? EarlierTwin(i) : -1;
+    if (twin >= 0) {
+      directory_[i].offset = directory_[twin].offset;
+      continue;
+    }
     directory_[i].offset = static_cast<std::uint32_t>(offset);
     offset += Padded(directory_[i].size);
   }

@@ -9,12 +9,11 @@
 #include "image/SeparatedHeader.h"
 #include "platform/Exception.h"
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 
 namespace image {
 namespace {
 
-constexpr int kCreatingSampleText = 2210;
-constexpr int kWriteFileError = 2213;
 constexpr std::size_t kSamples = 4;
 
 // Identical pixel rows go out several at a time: a band of kBandRows copies of one row keeps the
@@ -54,7 +53,7 @@ void WriteChartImage(platform::File& file, const ChartGrid& grid, std::uint16_t 
   const std::uint32_t width = pitch * kChartColumns + gap;
   const std::uint32_t height = pitch * kChartRows + gap;
   std::uint8_t header[kSeparatedHeaderSize];
-  WriteSeparatedHeader(header, width, height, static_cast<std::uint16_t>(kSamples));
+  WriteBaselineHeader(header, width, height, static_cast<std::uint16_t>(kSamples));
   file.Write(header, sizeof header);
 
   // Every pixel row of a grid row is the same: it is built once and written patchSize times.
@@ -83,7 +82,8 @@ void WriteChartImage(platform::File& file, const ChartGrid& grid, std::uint16_t 
 bool CreateSampleImage(platform::File& file) {
   const std::string path = file.Path();
   try {
-    platform::ProgressWindow progress(platform::LoadText(kCreatingSampleText), 0, kChartRows, 0, 1);
+    platform::ProgressWindow progress(platform::LoadText(resources::kCreatingSampleFileText), 0,
+                                      kChartRows, 0, 1);
     progress.Create();
     SamplePatches patches;
     GeneratePatches(patches);
@@ -94,7 +94,8 @@ bool CreateSampleImage(platform::File& file) {
   } catch (const platform::FileException&) {
     // A chart cut short by a full disk must not pass for a finished one.
     file.Close();
-    platform::ShowMessage(kWriteFileError, platform::LoadText(kWriteFileError) + path,
+    platform::ShowMessage(resources::kWriteFileError,
+                          platform::LoadText(resources::kWriteFileError) + path,
                           platform::Icon::kExclamation, platform::Buttons::kOk);
     return false;
   }

@@ -11,15 +11,10 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/ReplacingFile.h"
+#include "resources/StringTable.h"
 
 namespace image {
 namespace {
-
-constexpr int kNotTiffMessage = 2192;
-constexpr int kUnsupportedMessage = 2193;
-constexpr int kMemoryMessage = 2152;
-constexpr int kCodedMessage = 2223;
-constexpr int kCannotCreateMessage = 2224;
 
 constexpr std::size_t kWindowSize = 600;
 // A first directory beyond this offset is read into the window by a second read.
@@ -370,17 +365,17 @@ int CClrTiffImage::Load(std::string_view path) {
   Clear();
   switch (outcome) {
     case Outcome::kNotTiff:
-      platform::ShowMessage(kNotTiffMessage, platform::Icon::kExclamation);
+      platform::ShowMessage(resources::kNotStandardTiff, platform::Icon::kExclamation);
       break;
     case Outcome::kCoded:
-      platform::ShowMessage(kCodedMessage, platform::Icon::kExclamation);
-      platform::ShowMessage(kUnsupportedMessage, platform::Icon::kExclamation);
+      platform::ShowMessage(resources::kCodedImage, platform::Icon::kExclamation);
+      platform::ShowMessage(resources::kUnsupportedImage, platform::Icon::kExclamation);
       break;
     case Outcome::kUnsupported:
-      platform::ShowMessage(kUnsupportedMessage, platform::Icon::kExclamation);
+      platform::ShowMessage(resources::kUnsupportedImage, platform::Icon::kExclamation);
       break;
     case Outcome::kNoMemory:
-      platform::ShowMessage(kMemoryMessage, platform::Icon::kStop);
+      platform::ShowMessage(resources::kMemoryError, platform::Icon::kStop);
       break;
     case Outcome::kSilent:
     case Outcome::kLoaded:
@@ -400,7 +395,7 @@ int CClrTiffImage::Save(std::string_view path) {
   if (dataBytes > pixels.Size()) return 0;
   const auto* data = static_cast<const std::uint8_t*>(pixels.Lock());
   if (data == nullptr) {
-    platform::ShowMessage(kMemoryMessage, platform::Icon::kStop);
+    platform::ShowMessage(resources::kMemoryError, platform::Icon::kStop);
     return 0;
   }
 
@@ -408,7 +403,7 @@ int CClrTiffImage::Save(std::string_view path) {
   // leaves the old file and reaches the caller as it always did.
   platform::ReplacingFile file;
   if (!file.Open(path)) {
-    platform::ShowMessage(kCannotCreateMessage, platform::Icon::kNone);
+    platform::ShowMessage(resources::kCannotOpenFileExclaimed, platform::Icon::kNone);
     return 0;
   }
   std::uint8_t header[kSaveHeaderSize] = {};

@@ -486,12 +486,13 @@ class TiffReader : public ImageReader {
   const uint8_t* chunk_ = nullptr;  // rows chunkFirst_ .. chunkFirst_ + chunkRows_ - 1
   std::vector<uint8_t> own_;        // the chunk when this thread decodes it
   std::vector<uint8_t> scratch_;    // one strip of a plane, or one tile
-  std::unique_ptr<ChunkPrefetcher> prefetcher_;
   unsigned threads_ = 1;
   std::vector<uint16_t> samples_;
   uint32_t chunkFirst_ = 0;
   uint32_t chunkRows_ = 1;
   uint32_t nextRow_ = 0;
+  // Last, so that it goes first: its threads read the fields above until it has joined them.
+  std::unique_ptr<ChunkPrefetcher> prefetcher_;
 };
 
 }  // namespace

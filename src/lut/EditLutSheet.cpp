@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/ViewerIds.h"
 
 namespace lut {
@@ -11,7 +12,6 @@ namespace {
 
 using namespace resources;
 
-constexpr int kSheetCaption = 2143;
 constexpr int kGraphSize = 256;
 constexpr int kGraphInset = 8;
 
@@ -240,7 +240,7 @@ void CEditLutCLUTPage::ShowNode() {
 
 CEditLutSheet::CEditLutSheet(icc::IccProfile& profile, int index)
     : EditLutPages(profile, index),
-      PropertySheet(platform::LoadText(kSheetCaption), dialogs::kOkCancel) {
+      PropertySheet(platform::LoadText(resources::kViewLutTitle), dialogs::kOkCancel) {
   AddPage(general);
   AddPage(input);
   AddPage(clut);

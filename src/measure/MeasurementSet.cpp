@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "measure/It8Messages.h"
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 
 namespace measure {
 namespace {
@@ -65,7 +65,7 @@ bool MeasurementSet::Allocate(int setCount, int fieldCount) {
   }
   if (fieldNames_ == nullptr || sampleIds_ == nullptr || values_ == nullptr) {
     Release();
-    platform::ShowMessage(kMessageMemoryError, platform::Icon::kStop);
+    platform::ShowMessage(resources::kMemoryError, platform::Icon::kStop);
     return false;
   }
   setCount_ = setCount;
@@ -88,7 +88,7 @@ MemoryBlock MeasurementSet::GetSet(int set) const {
   if (set < 0 || set >= setCount_ || fieldCount_ < 1) return {};
   float* copy = nullptr;
   MemoryBlock block =
-      FloatCopy(static_cast<std::size_t>(fieldCount_) + 1, kMessageMemoryError, &copy);
+      FloatCopy(static_cast<std::size_t>(fieldCount_) + 1, resources::kMemoryError, &copy);
   if (copy != nullptr) {
     std::copy_n(values_ + static_cast<std::size_t>(set) * fieldCount_, fieldCount_, copy);
   }
@@ -105,7 +105,7 @@ MemoryBlock MeasurementSet::GetField(int field) const {
   if (field < 0 || field >= fieldCount_ || setCount_ < 1) return {};
   float* copy = nullptr;
   MemoryBlock block =
-      FloatCopy(static_cast<std::size_t>(setCount_) + 1, kMessageNoEnoughMemory, &copy);
+      FloatCopy(static_cast<std::size_t>(setCount_) + 1, resources::kNoEnoughMemory, &copy);
   if (copy != nullptr) {
     for (int set = 0; set < setCount_; ++set) {
       copy[set] = values_[static_cast<std::size_t>(set) * fieldCount_ + field];
@@ -127,7 +127,7 @@ MemoryBlock MeasurementSet::GetAllValues() const {
   if (setCount_ < 1 || fieldCount_ < 1) return {};
   const std::size_t total = static_cast<std::size_t>(setCount_) * fieldCount_;
   float* copy = nullptr;
-  MemoryBlock block = FloatCopy(total + 1, kMessageMemoryError, &copy);
+  MemoryBlock block = FloatCopy(total + 1, resources::kMemoryError, &copy);
   if (copy != nullptr) std::copy_n(values_, total, copy);
   return block;
 }

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "measure/It8Messages.h"
 #include "measure/MeasurementSet.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 
 namespace measure {
 namespace {
@@ -344,7 +344,7 @@ class It8Parser {
     names_ = static_cast<char*>(nameBuffer_.Lock());
     if (names_ == nullptr) {
       nameBuffer_.Free();
-      platform::ShowMessage(kMessageMemoryError, platform::Icon::kStop);
+      platform::ShowMessage(resources::kMemoryError, platform::Icon::kStop);
       result_ = Result::kNoMemory;
       return Result::kNoMemory;
     }
@@ -380,7 +380,7 @@ class It8Parser {
         --dataFieldCount_;
       } else {
         if (name.size() > MeasurementSet::kFieldNameLength) {
-          platform::ShowMessage(kMessageNameTooLong);
+          platform::ShowMessage(resources::kFormatNameTooLong);
         }
         char* slot =
             names_ + static_cast<std::size_t>(namesRead_) * MeasurementSet::kFieldNameLength;
@@ -410,13 +410,20 @@ class It8Parser {
         continue;
       }
       const bool isId = idTokens_ < idTokensPerSet;
-      const std::size_t start = i;
-      while (i < text.size() && !IsSeparator(text[i]) && text[i] != '#') {
+      // An identifier may stand in double quotes, as CGATS writers quote labels that are not
+      // numbers; the quotes are not part of it.
+      const bool quoted = isId && text[i] == '"';
+      const std::size_t start = quoted ? ++i : i;
+      while (i < text.size() && (quoted ? text[i] != '"' : !IsSeparator(text[i]) && text[i] != '#')) {
         if (isId ? !IsNameChar(text[i]) : !IsValueChar(text[i])) return false;
         ++i;
       }
-      if (i == text.size() || text[i] == '#') continue;
       const std::string_view token = text.substr(start, i - start);
+      if (quoted) {
+        if (i == text.size()) return false;  // no closing quote
+        if (++i < text.size() && !IsSeparator(text[i]) && text[i] != '#') return false;
+      }
+      if (i == text.size() || text[i] == '#') continue;
       ++i;
       if (isId) {
         if (++idTokens_ == idTokensPerSet) StoreId(token);
@@ -433,7 +440,8 @@ class It8Parser {
   }
 
   void StoreId(std::string_view token) {
-    if (token.size() >= MeasurementSet::kSampleIdLength) platform::ShowMessage(kMessageIdTooLong);
+    if (token.size() >= MeasurementSet::kSampleIdLength)
+      platform::ShowMessage(resources::kIdNameTooLong);
     char* slot = set_.sampleIds_ +
                  static_cast<std::size_t>(setsCompleted_) * MeasurementSet::kSampleIdLength;
     std::memcpy(slot, token.data(), std::min(token.size(), MeasurementSet::kSampleIdLength));
@@ -441,7 +449,7 @@ class It8Parser {
 
   void StoreValue(std::string_view token) {
     constexpr std::size_t kConverted = 10;
-    if (token.size() >= kConverted) platform::ShowMessage(kMessageValueTooLong);
+    if (token.size() >= kConverted) platform::ShowMessage(resources::kDataNameTooLong);
     char digits[kConverted + 1] = {};
     std::memcpy(digits, token.data(), std::min(token.size(), kConverted));
     const std::size_t at =
@@ -511,7 +519,7 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
   errno = 0;
   if (!file.Open(path, platform::File::Mode::kRead)) {
     const int error = errno != 0 ? errno : ENOENT;
-    platform::ShowMessage(kMessageOpenIsoError);
+    platform::ShowMessage(resources::kOpenIsoFileError);
     platform::Detail(where + ": " + std::strerror(error));
     return false;
   }
@@ -525,7 +533,7 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
     line.clear();
   }
   if (line.empty()) {
-    platform::ShowMessage(kMessageReadIsoError);
+    platform::ShowMessage(resources::kReadIsoFileError);
     platform::Detail(where + ": line 1: the file is empty or cannot be read");
     return false;
   }
@@ -533,13 +541,13 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
                                 ", found " + FirstWord(line);
   if (line.size() < kTypeLength || line.find('\n') < kTypeLength ||
       !std::all_of(line.begin() + kTypeLength, line.end(), IsLineEnd)) {
-    platform::ShowMessage(kMessageBadTypeLine);
+    platform::ShowMessage(resources::kIsoFileError);
     platform::Detail(typeFound);
     return false;
   }
   const std::string_view type = std::string_view(line).substr(0, kTypeLength);
   if (expectedType.substr(0, kTypeLength) != type) {
-    platform::ShowMessage(kMessageWrongType);
+    platform::ShowMessage(resources::kNotSpecifiedIsoFile);
     platform::Detail(typeFound);
     return false;
   }
@@ -555,18 +563,18 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
   file.Close();
   if (result == Result::kNoMemory) return false;  // Allocate has told the user
   if (result == Result::kEndOfFile && !parser.Complete()) {
-    platform::ShowMessage(kMessageUnexpectedEnd);
+    platform::ShowMessage(resources::kUnexpectedEndOfFile);
     platform::Detail(where + ": the file ends after line " + std::to_string(reader.LineNumber()) +
                      ", before its format and data sections are complete");
     return false;
   }
   if (result == Result::kReadError) {
-    platform::ShowMessage(kMessageReadFileError);
+    platform::ShowMessage(resources::kReadFileError);
     platform::Detail(where + ": cannot read past line " + std::to_string(reader.LineNumber()));
     return false;
   }
   if (result == Result::kBroken) {
-    platform::ShowMessage(kMessageNotStandard);
+    platform::ShowMessage(resources::kNotStandardIsoFile);
     platform::Detail(where + ": line " + std::to_string(reader.LineNumber()) +
                      " breaks the IT8.7 format: \"" + reader.LastLine() + "\"");
     return false;

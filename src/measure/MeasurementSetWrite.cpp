@@ -4,11 +4,11 @@
 #include <ctime>
 #include <string>
 
-#include "measure/It8Messages.h"
 #include "measure/MeasurementSet.h"
 #include "platform/Exception.h"
 #include "platform/FrontEnd.h"
 #include "platform/ReplacingFile.h"
+#include "resources/StringTable.h"
 
 namespace measure {
 namespace {
@@ -36,7 +36,7 @@ bool MeasurementSet::Write(std::string_view path) {
   // Written beside the target and renamed over it at the end: a failure keeps the old file.
   platform::ReplacingFile file;
   if (!file.Open(path)) {
-    platform::ShowMessage(kMessageWriteFileError);
+    platform::ShowMessage(resources::kWriteFileError);
     return false;
   }
   prodDate = CurrentYearAndMonth();
@@ -52,7 +52,7 @@ bool MeasurementSet::Write(std::string_view path) {
   try {
     file.Write(header.data(), header.size());
   } catch (const platform::FileException&) {
-    platform::ShowMessage(kMessageWriteIsoError);
+    platform::ShowMessage(resources::kWriteIsoFileError);
     return false;
   }
 
@@ -83,7 +83,7 @@ bool MeasurementSet::Write(std::string_view path) {
     file.Write(body.data(), body.size());
     file.Commit();
   } catch (const platform::FileException&) {
-    platform::ShowMessage(kMessageWriteFileError);
+    platform::ShowMessage(resources::kWriteFileError);
     return false;
   }
   return true;

@@ -13,12 +13,11 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/ReplacingFile.h"
+#include "resources/StringTable.h"
 
 namespace output {
 namespace {
 
-constexpr int kNoMemoryMessage = 2212;
-constexpr int kWriteErrorMessage = 2213;
 // The companion's only line: a version of the table's computation, the digest of the
 // measurements and the digest of the cache's bytes.
 constexpr const char* kDigestTag = "tintara-gamut 2 ";
@@ -160,7 +159,8 @@ int ComputeGamut(CPrintDCR& printer, platform::ProgressWindow& progress) {
   auto* table = static_cast<std::uint8_t*>(gamut.chromaTable ? gamut.chromaTable.Lock() : nullptr);
   if (table == nullptr) {
     gamut.chromaTable.Free();
-    platform::ShowMessage(kNoMemoryMessage, platform::Icon::kExclamation, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kNoEnoughMemory, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
     return 0;
   }
   gamut.chroma = table;
@@ -170,8 +170,8 @@ int ComputeGamut(CPrintDCR& printer, platform::ProgressWindow& progress) {
   Compute(printer, table, progress);
   if (!WriteCache(printer.gamutCache, table,
                   GamutCompanionLine(printer, table, GamutInfo::kTableSize))) {
-    platform::ShowMessage(kWriteErrorMessage,
-                          platform::LoadText(kWriteErrorMessage) + printer.gamutCache,
+    platform::ShowMessage(resources::kWriteFileError,
+                          platform::LoadText(resources::kWriteFileError) + printer.gamutCache,
                           platform::Icon::kExclamation, platform::Buttons::kOk);
   }
   return 1;

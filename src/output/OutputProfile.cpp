@@ -18,6 +18,7 @@
 #include "output/PrintDCR.h"
 #include "platform/FrontEnd.h"
 #include "platform/ProgressWindow.h"
+#include "resources/StringTable.h"
 
 namespace output {
 namespace {
@@ -26,13 +27,8 @@ constexpr int kA2bGridPoints = 33;
 constexpr int kB2aGridPoints = 65;
 constexpr std::size_t kA2bTableSize = std::size_t{33} * 33 * 33 * 33 * 3;
 constexpr std::size_t kB2aTableSize = std::size_t{65} * 65 * 65 * 4;
-
-constexpr int kDescriptionText = 2198;
-constexpr int kCreationError = 2197;
-constexpr int kNoMemory = 2212;
-constexpr int kGamutText = 2206;
-constexpr int kB2aText = 2207;
-constexpr int kA2bText = 2208;
+constexpr int kGamutGridPoints = 33;
+constexpr std::size_t kGamutTagSize = std::size_t{33} * 33 * 33;
 
 // trunc(value) limited to 0..255; NaN gives 0.
 std::uint8_t Byte(double value) {
@@ -60,6 +56,27 @@ float A2bLevel(int index) {
 // The a* or b* of a grid index: -128, -124, ..., 124, then 127 for the last node.
 float B2aAxis(int index) {
   return index == kB2aGridPoints - 1 ? 127.0f : static_cast<float>(4 * index - 128);
+}
+
+// The gamut tag's grid over Lab bytes: 0 for a colour the printer reaches (its lightness within
+// the printer's range, its chroma within the gamut table's), 255 for one it does not.
+void BuildGamutTag(const GamutInfo& gamut, std::uint8_t* table) {
+  std::uint8_t* node = table;
+  for (int iL = 0; iL < kGamutGridPoints; ++iL) {
+    for (int ia = 0; ia < kGamutGridPoints; ++ia) {
+      for (int ib = 0; ib < kGamutGridPoints; ++ib) {
+        const float byte = 255.0f / (kGamutGridPoints - 1);
+        const LabColor lab{iL * byte * 100.0f / 255.0f, ia * byte - 128.0f, ib * byte - 128.0f};
+        LchColor lch;
+        CDCR::LabToLch(lab, lch);
+        const int row = static_cast<int>(Limit(lch.l, 0.0f, GamutInfo::kRows - 1));
+        const int column = static_cast<int>(Limit(lch.h, 0.0f, GamutInfo::kHues - 1));
+        const bool inside = lab.l >= gamut.minLightness && lab.l <= gamut.maxLightness &&
+                            lch.c <= gamut.chroma[row * GamutInfo::kHues + column];
+        *node++ = inside ? 0 : 255;
+      }
+    }
+  }
 }
 
 void BuildA2b(const CPrintDCR& printer, GamutInfo& gamut, std::uint8_t* table,
@@ -176,8 +193,8 @@ int CPrintDCR::CreateProfile(std::string_view path, icc::IccProfile& profile) {
 
   PrepareSamples();
 
-  platform::ProgressWindow progress(platform::LoadText(kGamutText), 0, GamutInfo::kTableSize, 0,
-                                    100);
+  platform::ProgressWindow progress(platform::LoadText(resources::kCalculatingGamutText), 0,
+                                    GamutInfo::kTableSize, 0, 100);
   progress.Create();
   if (ComputeGamut(*this, progress) == 0) return 0;
 
@@ -186,13 +203,16 @@ int CPrintDCR::CreateProfile(std::string_view path, icc::IccProfile& profile) {
   auto* a2b = static_cast<std::uint8_t*>(a2bTable.Lock());
   auto* b2a = static_cast<std::uint8_t*>(b2aTable.Lock());
   if (a2b == nullptr || b2a == nullptr) {
-    platform::ShowMessage(kNoMemory, platform::Icon::kExclamation, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kNoEnoughMemory, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
     return 0;
   }
 
-  progress.Change(platform::LoadText(kA2bText), 0, kA2bGridPoints * kA2bGridPoints, 0, 20);
+  progress.Change(platform::LoadText(resources::kCreatingCmykToLabText), 0,
+                  kA2bGridPoints * kA2bGridPoints, 0, 20);
   BuildA2b(*this, *gamutInfo, a2b, progress);
-  progress.Change(platform::LoadText(kB2aText), 0, kB2aGridPoints * kB2aGridPoints, 0, 50);
+  progress.Change(platform::LoadText(resources::kCreatingLabToCmykText), 0,
+                  kB2aGridPoints * kB2aGridPoints, 0, 50);
   BuildB2a(*this, *gamutInfo, black, ucr, b2a, progress);
 
   for (int i = 0; i < 256; ++i) {
@@ -203,10 +223,11 @@ int CPrintDCR::CreateProfile(std::string_view path, icc::IccProfile& profile) {
   matrix[0] = matrix[4] = matrix[8] = 1.0f;
 
   const auto fail = [] {
-    platform::ShowMessage(kCreationError, platform::Icon::kExclamation, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kCreateOutputProfileFailed, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
     return 0;
   };
-  const std::string description = platform::LoadText(kDescriptionText);
+  const std::string description = platform::LoadText(resources::kOutputProfileDescription);
   if (description.empty()) return fail();
   if (profile.SetDescription(static_cast<std::uint32_t>(description.size() + 1),
                              description.c_str()) != icc::kOk) {
@@ -220,6 +241,41 @@ int CPrintDCR::CreateProfile(std::string_view path, icc::IccProfile& profile) {
                        labCurves, cmykCurves, b2a) != icc::kOk) {
     return fail();
   }
+  // A version 2 output profile holds a table pair for each rendering intent and a gamut tag;
+  // the model has one pair, which the file stores once for all three intents.
+  for (const char* intent : {"A2B1", "A2B2"}) {
+    if (profile.ShareTag(icc::MakeSignature(intent), icc::MakeSignature("A2B0")) != icc::kOk) {
+      return fail();
+    }
+  }
+  for (const char* intent : {"B2A1", "B2A2"}) {
+    if (profile.ShareTag(icc::MakeSignature(intent), icc::MakeSignature("B2A0")) != icc::kOk) {
+      return fail();
+    }
+  }
+  platform::MemoryBlock gamutBlock = platform::MemoryBlock::Allocate(kGamutTagSize);
+  auto* gamutGrid = static_cast<std::uint8_t*>(gamutBlock.Lock());
+  if (gamutGrid == nullptr) {
+    platform::ShowMessage(resources::kNoEnoughMemory, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
+    return 0;
+  }
+  BuildGamutTag(*gamutInfo, gamutGrid);
+  if (profile.AddTable(icc::MakeSignature("gamt"), true, matrix, 3, 256, 1, 256, kGamutGridPoints,
+                       labCurves, cmykCurves, gamutGrid) != icc::kOk) {
+    return fail();
+  }
+  // The tables hold the paper as measured (its L* below 100), so the white they are relative
+  // to is the connection space's own: D50. The paper patch as white point would make every
+  // absolute colorimetric conversion scale the paper a second time.
+  if (profile.AddXyz(icc::MakeSignature("wtpt"), 0.9642f, 1.0f, 0.8249f) != icc::kOk) {
+    return fail();
+  }
+  // As for display and input profiles, a notice that cannot be added is not reported.
+  const std::string notice = platform::LoadText(resources::kOutputProfileCopyright);
+  if (notice.empty()) return fail();
+  profile.AddText(icc::MakeSignature("cprt"), static_cast<std::uint32_t>(notice.size() + 1),
+                  notice.c_str());
   progress.Destroy();
   return 1;
 }

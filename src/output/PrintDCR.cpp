@@ -4,11 +4,10 @@
 
 #include "measure/MeasurementSet.h"
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 
 namespace output {
 namespace {
-
-constexpr int kNoMemoryMessage = 2212;
 
 // One block of the sample table: the CMY grid printed at one black level.
 struct BlackRow {
@@ -315,7 +314,8 @@ int CPrintDCR::LoadMeasurements(std::string_view path) {
   platform::MemoryBlock block = platform::MemoryBlock::Allocate(kSampleCount * sizeof(XyzColor));
   auto* table = static_cast<XyzColor*>(block ? block.Lock() : nullptr);
   if (table == nullptr) {
-    platform::ShowMessage(kNoMemoryMessage, platform::Icon::kExclamation, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kNoEnoughMemory, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
     return 0;
   }
   for (int e = 0; e < kSampleCount; ++e) {

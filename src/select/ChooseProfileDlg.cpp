@@ -5,13 +5,14 @@
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/SelectIds.h"
 #include "select/FileBrowser.h"
 #include "select/ProfileRegistration.h"
 #include "select/SelectionFolder.h"
 #include "select/SelectionMessages.h"
-#include "shell/WizardPage.h"
+#include "wizard/WizardPage.h"
 
 namespace selection {
 namespace {
@@ -55,7 +56,7 @@ bool CChooseProfileDlg::OnInitDialog() {
   config = std::make_unique<SystemProfileConfig>(platform::JoinPath(colourFolder, "ColorSys.ccs"));
   ClearTree(kProfileTree);
   if (config->Load() != colour_system::kOk) {
-    Warn(kCannotReadConfig);
+    Warn(resources::kCannotReadTintaraFile);
     config.reset();
     return true;
   }
@@ -169,7 +170,7 @@ void CChooseProfileDlg::AddTo() {
   if (!fileSelected || config == nullptr) return;
   const std::string name = Text(kFileNameField);
   if (name.size() > kMaxAddedName) {
-    Warn(colour_system::kCannotOpenMessage);
+    Warn(resources::kCannotOpenFileCorrectly);
     return;
   }
   const Registration added = RegisterProfile(*config, platform::JoinPath(folder_, name));
@@ -194,7 +195,7 @@ void CChooseProfileDlg::Delete() {
 
 void CChooseProfileDlg::OnOK() {
   if (config != nullptr && config->IsModified() &&
-      platform::ShowMessage(colour_system::kSaveChangesMessage, platform::Icon::kQuestion,
+      platform::ShowMessage(resources::kSaveItemsQuestion, platform::Icon::kQuestion,
                             platform::Buttons::kYesNo) == platform::Answer::kYes &&
       config->Save() != colour_system::kOk) {
     platform::ShowMessage("Tintara could not save " + config->ConfigPath() +
@@ -207,7 +208,7 @@ void CChooseProfileDlg::OnOK() {
 }
 
 void CChooseProfileDlg::OnCancel() {
-  if (platform::ShowMessage(shell::kExitQuestion, platform::Icon::kExclamation,
+  if (platform::ShowMessage(resources::kExitQuestion, platform::Icon::kExclamation,
                             platform::Buttons::kYesNo) == platform::Answer::kYes)
     EndDialog(dialogs::kIdCancel);
 }

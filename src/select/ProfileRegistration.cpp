@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "icc/IccSignature.h"
+#include "resources/StringTable.h"
 #include "select/SelectionMessages.h"
 #include "system/ProfileSummary.h"
 
@@ -30,13 +31,13 @@ Registration RegisterProfile(colour_system::SystemProfileConfig& config, const s
   const std::string fullPath = std::filesystem::absolute(path, error).lexically_normal().string();
   const colour_system::ProfileSummary summary = colour_system::ReadProfileSummary(fullPath);
   if (summary.status == SummaryStatus::kCannotOpen) {
-    Warn(colour_system::kCannotOpenMessage);
+    Warn(resources::kCannotOpenFileCorrectly);
     return result;
   }
   // Without "acsp" the configuration's check would drop the entry at the next start.
   if (summary.status == SummaryStatus::kNotProfile ||
       summary.fileSignature != icc::MakeSignature("acsp")) {
-    Warn(colour_system::kNotProfileMessage);
+    Warn(resources::kNotStandardProfile);
     return result;
   }
   if (summary.status != SummaryStatus::kOk) return result;
@@ -44,7 +45,7 @@ Registration RegisterProfile(colour_system::SystemProfileConfig& config, const s
   if (kind == 0) return result;
   const auto record = colour_system::MakeProfileEntry(fullPath, summary.description, summary.date);
   if (!record) {
-    Warn(colour_system::kCannotOpenMessage);
+    Warn(resources::kCannotOpenFileCorrectly);
     return result;
   }
   int position = -1;

@@ -14,7 +14,7 @@
 #include "select/SelectionFolder.h"
 #include "select/SelectionMessages.h"
 #include "select/SystemTables.h"
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
 namespace selection {
 namespace {
@@ -29,7 +29,7 @@ const dialogs::PageRegistration kRegistrations[] = {
     {kSelectOutputPage, [] { return SelectSystemProfiles(3); }},
 };
 
-std::string& PathOfKind(shell::WizardState& state, int kind) {
+std::string& PathOfKind(wizard::WizardState& state, int kind) {
   return kind == colour_system::kInputKind     ? state.defaultInputProfile
          : kind == colour_system::kDisplayKind ? state.defaultDisplayProfile
                                                : state.defaultOutputProfile;
@@ -37,14 +37,14 @@ std::string& PathOfKind(shell::WizardState& state, int kind) {
 
 // The busy window stays up while the three modes run; the builder reports its own faults.
 void RebuildAndHandOver() {
-  shell::WizardState& state = shell::TheWizardState();
+  wizard::WizardState& state = wizard::TheWizardState();
   {
     platform::BusyWindow busy;
     busy.Create();
     RebuildSystemTables(state);
-    shell::StoreHostPath(state.hostInputProfile, state.defaultInputProfile);
-    shell::StoreHostPath(state.hostDisplayProfile, state.defaultDisplayProfile);
-    shell::StoreHostPath(state.hostOutputProfile, state.defaultOutputProfile);
+    wizard::StoreHostPath(state.hostInputProfile, state.defaultInputProfile);
+    wizard::StoreHostPath(state.hostDisplayProfile, state.defaultDisplayProfile);
+    wizard::StoreHostPath(state.hostOutputProfile, state.defaultOutputProfile);
     state.profilesChanged = 1;
   }
   AskForOtherFunctions();
@@ -82,7 +82,7 @@ void CSelectSysProfileDevicePage::ShowSelected() {
 void CSelectSysProfileDevicePage::OnOK() {
   const int selected = Selection(kProfileNameBox);
   if (selected < 0) return;
-  PathOfKind(shell::TheWizardState(), kind_) = config_.GetPath(kind_, selected);
+  PathOfKind(wizard::TheWizardState(), kind_) = config_.GetPath(kind_, selected);
 }
 
 SelectSysProfilePages::SelectSysProfilePages(const SystemProfileConfig& config)
@@ -92,7 +92,8 @@ SelectSysProfilePages::SelectSysProfilePages(const SystemProfileConfig& config)
 
 CSelectSysProfileSheet::CSelectSysProfileSheet(const SystemProfileConfig& config, int startPage)
     : SelectSysProfilePages(config),
-      PropertySheet(resources::LoadString(kSheetTitle), dialogs::kOkCancel),
+      PropertySheet(resources::LoadString(resources::kSelectSystemProfilesTitle),
+                    dialogs::kOkCancel),
       startPage_(startPage) {
   AddPage(general);
   AddPage(input);
@@ -110,11 +111,11 @@ int SelectSystemProfiles(int startPage) {
     config = std::make_unique<SystemProfileConfig>(
         platform::JoinPath(SelectionColourFolder(), "ColorSys.ccs"));
   } catch (const std::bad_alloc&) {
-    Warn(colour_system::kMemoryErrorMessage);
+    Warn(resources::kMemoryError);
     return dialogs::kIdCancel;
   }
   if (config->Load() != colour_system::kOk) {
-    Warn(kCannotReadConfig);
+    Warn(resources::kCannotReadTintaraFile);
     return dialogs::kIdCancel;
   }
   config->Check();

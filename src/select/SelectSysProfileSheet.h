@@ -9,8 +9,6 @@
 
 namespace selection {
 
-inline constexpr int kSheetTitle = 2162;  // "Tintara   -----   Select System Profiles"
-
 class CSelectSysProfileGenPage : public dialogs::PropertyPage {
  public:
   CSelectSysProfileGenPage();

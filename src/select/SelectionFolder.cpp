@@ -3,12 +3,12 @@
 #include <dlfcn.h>
 
 #include "platform/Path.h"
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
 namespace selection {
 
 std::string SelectionColourFolder() {
-  const std::string& colourFolder = shell::TheWizardState().colourFolder;
+  const std::string& colourFolder = wizard::TheWizardState().colourFolder;
   if (!colourFolder.empty()) return colourFolder;
   Dl_info info{};
   if (::dladdr(reinterpret_cast<void*>(&SelectionColourFolder), &info) == 0 ||

@@ -2,23 +2,18 @@
 
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
 
 namespace selection {
-namespace {
-
-constexpr int kOtherFunctionsQuestion = 2177;
-
-}  // namespace
-
 void Warn(int id) {
   platform::ShowMessage(id, platform::Icon::kExclamation, platform::Buttons::kOk);
 }
 
 void AskForOtherFunctions() {
-  if (platform::ShowMessage(kOtherFunctionsQuestion, platform::Icon::kExclamation,
+  if (platform::ShowMessage(resources::kOtherFunctionsQuestion, platform::Icon::kExclamation,
                             platform::Buttons::kYesNo) == platform::Answer::kYes)
-    dialogs::RunPage(resources::kStartPage);
+    dialogs::HandOn(resources::kStartPage);
 }
 
 }  // namespace selection

@@ -4,8 +4,6 @@
 
 namespace selection {
 
-inline constexpr int kCannotReadConfig = 2168;  // "Can't read Tintara file correctly!"
-
 // Message `id` with the warning icon and OK.
 void Warn(int id);
 

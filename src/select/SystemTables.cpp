@@ -39,7 +39,7 @@ std::string NotRebuiltText(const std::vector<std::string>& names) {
 // A table the build wrote has a new write time (or now exists); one it did not reach keeps
 // the time it had, so the comparison needs no clock. The builder names those it reached and
 // could not write.
-int RebuildSystemTables(const shell::WizardState& state) {
+int RebuildSystemTables(const wizard::WizardState& state) {
   colour_system::TablePaths paths;
   paths.colourFolder = state.colourFolder;
   paths.tableFolder = state.tableFolder;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
 namespace selection {
 
@@ -16,7 +16,7 @@ inline constexpr const char* kSystemTables[] = {"itd.cvt", "ltr.cvt", "rtl.cvt",
 
 // The table builder's result: 1, or -1 after its message. Tables the build did not write
 // are then named in a message of their own.
-int RebuildSystemTables(const shell::WizardState& state);
+int RebuildSystemTables(const wizard::WizardState& state);
 
 // "The conversion tables a and b were not rebuilt; ..." for the names given.
 std::string NotRebuiltText(const std::vector<std::string>& names);

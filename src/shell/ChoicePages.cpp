@@ -5,15 +5,20 @@
 
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
 namespace shell {
+
+using wizard::DeviceKind;
+using wizard::ManageChoice;
+using wizard::StartChoice;
+using wizard::TheWizardState;
+using wizard::WizardState;
 namespace {
 
 using namespace resources;
-
-constexpr int kMemoryError = 2152;
 
 template <typename Page>
 int Run() {
@@ -116,11 +121,12 @@ void DevicePage::CreateProfile() {
     state.profileUnderCreation = std::make_unique<icc::IccProfile>();
   } catch (const std::bad_alloc&) {
     EndDialog(dialogs::kIdCancel);
-    platform::ShowMessage(kMemoryError, platform::Icon::kExclamation, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kMemoryError, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
     return;
   }
-  LeadTo(kHeaderInformationPage, "the header information page");
-  state.profileUnderCreation.reset();
+  LeadTo(kHeaderInformationPage, "the header information page",
+         [] { TheWizardState().profileUnderCreation.reset(); });
 }
 
 }  // namespace shell

@@ -2,11 +2,11 @@
 // The start page, the profile management page and the device selection page: each selects
 // the radio button of its choice when it opens, stores the choice on Next and leads on.
 
-#include "shell/WizardPage.h"
+#include "wizard/WizardPage.h"
 
 namespace shell {
 
-class StartPage : public WizardPage {
+class StartPage : public wizard::WizardPage {
  public:
   StartPage();
 
@@ -15,7 +15,7 @@ class StartPage : public WizardPage {
   void OnCommand(int id) override;
 };
 
-class ManagementPage : public WizardPage {
+class ManagementPage : public wizard::WizardPage {
  public:
   ManagementPage();
 
@@ -24,7 +24,7 @@ class ManagementPage : public WizardPage {
   void OnCommand(int id) override;
 };
 
-class DevicePage : public WizardPage {
+class DevicePage : public wizard::WizardPage {
  public:
   DevicePage();
 

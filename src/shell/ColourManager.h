@@ -6,8 +6,6 @@
 
 namespace shell {
 
-inline constexpr int kNotReadyMessage = 2209;  // "Not ready for parameter of Tintara. Exit!"
-
 // 1 when the pages ran to their end; 0 when the colour folder is not ready (after message
 // 2209) or a failure escaped from the pages.
 std::int32_t RunColourManager(const char* hostFolder, const char* tableFolder, char* inputProfile,

@@ -1,9 +1,16 @@
 #include "shell/WelcomePage.h"
 
 #include "resources/dialogs/DialogIds.h"
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
 namespace shell {
+namespace {
+
+void ReportChanged(std::int32_t* profilesChanged) {
+  if (profilesChanged != nullptr) *profilesChanged = wizard::TheWizardState().profilesChanged;
+}
+
+}  // namespace
 
 WelcomePage::WelcomePage(const char* hostFolder, const char* tableFolder, char* hostInputProfile,
                          char* hostDisplayProfile, char* hostOutputProfile,
@@ -17,25 +24,23 @@ WelcomePage::WelcomePage(const char* hostFolder, const char* tableFolder, char* 
       profilesChanged_(profilesChanged) {}
 
 bool WelcomePage::OnInitDialog() {
-  InitialiseWelcomeState(TheWizardState(), hostFolder_, tableFolder_, hostInputProfile_,
+  wizard::InitialiseWelcomeState(wizard::TheWizardState(), hostFolder_, tableFolder_, hostInputProfile_,
                          hostDisplayProfile_, hostOutputProfile_);
   return true;
 }
 
-// Begin: the start page runs from here, and the flag is given to the host when the whole
-// chain has unwound, so that a change made on a later page reaches it.
+// Begin: the start page runs next, and the flag is given to the host when the whole chain is
+// over, so that a change made on a later page reaches it.
 void WelcomePage::OnCommand(int id) {
   if (id != dialogs::kIdNext) return;
-  if (LeadTo(resources::kStartPage, "the start page")) ReportChanged();
+  // The page itself may be gone by then.
+  LeadTo(resources::kStartPage, "the start page",
+         [changed = profilesChanged_] { ReportChanged(changed); });
 }
 
 void WelcomePage::OnCancel() {
   WizardPage::OnCancel();
-  if (Ended()) ReportChanged();
-}
-
-void WelcomePage::ReportChanged() {
-  if (profilesChanged_ != nullptr) *profilesChanged_ = TheWizardState().profilesChanged;
+  if (Ended()) ReportChanged(profilesChanged_);
 }
 
 }  // namespace shell

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/WizardPage.h"
+#include "wizard/WizardPage.h"
 
 namespace shell {
 
-class WelcomePage : public WizardPage {
+class WelcomePage : public wizard::WizardPage {
  public:
   WelcomePage(const char* hostFolder, const char* tableFolder, char* hostInputProfile,
               char* hostDisplayProfile, char* hostOutputProfile, std::int32_t* profilesChanged);
@@ -21,8 +21,6 @@ class WelcomePage : public WizardPage {
   void OnCancel() override;
 
  private:
-  void ReportChanged();
-
   std::string hostFolder_;
   std::string tableFolder_;
   char* hostInputProfile_;

@@ -9,6 +9,7 @@
 
 #include "icc/IccLutLayout.h"
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 #include "system/ProfileLutTables.h"
 #include "system/ProfileModel.h"
 #include "system/ProfileModelNumbers.h"
@@ -23,7 +24,7 @@ constexpr icc::Signature kXyzSpace = icc::MakeSignature("XYZ ");
 constexpr int kLutEntries = 256;
 
 void ShowNoMemory() {
-  platform::ShowMessage(kNoMemoryMessage, platform::Icon::kStop, platform::Buttons::kOk);
+  platform::ShowMessage(resources::kNoEnoughMemory, platform::Icon::kStop, platform::Buttons::kOk);
 }
 
 // a* or b* of a 16-bit Lab value: the high byte less 128, and the low byte as a fraction

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 #include "system/ProfileModelNumbers.h"
 
 namespace colour_system {
@@ -81,13 +82,13 @@ int ProfileModel::LoadProfile() {
     if (mode == TableMode::kRgbToDevice || mode == TableMode::kCmykToDevice) {
       kind = ModelKind::kLut;
       if (LoadLut(profile) != 0) {
-        ShowStop(kReadProfileError);
+        ShowStop(resources::kReadProfileError);
         return 0;
       }
     } else {
       kind = ModelKind::kMatrixCurves;
       if (LoadMatrixCurves(profile) != 0) {
-        ShowStop(kProfileDataError);
+        ShowStop(resources::kProfileDataError);
         return 0;
       }
     }
@@ -112,12 +113,12 @@ int ProfileModel::LoadProfile() {
     kind = ModelKind::kMatrixCurves;
   } else {
     kind = ModelKind::kUnusable;
-    ShowStop(kInvalidProfile);
+    ShowStop(resources::kInvalidProfile);
     return 0;
   }
   const int loaded = kind == ModelKind::kLut ? LoadLut(profile) : LoadMatrixCurves(profile);
   if (loaded != 0) {
-    ShowStop(kReadProfileError);
+    ShowStop(resources::kReadProfileError);
     return 0;
   }
   return 1;
@@ -149,7 +150,7 @@ int ProfileModel::CreateCurves(std::uint32_t redCount, std::uint32_t greenCount,
     curves_[c] = static_cast<std::uint16_t*>(curveBlocks_[c].Lock());
     if (curves_[c] == nullptr) {
       ReleaseCurves();
-      ShowStop(kNoMemoryMessage);
+      ShowStop(resources::kNoEnoughMemory);
       return -1;
     }
   }
@@ -263,7 +264,7 @@ int ProfileModel::InverseMatrix(int width, int height, std::span<const std::uint
   AdaptToWhite();
   determinant = PrimariesDeterminant();
   if (determinant == 0.0f) {
-    ShowStop(kProfileDataError);
+    ShowStop(resources::kProfileDataError);
     return 0;
   }
   std::uint16_t inverted[3][kCurveEntries];
@@ -319,14 +320,14 @@ int ProfileModel::ReadDisplayProfile(platform::File& profileFile, std::span<std:
   profile.Read(profileFile);
   StoreHeader(profile);
   if (LoadMatrixCurves(profile) != 0) {
-    ShowStop(kProfileDataError);
+    ShowStop(resources::kProfileDataError);
     return 0;
   }
   std::memcpy(block.data(), &parameters, kDisplayParametersSize);
   AdaptToWhite();
   determinant = PrimariesDeterminant();
   if (determinant == 0.0f) {
-    ShowStop(kProfileDataError);
+    ShowStop(resources::kProfileDataError);
     return 0;
   }
   determinantOut = determinant;

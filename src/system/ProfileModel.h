@@ -23,10 +23,6 @@
 namespace colour_system {
 
 // String resources of the model's messages (all shown with a stop icon).
-inline constexpr int kReadProfileError = 2201;
-inline constexpr int kInvalidProfile = 2202;
-inline constexpr int kNoMemoryMessage = 2212;
-inline constexpr int kProfileDataError = 2217;
 
 inline constexpr int kCurveEntries = 256;
 // The value of an inverted curve entry that no device level reaches.

@@ -1,6 +1,7 @@
 #include "system/TableBuilder.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -14,7 +15,9 @@
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "platform/ReplacingFile.h"
+#include "resources/StringTable.h"
 #include "system/ProfileModel.h"
+#include "system/TableProfiles.h"
 
 namespace colour_system {
 namespace {
@@ -49,11 +52,12 @@ std::uint16_t* AllocateLocked(platform::MemoryBlock& block, std::size_t bytes) {
 // One table file written row by row beside its target and renamed over it after the last
 // row, so that the folder holds each table whole, old or new. A file that cannot be created or
 // written is reported once, its rows are dropped, the old table stays, and its path is noted
-// in `notWritten`.
+// in `notWritten`; a finished one in `written`.
 class TableFile {
  public:
-  TableFile(std::string path, std::vector<std::string>& notWritten)
-      : path_(std::move(path)), notWritten_(notWritten) {}
+  TableFile(std::string path, std::vector<std::string>& notWritten,
+            std::vector<std::string>& written)
+      : path_(std::move(path)), notWritten_(notWritten), written_(written) {}
   TableFile(const TableFile&) = delete;
   TableFile& operator=(const TableFile&) = delete;
   // A table begun and not finished stays as it was.
@@ -122,6 +126,7 @@ class TableFile {
   void Finish() {
     file_.Commit();
     done_ = true;
+    written_.push_back(path_);
   }
 
   // Runs a step on the open file; a device error drops the table after its message.
@@ -132,14 +137,15 @@ class TableFile {
       step();
     } catch (const platform::FileException&) {
       file_.Discard();
-      platform::ShowMessage(kWriteFileErrorMessage,
-                            platform::LoadText(kWriteFileErrorMessage) + path_,
+      platform::ShowMessage(resources::kWriteFileError,
+                            platform::LoadText(resources::kWriteFileError) + path_,
                             platform::Icon::kStop, platform::Buttons::kOk);
     }
   }
 
   std::string path_;
   std::vector<std::string>& notWritten_;
+  std::vector<std::string>& written_;
   platform::ReplacingFile file_;
   bool started_ = false;
   bool done_ = false;
@@ -160,21 +166,48 @@ std::span<std::uint16_t> TableBuilder::ResultGrid() const {
 int TableBuilder::BuildTables(std::string_view inputProfile, std::string_view displayProfile,
                               std::string_view outputProfile) {
   tablesNotWritten.clear();
+  tablesWritten_.clear();
   inputProfilePath = inputProfile;
   displayProfilePath = displayProfile;
   outputProfilePath = outputProfile;
+  int result = 1;
   for (const TableMode tableMode :
        {TableMode::kRgbToDisplay, TableMode::kRgbToDevice, TableMode::kCmykToDisplay}) {
     mode = tableMode;
     if (AllocateBuffers() != 1) {
-      platform::ShowMessage(kNoMemoryMessage, platform::Icon::kStop, platform::Buttons::kOk);
-      return -1;
+      platform::ShowMessage(resources::kNoEnoughMemory, platform::Icon::kStop,
+                            platform::Buttons::kOk);
+      result = -1;
+      break;
     }
     const bool built = ReadSampleGrid() == 1 && ConvertAndWrite() == 1;
     ReleaseBuffers();
-    if (!built) return -1;
+    if (!built) {
+      result = -1;
+      break;
+    }
   }
-  return 1;
+  RecordProfiles();
+  return result;
+}
+
+void TableBuilder::RecordProfiles() {
+  if (tablesWritten_.empty() || paths_.useAlternateTablePath) return;
+  TableProfiles record = TableProfiles::Read(paths_.tableFolder, paths_.colourFolder);
+  const SystemProfiles build{inputProfilePath, displayProfilePath, outputProfilePath};
+  for (const std::string& path : tablesWritten_) {
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (const std::optional<TableSources> sources = SourcesOfTable(name, build)) {
+      record.Set(name, *sources);
+    }
+  }
+  // A record that cannot be written (a full disk) is removed and noted with the tables:
+  // conversions then refuse to tag their output rather than tag it with an earlier profile.
+  if (!record.Write(paths_.tableFolder, paths_.colourFolder)) {
+    const std::string path = platform::JoinPath(paths_.tableFolder, kTableProfilesName);
+    std::remove(platform::ResolvePath(path).c_str());
+    tablesNotWritten.push_back(path);
+  }
 }
 
 int TableBuilder::AllocateBuffers() {
@@ -202,7 +235,8 @@ int TableBuilder::ReadSampleGrid() {
   const std::string path = platform::JoinPath(paths_.colourFolder, name);
   platform::File file;
   if (!file.Open(path, platform::File::Mode::kRead)) {
-    ShowStop(kCannotOpenFileMessage, platform::LoadText(kCannotOpenFileMessage) + ":" + path);
+    ShowStop(resources::kCannotOpenFile,
+             platform::LoadText(resources::kCannotOpenFile) + ":" + path);
     return -1;
   }
   tables::ConversionTable reader;
@@ -215,7 +249,7 @@ int TableBuilder::ReadSampleGrid() {
   const bool nodeSamples = gridHeader.samplesPerPixel == 3 || gridHeader.samplesPerPixel == 4;
   if (usable == 0 || gridHeader.bitsPerSample != 8 || (nodeSamples && !gridHeader.contiguous) ||
       !fits) {
-    ShowStop(kFileTypeErrorMessage, platform::LoadText(kFileTypeErrorMessage));
+    ShowStop(resources::kFileTypeError, platform::LoadText(resources::kFileTypeError));
     return -1;
   }
   file.Seek(gridHeader.dataOffset);
@@ -242,7 +276,8 @@ int TableBuilder::ConvertAndWrite() {
   };
   const auto open = [](platform::File& file, const std::string& path) {
     if (file.Open(path, platform::File::Mode::kRead)) return true;
-    ShowStop(kCannotOpenFileMessage, platform::LoadText(kCannotOpenFileMessage) + " " + path + "!");
+    ShowStop(resources::kCannotOpenFile,
+             platform::LoadText(resources::kCannotOpenFile) + " " + path + "!");
     return false;
   };
 
@@ -256,10 +291,10 @@ int TableBuilder::ConvertAndWrite() {
     forwardHooks.lab = [this, &tablePath](std::span<const std::uint16_t> labBytes) {
       const GridShape shape = ShapeOfMode(mode);
       if (mode == TableMode::kRgbToDevice) {
-        TableFile(tablePath("rtl.cvt"), tablesNotWritten)
+        TableFile(tablePath("rtl.cvt"), tablesNotWritten, tablesWritten_)
             .WriteAll(shape.nodesPerRow, shape.rows, 3, labBytes);
       } else if (mode == TableMode::kCmykToDisplay) {
-        TableFile(tablePath("ctl.cvt"), tablesNotWritten)
+        TableFile(tablePath("ctl.cvt"), tablesNotWritten, tablesWritten_)
             .WriteAll(shape.nodesPerRow, shape.rows, 3, labBytes);
       }
     };
@@ -295,16 +330,16 @@ int TableBuilder::ConvertAndWrite() {
       } else {
         path = tablePath("otd.cvt");
       }
-      mainFile = std::make_unique<TableFile>(path, tablesNotWritten);
+      mainFile = std::make_unique<TableFile>(path, tablesNotWritten, tablesWritten_);
     }
     if (mainFile) mainFile->WriteRow(shape, row, bytes);
   };
-  TableFile secondFile(tablePath("ltc.cvt"), tablesNotWritten);
+  TableFile secondFile(tablePath("ltc.cvt"), tablesNotWritten, tablesWritten_);
   if (!alternate) {
     inverseHooks.secondResult = secondFile.Sink();
     inverseHooks.copyProfile = [&] {
       profileCopied = true;
-      TableFile(tablePath("ltr.cvt"), tablesNotWritten).CopyOf(destinationFile);
+      TableFile(tablePath("ltr.cvt"), tablesNotWritten, tablesWritten_).CopyOf(destinationFile);
     };
   }
   const int inverse =

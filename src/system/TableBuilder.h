@@ -18,9 +18,6 @@
 namespace colour_system {
 
 // Messages of the builder (stop icon).
-inline constexpr int kCannotOpenFileMessage = 2225;  // "Can't open file"
-inline constexpr int kFileTypeErrorMessage = 2218;   // "File Type Error!"
-inline constexpr int kWriteFileErrorMessage = 2213;  // "Write file error - " and the path
 
 // Where the builder reads its sample grids and writes its tables.
 struct TablePaths {
@@ -65,9 +62,12 @@ class TableBuilder {
 
  private:
   std::span<std::uint16_t> SourceGrid() const;
+  // Notes the profiles of every table this build wrote in the folder's record.
+  void RecordProfiles();
   std::span<std::uint16_t> ResultGrid() const;
 
   TablePaths paths_;
+  std::vector<std::string> tablesWritten_;
 };
 
 }  // namespace colour_system

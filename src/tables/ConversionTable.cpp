@@ -5,14 +5,13 @@
 #include "platform/Exception.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
+#include "resources/StringTable.h"
 
 namespace tables {
 namespace {
 
 // The header reader looks at this much of the file, and the directory must lie inside it.
 constexpr std::uint32_t kHeaderWindow = 600;
-constexpr int kReadTableInfoError = 2227;
-constexpr int kOpenFileError = 2214;
 
 std::uint16_t Get16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -31,7 +30,7 @@ void ReadAt(platform::File& file, std::uint32_t offset, std::uint8_t* buffer, st
 }
 
 void ShowReadError() {
-  platform::ShowMessage(kReadTableInfoError);
+  platform::ShowMessage(resources::kReadTableInfoError);
 }
 
 }  // namespace
@@ -46,7 +45,8 @@ void BuildAxisOffsets(TableKind kind, std::uint32_t* offsets) {
 }
 
 void ShowOpenError(std::string_view path) {
-  platform::ShowMessage(kOpenFileError, platform::LoadText(kOpenFileError) + std::string(path),
+  platform::ShowMessage(resources::kOpenFileError,
+                        platform::LoadText(resources::kOpenFileError) + std::string(path),
                         platform::Icon::kExclamation, platform::Buttons::kOk);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/ViewerIds.h"
 #include "viewer/TagDispatcher.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 using namespace resources;
 
-constexpr int kSheetCaption = 2131;
 constexpr std::uint32_t kTransparency = 1u << 0;
 constexpr std::uint32_t kMatte = 1u << 1;
 
@@ -103,7 +103,7 @@ void CEditProfileTagInfoPage::OnCommand(int id) {
 
 CEditProfileSheet::CEditProfileSheet(icc::IccProfile& profile)
     : EditProfilePages(profile),
-      PropertySheet(platform::LoadText(kSheetCaption), dialogs::kOkCancel) {
+      PropertySheet(platform::LoadText(resources::kViewProfileTitle), dialogs::kOkCancel) {
   AddPage(header);
   AddPage(tags1);
   AddPage(tags2);

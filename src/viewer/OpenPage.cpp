@@ -2,16 +2,17 @@
 
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/ViewerIds.h"
 #include "viewer/ViewerState.h"
+#include "wizard/WizardState.h"
 
 namespace viewer {
 namespace {
 
 using namespace resources;
 
-constexpr int kOtherFunctionsQuestion = 2177;
 constexpr std::size_t kMaxPathText = 255;
 
 const dialogs::PageRegistration kRegistration{kViewerOpenPage, [] {
@@ -43,18 +44,18 @@ void OpenPage::Browse() {
   choice.filter = kProfileFilter;
   const std::optional<std::string> path = platform::ChooseFile(choice);
   if (!path || !IsAcceptedBrowsedPath(*path)) return;
-  TheViewerState().viewedPath = *path;
+  wizard::TheViewerState().viewedPath = *path;
   SetText(kProfileNameField, *path);
   Enable(dialogs::kIdNext, true);
 }
 
 void OpenPage::Next() {
-  TheViewerState().viewedPath = Text(kProfileNameField).substr(0, kMaxPathText);
+  wizard::TheViewerState().viewedPath = Text(kProfileNameField).substr(0, kMaxPathText);
   EndDialog(dialogs::kIdOk);
   OpenAndView();
-  if (platform::ShowMessage(kOtherFunctionsQuestion, platform::Icon::kExclamation,
+  if (platform::ShowMessage(resources::kOtherFunctionsQuestion, platform::Icon::kExclamation,
                             platform::Buttons::kYesNo) == platform::Answer::kYes)
-    dialogs::RunPage(kStartPage);
+    dialogs::HandOn(kStartPage);
 }
 
 }  // namespace viewer

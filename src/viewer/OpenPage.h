@@ -2,7 +2,7 @@
 // The open page of the profile viewer: the profile's name typed or browsed; Next views it and
 // then asks whether to go on with other functions, Back returns to the profile management page.
 
-#include "shell/WizardPage.h"
+#include "wizard/WizardPage.h"
 
 namespace viewer {
 
@@ -12,7 +12,7 @@ inline constexpr const char* kProfileFilter =
 // A browsed path is taken only with 5 to 254 characters.
 bool IsAcceptedBrowsedPath(const std::string& path);
 
-class OpenPage : public shell::WizardPage {
+class OpenPage : public wizard::WizardPage {
  public:
   OpenPage();
 

@@ -6,15 +6,13 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/Dialog.h"
+#include "resources/StringTable.h"
 #include "viewer/EditProfileSheet.h"
 #include "viewer/SavePrompt.h"
+#include "wizard/WizardState.h"
 
 namespace viewer {
 namespace {
-
-constexpr int kMemoryError = 2152;
-constexpr int kOpenError = 2181;
-constexpr int kReadError = 2179;
 
 void Show(int message) {
   platform::ShowMessage(message, platform::Icon::kExclamation, platform::Buttons::kOk);
@@ -22,25 +20,20 @@ void Show(int message) {
 
 }  // namespace
 
-ViewerState& TheViewerState() {
-  static ViewerState state;
-  return state;
-}
-
 // The file is opened for writing too, as a check that the user may change it; it is never
 // written: a changed profile is saved under the name the save prompt asks for.
 void OpenAndView() {
-  ViewerState& state = TheViewerState();
+  wizard::ViewerState& state = wizard::TheViewerState();
   try {
     state.viewedProfile = std::make_unique<icc::IccProfile>();
   } catch (const std::bad_alloc&) {
-    Show(kMemoryError);
+    Show(resources::kMemoryError);
     return;
   }
   platform::File file;
   if (!file.Open(state.viewedPath, platform::File::Mode::kReadWrite)) {
     state.viewedProfile.reset();
-    Show(kOpenError);
+    Show(resources::kOpenProfileFailed);
     return;
   }
   int read = icc::kMalformed;
@@ -50,7 +43,7 @@ void OpenAndView() {
   }
   if (read != icc::kOk) {
     state.viewedProfile.reset();
-    Show(kReadError);
+    Show(resources::kReadProfileFailed);
     return;
   }
   {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +15,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "DesktopSession.h"
@@ -98,6 +101,47 @@ TEST_F(DialogWindowTest, ControlsLieWhereTheTemplatePutsThem) {
     const dialogs::Rect r = page.ControlRect(control.id);
     EXPECT_EQ(widget->geometry(), QRect(r.x, r.y, r.width, r.height));
     EXPECT_EQ(widget->isVisible(), !control.Has(dialogs::kHidden));
+  }
+  page.DestroyWindow();
+}
+
+// A handler that throws: the user is told why and the window stays, rather than the
+// exception crossing Qt's event loop.
+class FailingPage : public dialogs::Dialog {
+ public:
+  using Dialog::Dialog;
+
+ protected:
+  void OnCommand(int id) override {
+    if (id == kIdNext) throw std::runtime_error("the disk went away");
+    if (id == kIdBack) throw std::bad_alloc();
+  }
+};
+
+TEST_F(DialogWindowTest, AFailingHandlerShowsWhyAndLeavesTheWindowOpen) {
+  const struct Case {
+    int button;
+    const char* text;
+  } cases[] = {{kIdNext, "Tintara could not finish this step: the disk went away"},
+               {kIdBack, "Tintara ran out of memory and could not finish this step."}};
+  FailingPage page(resources::kManagementPage);
+  ASSERT_TRUE(page.Create());
+  QWidget* window = ShownDialog(resources::kManagementPage);
+  ASSERT_NE(window, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    QString shown;
+    WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      shown = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    qobject_cast<QPushButton*>(Control(window, c.button))->click();
+    Settle();
+    EXPECT_EQ(shown.toStdString(), c.text);
+    EXPECT_FALSE(page.Ended());
+    EXPECT_TRUE(window->isVisible());
   }
   page.DestroyWindow();
 }

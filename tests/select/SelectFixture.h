@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 #include "support/ShellFixture.h"
 #include "support/TextFiles.h"
 #include "system/ProfileSummary.h"
@@ -32,7 +32,7 @@ class SelectTest : public shell_test::ShellTest {
          {"Hpsjtw.icm", "Gendisp7.icm", "Jpnl34m7.icm", "itd.org", "dto.org", "otd.org"})
       fs::copy_file(Built(name), fs::path(ColourFolder()) / name);
     fs::create_directories(Tables());
-    shell::InitialiseWelcomeState(shell::TheWizardState(), Host(), Tables(), input_.data(),
+    wizard::InitialiseWelcomeState(wizard::TheWizardState(), Host(), Tables(), input_.data(),
                                   display_.data(), output_.data());
   }
 

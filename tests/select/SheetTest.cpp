@@ -100,7 +100,7 @@ TEST_F(SheetTest, CancelBuildsNothingAndLeavesTheHostAlone) {
   });
   dialogs::RunPage(kSystemProfileSheet);
   EXPECT_TRUE(fs::is_empty(Tables()));
-  EXPECT_EQ(shell::TheWizardState().profilesChanged, 0);
+  EXPECT_EQ(wizard::TheWizardState().profilesChanged, 0);
   EXPECT_EQ(std::string(output_.data()), DefaultPath("Jpnl34m7.icm"));
   EXPECT_TRUE(messages_.messages.empty());
   EXPECT_TRUE(messages_.busy.empty());
@@ -138,7 +138,7 @@ TEST_P(SheetOkTest, StoresTheShownPagesRebuildsAndHandsThePathsOver) {
   EXPECT_EQ(std::string(input_.data()), input);
   EXPECT_EQ(std::string(display_.data()), display);
   EXPECT_EQ(std::string(output_.data()), output);
-  EXPECT_EQ(shell::TheWizardState().profilesChanged, 1);
+  EXPECT_EQ(wizard::TheWizardState().profilesChanged, 1);
   // The busy window was up for the rebuild, then 2177 was asked and No returned.
   EXPECT_EQ(messages_.busy.size(), 1u);
   EXPECT_EQ(messages_.busyClosed, 1);

@@ -8,12 +8,13 @@
 #include <stdexcept>
 
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
 #include "shell/ColourManager.h"
-#include "shell/WizardPage.h"
-#include "shell/WizardState.h"
 #include "support/ShellFixture.h"
 #include "support/WithoutPrivileges.h"
+#include "wizard/WizardPage.h"
+#include "wizard/WizardState.h"
 
 namespace shell_test {
 namespace {
@@ -52,7 +53,7 @@ TEST_P(EntryFaultTest, ShowsNotReadyAndLeavesTheHostAlone) {
   // 0: as expected; otherwise the first thing that differed.
   const int outcome = RunWithoutPrivileges([&] {
     if (Run() != 0) return 1;
-    if (messages_.messages.size() != 1 || messages_.messages[0].id != shell::kNotReadyMessage ||
+    if (messages_.messages.size() != 1 || messages_.messages[0].id != resources::kNotReadyMessage ||
         messages_.messages[0].text != "Not ready for parameter of Tintara. Exit!" ||
         messages_.messages[0].icon != platform::Icon::kStop ||
         messages_.messages[0].buttons != platform::Buttons::kOk)
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, EntryFaultTest,
                                            Fault::kNoPreviewReference));
 
 TEST_F(ShellTest, CancelOnTheWelcomePageLeavesTheDefaultsAndNoChange) {
-  shell::TheWizardState().useAlternateTablePath = true;
+  wizard::TheWizardState().useAlternateTablePath = true;
   dialogs_.Expect(resources::kWelcomePage, [&](DialogDriver& page) {
     // The defaults are in the host's buffers as soon as the page is open.
     EXPECT_EQ(std::string(input_.data()), DefaultPath("HPSJTW.ICM"));
@@ -87,7 +88,7 @@ TEST_F(ShellTest, CancelOnTheWelcomePageLeavesTheDefaultsAndNoChange) {
   EXPECT_EQ(dialogs_.opened, std::vector<int>{resources::kWelcomePage});
   ASSERT_EQ(messages_.messages.size(), 2u);
   for (const platform::Message& question : messages_.messages) {
-    EXPECT_EQ(question.id, shell::kExitQuestion);
+    EXPECT_EQ(question.id, resources::kExitQuestion);
     EXPECT_EQ(question.text, "Do you sure to exit Tintara£¿");
     EXPECT_EQ(question.icon, platform::Icon::kExclamation);
     EXPECT_EQ(question.buttons, platform::Buttons::kYesNo);
@@ -96,13 +97,13 @@ TEST_F(ShellTest, CancelOnTheWelcomePageLeavesTheDefaultsAndNoChange) {
   EXPECT_EQ(std::string(display_.data()), DefaultPath("Gendisp7.icm"));
   EXPECT_EQ(std::string(output_.data()), DefaultPath("Jpnl34m7.icm"));
   EXPECT_EQ(changed_, 0);
-  EXPECT_FALSE(shell::TheWizardState().useAlternateTablePath);
+  EXPECT_FALSE(wizard::TheWizardState().useAlternateTablePath);
 }
 
 // A later page that changes the system profiles: the host gets the flag when the chain ends.
 TEST_F(ShellTest, TheFlagReachesTheHostAfterTheChainUnwinds) {
   const dialogs::PageRegistration sheet{resources::kSystemProfileSheet, [] {
-                                          shell::TheWizardState().profilesChanged = 1;
+                                          wizard::TheWizardState().profilesChanged = 1;
                                           return dialogs::kIdOk;
                                         }};
   dialogs_.Expect(resources::kWelcomePage, [](DialogDriver& page) { page.PressOk(); });

@@ -5,10 +5,11 @@
 #include <optional>
 
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
-#include "shell/WizardPage.h"
-#include "shell/WizardState.h"
 #include "support/ShellFixture.h"
+#include "wizard/WizardPage.h"
+#include "wizard/WizardState.h"
 
 namespace shell_test {
 namespace {
@@ -18,7 +19,7 @@ using dialogs::DialogDriver;
 using dialogs::kIdBack;
 using dialogs::kIdNext;
 using platform::Answer;
-using shell::TheWizardState;
+using wizard::TheWizardState;
 
 // The checked radio of first .. last, or 0.
 int CheckedRadio(const dialogs::Dialog& page, int first, int last) {
@@ -38,10 +39,10 @@ class OpeningTest : public ShellTest, public ::testing::WithParamInterface<Openi
 
 TEST_P(OpeningTest, ChecksTheRadioOfTheStoredChoice) {
   const OpeningCase c = GetParam();
-  shell::WizardState& state = TheWizardState();
-  state.startChoice = static_cast<shell::StartChoice>(c.value);
-  state.manageChoice = static_cast<shell::ManageChoice>(c.value);
-  state.deviceKind = static_cast<shell::DeviceKind>(c.value);
+  wizard::WizardState& state = TheWizardState();
+  state.startChoice = static_cast<wizard::StartChoice>(c.value);
+  state.manageChoice = static_cast<wizard::ManageChoice>(c.value);
+  state.deviceKind = static_cast<wizard::DeviceKind>(c.value);
   const int first = c.page == kStartPage        ? kProfileManagerRadio
                     : c.page == kManagementPage ? kViewEditRadio
                                                 : kInputRadio;
@@ -99,7 +100,7 @@ TEST_P(ReadingTest, NextReadsTheRadiosInOrder) {
   });
   dialogs::RunPage(c.page);
   EXPECT_EQ(reached, std::optional<int>(c.leadsTo));
-  const shell::WizardState& state = TheWizardState();
+  const wizard::WizardState& state = TheWizardState();
   const int stored = c.page == kStartPage        ? static_cast<int>(state.startChoice)
                      : c.page == kManagementPage ? static_cast<int>(state.manageChoice)
                                                  : static_cast<int>(state.deviceKind);
@@ -148,7 +149,7 @@ TEST_P(MissingPageTest, NamesWhatIsMissingAndStays) {
   EXPECT_EQ(messages_.messages[0].text,
             "Tintara cannot open " + c.named + ": it is not part of this version yet.");
   EXPECT_EQ(messages_.messages[0].buttons, platform::Buttons::kOk);
-  EXPECT_EQ(messages_.messages[1].id, shell::kExitQuestion);
+  EXPECT_EQ(messages_.messages[1].id, resources::kExitQuestion);
   EXPECT_EQ(dialogs_.opened, std::vector<int>{c.page});
   EXPECT_EQ(TheWizardState().profileUnderCreation, nullptr);
 }
@@ -198,8 +199,8 @@ TEST_F(ShellTest, ChoicesAreKeptAcrossBack) {
                                                kDevicePage, kManagementPage, kStartPage}));
   EXPECT_EQ(messages_.messages.size(), 2u);
   // Back does not store the device page's choice.
-  EXPECT_EQ(TheWizardState().deviceKind, shell::DeviceKind::kInput);
-  EXPECT_EQ(TheWizardState().manageChoice, shell::ManageChoice::kCreate);
+  EXPECT_EQ(TheWizardState().deviceKind, wizard::DeviceKind::kInput);
+  EXPECT_EQ(TheWizardState().manageChoice, wizard::ManageChoice::kCreate);
   EXPECT_EQ(changed_, 0);
 }
 
@@ -218,7 +219,7 @@ TEST_F(ShellTest, TheProfileUnderCreationLivesWhileTheHeaderPageRuns) {
   dialogs::RunPage(kDevicePage);
   EXPECT_TRUE(hadProfile);
   EXPECT_EQ(TheWizardState().profileUnderCreation, nullptr);
-  EXPECT_EQ(TheWizardState().deviceKind, shell::DeviceKind::kDisplay);
+  EXPECT_EQ(TheWizardState().deviceKind, wizard::DeviceKind::kDisplay);
 }
 
 // The etched separator: Help is at 243, 151 (50 × 14 units) in a 300-unit page, so with the
@@ -226,7 +227,7 @@ TEST_F(ShellTest, TheProfileUnderCreationLivesWhileTheHeaderPageRuns) {
 TEST_F(ShellTest, EveryPagePaintsTheEtchedSeparator) {
   for (int id : {kWelcomePage, kStartPage, kManagementPage, kDevicePage}) {
     SCOPED_TRACE(id);
-    shell::WizardPage page(id);
+    wizard::WizardPage page(id);
     dialogs::RecordingCanvas canvas;
     page.Paint(0, canvas);
     const auto lines = canvas.Calls(dialogs::DrawCall::Kind::kLine);

@@ -4,8 +4,11 @@
 
 #include "system/SystemProfileConfig.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "resources/StringTable.h"
 #include "support/WriteFaults.h"
 #include "system/SystemFiles.h"
 
@@ -127,7 +131,7 @@ TEST_F(SystemProfileConfigTest, AddingAListedPathAsksBeforeReplacing) {
   EXPECT_EQ(config.GetDescription(kOutput, 1), "d");
   EXPECT_FALSE(config.IsModified());
   ASSERT_EQ(frontEnd_.messages.size(), 1u);
-  EXPECT_EQ(frontEnd_.messages[0].id, colour_system::kReplaceMessage);
+  EXPECT_EQ(frontEnd_.messages[0].id, resources::kReplaceItemQuestion);
   EXPECT_EQ(frontEnd_.messages[0].text,
             "This item exists in Tintara, perhaps it has been changed a little. If you are "
             "sure to replace the old one, select \"Yes\".");
@@ -173,7 +177,7 @@ TEST_F(SystemProfileConfigTest, AddEntryFailuresLoseNothing) {
             colour_system::kNoMemory);
   EXPECT_EQ(position, -1);
   ASSERT_EQ(frontEnd_.messages.size(), 1u);
-  EXPECT_EQ(frontEnd_.messages[0].id, colour_system::kMemoryErrorMessage);
+  EXPECT_EQ(frontEnd_.messages[0].id, resources::kMemoryError);
   EXPECT_EQ(frontEnd_.messages[0].text,
             "\"Memory error\" occur while Tintara is going on. It must be stopped.");
   EXPECT_EQ(frontEnd_.messages[0].icon, Icon::kExclamation);
@@ -298,6 +302,8 @@ TEST_F(SystemProfileConfigTest, SavingAShrunkConfigurationLeavesTheOldTail) {
 TEST_F(SystemProfileConfigTest, ASaveThatFailsOrIsKilledLeavesTheOldFile) {
   const Bytes old = U32(2) + Record("/a/First.icm", "one", "1998.12.14,  00:30:54") +
                     Record("/a/Second.icm", "two", "2") + U32(0) + U32(0);
+  // The folder's lock file belongs to it from the first change on; it is no stray.
+  WriteBytes(colour_system::ConfigLockPath(config_), {});
   test_support::ExpectPreviousKept(config_, old, {0, 4, 400, 1000}, [&] {
     SystemProfileConfig config(config_);
     ASSERT_EQ(config.Load(), colour_system::kOk);
@@ -306,6 +312,92 @@ TEST_F(SystemProfileConfigTest, ASaveThatFailsOrIsKilledLeavesTheOldFile) {
     EXPECT_EQ(config.Save(), colour_system::kNoMemory);
     EXPECT_TRUE(config.IsModified());
   });
+}
+
+// Profiles inside the configuration's folder are kept relative to it, others as full paths;
+// read back, every path is full, also after the folder moved.
+TEST_F(SystemProfileConfigTest, ProfilesInsideTheFolderAreKeptRelativeToIt) {
+  WriteBytes(config_, U32(0) + U32(0) + U32(0));
+  {
+    SystemProfileConfig config(config_);
+    ASSERT_EQ(config.Load(), colour_system::kOk);
+    Add(config, root_ + "/In.icm", kInput, colour_system::kPlaceAtEnd);
+    Add(config, root_ + "/sub/../sub/Deep.icm", kInput, colour_system::kPlaceAtEnd);
+    Add(config, "/elsewhere/Out.icm", kInput, colour_system::kPlaceAtEnd);
+    Add(config, root_ + "-other/Twin.icm", kOutput, colour_system::kPlaceAtEnd);
+    ASSERT_EQ(config.Save(), colour_system::kOk);
+  }
+  EXPECT_EQ(ReadBytes(config_), U32(3) + Record("In.icm", "d", "t") +
+                                    Record("sub/Deep.icm", "d", "t") +
+                                    Record("/elsewhere/Out.icm", "d", "t") + U32(0) + U32(1) +
+                                    Record(root_ + "-other/Twin.icm", "d", "t"));
+  const std::string moved = root_ + "-moved";
+  fs::rename(root_, moved);
+  SystemProfileConfig config(moved + "/ColorSys.ccs");
+  const colour_system::ProfileEntry* entry = nullptr;
+  EXPECT_EQ(config.Load(), colour_system::kOk);
+  EXPECT_EQ(config.GetPath(kInput, 0), moved + "/In.icm");
+  EXPECT_EQ(config.GetPath(kInput, 1), moved + "/sub/Deep.icm");
+  EXPECT_EQ(config.GetPath(kInput, 2), "/elsewhere/Out.icm");
+  EXPECT_EQ(config.FindByPath(kInput, moved + "/In.icm"), 0);
+  entry = config.GetEntry(kOutput, 0);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->Path(), root_ + "-other/Twin.icm");
+  fs::rename(moved, root_);
+}
+
+// Two programs change the same file from the same start: the second save applies what it
+// changed to the file as the first left it, so neither change is lost. The file lists
+// Y.icm, X.icm; the first removes X and adds P, the second adds Q after Y.
+TEST_F(SystemProfileConfigTest, ASaveAppliesItsChangesToWhatOthersSavedMeanwhile) {
+  WriteBytes(config_, U32(2) + Record("/p/Y.icm", "y", "t") + Record("/p/X.icm", "x", "t") +
+                          U32(1) + Record("/p/D.icm", "d", "t") + U32(0));
+  SystemProfileConfig first(config_), second(config_);
+  ASSERT_EQ(first.Load(), colour_system::kOk);
+  ASSERT_EQ(second.Load(), colour_system::kOk);
+  first.RemoveAt(kInput, 1);
+  EXPECT_EQ(Add(first, "/p/P.icm", kInput, colour_system::kPlaceByName), 1);
+  EXPECT_EQ(Add(second, "/p/Q.icm", kInput, colour_system::kPlaceByName), 2);
+  second.RemoveAt(kDisplay, 0);
+  ASSERT_EQ(first.Save(), colour_system::kOk);
+  EXPECT_EQ(ReadBytes(config_), U32(2) + Record("/p/Y.icm", "y", "t") + Record("/p/P.icm", "d", "t") +
+                                    U32(1) + Record("/p/D.icm", "d", "t") + U32(0));
+  ASSERT_EQ(second.Save(), colour_system::kOk);
+  const Bytes merged = U32(3) + Record("/p/Y.icm", "y", "t") + Record("/p/Q.icm", "d", "t") +
+                       Record("/p/P.icm", "d", "t") + U32(0) + U32(0);
+  EXPECT_EQ(ReadBytes(config_), merged);
+  EXPECT_EQ(second.Count(kInput), 3);
+  EXPECT_EQ(second.GetName(kInput, 2), "P.icm");
+  // Its next save starts from the merged file: saving again changes nothing.
+  second.SetModified(true);
+  ASSERT_EQ(second.Save(), colour_system::kOk);
+  EXPECT_EQ(ReadBytes(config_), merged);
+}
+
+// A writer killed while it holds the lock, in the middle of writing, leaves the file whole and
+// the lock free for the next one.
+TEST_F(SystemProfileConfigTest, AWriterKilledWhileLockedLeavesTheFileWholeAndTheLockFree) {
+  const Bytes old = U32(1) + Record("/p/A.icm", "a", "t") + U32(0) + U32(0);
+  WriteBytes(config_, old);
+  EXPECT_TRUE(test_support::WriteKilledAfter(300, [&] {
+    SystemProfileConfig config(config_);
+    ASSERT_EQ(config.Load(), colour_system::kOk);
+    Add(config, "/p/B.icm", kInput, colour_system::kPlaceAtEnd);
+    config.Save();
+  }));
+  EXPECT_EQ(ReadBytes(config_), old);
+  const int fd = ::open(colour_system::ConfigLockPath(config_).c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  ::close(fd);
+  SystemProfileConfig config(config_);
+  ASSERT_EQ(config.Load(), colour_system::kOk);
+  Add(config, "/p/B.icm", kInput, colour_system::kPlaceAtEnd);
+  ASSERT_EQ(config.Save(), colour_system::kOk);
+  EXPECT_EQ(ReadBytes(config_), U32(2) + Record("/p/A.icm", "a", "t") +
+                                    Record("/p/B.icm", "d", "t") + U32(0) + U32(0));
+  for (const std::string& stray : test_support::StrayFiles(root_, {}))
+    if (stray.rfind(".ColorSys.ccs.tmp", 0) == 0) fs::remove(root_ + "/" + stray);
 }
 
 TEST_F(SystemProfileConfigTest, LoadCreatesAMissingFileAndFailsWithoutAFolder) {
@@ -374,8 +466,9 @@ TEST_F(SystemProfileConfigTest, LoadStopsAtTheEndOfTheFile) {
 }
 
 TEST_F(SystemProfileConfigTest, LoadWithoutMemoryKeepsTheEntriesReadSoFar) {
-  WriteBytes(config_, U32(1) + Record("/a/In.icm", "", "") + U32(3) + Record("/a/D0.icm", "", "") +
-                          Record("/a/D1.icm", "", "") + Record("/a/D2.icm", "", "") + U32(0));
+  const Bytes file = U32(1) + Record("/a/In.icm", "", "") + U32(3) + Record("/a/D0.icm", "", "") +
+                     Record("/a/D1.icm", "", "") + Record("/a/D2.icm", "", "") + U32(0);
+  WriteBytes(config_, file);
   // The third entry is the second display entry.
   for (const bool lock : {false, true}) {
     SCOPED_TRACE(lock ? "lock" : "allocation");
@@ -391,6 +484,14 @@ TEST_F(SystemProfileConfigTest, LoadWithoutMemoryKeepsTheEntriesReadSoFar) {
     EXPECT_EQ(config.GetPath(kInput, 0), "/a/In.icm");
     EXPECT_EQ(config.GetPath(kDisplay, 0), "/a/D0.icm");
     EXPECT_EQ(config.GetEntry(kDisplay, 1), nullptr);
+    // The entries it could not read are not its changes: saving keeps them in the file.
+    Add(config, "/a/Out.icm", kOutput, colour_system::kPlaceAtEnd);
+    ASSERT_EQ(config.Save(), colour_system::kOk);
+    EXPECT_EQ(ReadBytes(config_), U32(1) + Record("/a/In.icm", "", "") + U32(3) +
+                                      Record("/a/D0.icm", "", "") + Record("/a/D1.icm", "", "") +
+                                      Record("/a/D2.icm", "", "") + U32(1) +
+                                      Record("/a/Out.icm", "d", "t"));
+    WriteBytes(config_, file);
   }
 }
 
@@ -428,7 +529,7 @@ TEST_F(SystemProfileConfigTest, CheckRemovesEveryEntryThatIsNotAProfile) {
   EXPECT_TRUE(config.IsModified());
   ASSERT_EQ(frontEnd_.messages.size(), 5u);
   for (const platform::Message& message : frontEnd_.messages) {
-    EXPECT_EQ(message.id, colour_system::kRemovedMessage);
+    EXPECT_EQ(message.id, resources::kNotProfileRemoved);
     EXPECT_EQ(message.text,
               "Can't open file correctly. It is not a standard ICC profile and will be deleted "
               "from Tintara.");
@@ -449,20 +550,20 @@ TEST_F(SystemProfileConfigTest, CloseAndReleaseAskAboutUnsavedChanges) {
     bool saves;
   };
   const Case cases[] = {
-      {"close, yes", true, {Answer::kYes}, {colour_system::kSaveOnCloseMessage}, true},
+      {"close, yes", true, {Answer::kYes}, {resources::kSaveFilesQuestion}, true},
       // No to the first question leaves the changes for the second.
       {"close, no, yes",
        true,
        {Answer::kNo, Answer::kYes},
-       {colour_system::kSaveOnCloseMessage, colour_system::kSaveChangesMessage},
+       {resources::kSaveFilesQuestion, resources::kSaveItemsQuestion},
        true},
       {"close, no, no",
        true,
        {Answer::kNo, Answer::kNo},
-       {colour_system::kSaveOnCloseMessage, colour_system::kSaveChangesMessage},
+       {resources::kSaveFilesQuestion, resources::kSaveItemsQuestion},
        false},
-      {"release, yes", false, {Answer::kYes}, {colour_system::kSaveChangesMessage}, true},
-      {"release, no", false, {Answer::kNo}, {colour_system::kSaveChangesMessage}, false},
+      {"release, yes", false, {Answer::kYes}, {resources::kSaveItemsQuestion}, true},
+      {"release, no", false, {Answer::kNo}, {resources::kSaveItemsQuestion}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -486,9 +587,9 @@ TEST_F(SystemProfileConfigTest, CloseAndReleaseAskAboutUnsavedChanges) {
     EXPECT_EQ(config.Count(kInput), 0);
     EXPECT_FALSE(config.IsModified());
   }
-  EXPECT_EQ(platform::LoadText(colour_system::kSaveOnCloseMessage),
+  EXPECT_EQ(platform::LoadText(resources::kSaveFilesQuestion),
             "You have changed Tintara files. Will you save them to  disk?");
-  EXPECT_EQ(platform::LoadText(colour_system::kSaveChangesMessage),
+  EXPECT_EQ(platform::LoadText(resources::kSaveItemsQuestion),
             "Some items in Tintara have been changed. If you are sure to save them, select "
             "\"Yes\".");
   // Nothing changed: nothing asked.
@@ -525,13 +626,15 @@ class InitDefaultsTest : public SystemProfileConfigTest {
   std::string colour_;
 };
 
+// The defaults sit in the configuration's own folder: they are kept by their names, so that
+// the folder can move, and read back as full paths.
 TEST_F(InitDefaultsTest, AnEmptyConfigurationGetsTheThreeDefaults) {
   WriteDefaults();
   const Bytes expected =
-      U32(1) + Record(host_ + "/../color/Hpsjtw.icm", "Scanner", kDateText) + U32(1) +
-      Record(host_ + "/../color/Gendisp7.icm",
-             "Generic display profile with a rather long description text, in", kDateText) +
-      U32(1) + Record(host_ + "/../color/Jpnl34m7.icm", "Printer", kDateText);
+      U32(1) + Record("Hpsjtw.icm", "Scanner", kDateText) + U32(1) +
+      Record("Gendisp7.icm", "Generic display profile with a rather long description text, in",
+             kDateText) +
+      U32(1) + Record("Jpnl34m7.icm", "Printer", kDateText);
   for (const Bytes& empty : {U32(0) + U32(0) + U32(0), Bytes{}}) {
     SCOPED_TRACE(empty.size());
     WriteBytes(config_, empty);
@@ -541,11 +644,13 @@ TEST_F(InitDefaultsTest, AnEmptyConfigurationGetsTheThreeDefaults) {
   SystemProfileConfig config(config_);
   ASSERT_EQ(config.Load(), colour_system::kOk);
   EXPECT_EQ(config.GetName(kOutput, 0), "Jpnl34m7.icm");
+  EXPECT_EQ(config.GetPath(kInput, 0), colour_ + "/Hpsjtw.icm");
   EXPECT_TRUE(frontEnd_.messages.empty());
 }
 
 TEST_F(InitDefaultsTest, AFailedWriteLeavesTheEmptyConfiguration) {
   WriteDefaults();
+  WriteBytes(colour_system::ConfigLockPath(config_), {});
   test_support::ExpectPreviousKept(config_, U32(0) + U32(0) + U32(0), {0, 500}, [&] {
     EXPECT_EQ(Run(), 0);
   });
@@ -568,16 +673,16 @@ TEST_F(InitDefaultsTest, AnUnusableDefaultLeavesTheFileUnchanged) {
     int message;  // 0: none
   };
   const Case cases[] = {
-      {"missing", colour_system::kCannotOpenMessage},
-      {"not a profile", colour_system::kNotProfileMessage},
+      {"missing", resources::kCannotOpenFileCorrectly},
+      {"not a profile", resources::kNotStandardProfile},
       {"no description", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteDefaults();
     const std::string display = colour_ + "/Gendisp7.icm";
-    if (c.message == colour_system::kCannotOpenMessage) fs::remove(display);
-    if (c.message == colour_system::kNotProfileMessage) WriteBytes(display, BrokenProfile());
+    if (c.message == resources::kCannotOpenFileCorrectly) fs::remove(display);
+    if (c.message == resources::kNotStandardProfile) WriteBytes(display, BrokenProfile());
     if (c.message == 0) WriteProfile(display, nullptr, 2);
     const Bytes empty = U32(0) + U32(0) + U32(0);
     WriteBytes(config_, empty);
@@ -594,8 +699,8 @@ TEST_F(InitDefaultsTest, AnUnusableDefaultLeavesTheFileUnchanged) {
       EXPECT_EQ(frontEnd.messages[0].buttons, Buttons::kOk);
     }
   }
-  EXPECT_EQ(platform::LoadText(colour_system::kCannotOpenMessage), "Can't open file correctly!");
-  EXPECT_EQ(platform::LoadText(colour_system::kNotProfileMessage),
+  EXPECT_EQ(platform::LoadText(resources::kCannotOpenFileCorrectly), "Can't open file correctly!");
+  EXPECT_EQ(platform::LoadText(resources::kNotStandardProfile),
             "This file is not a standard ICC Profile.");
 }
 

@@ -17,6 +17,7 @@
 #include "platform/RecordingFrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "platform/dialogs/RecordingDialogFrontEnd.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/ViewerIds.h"
 #include "support/ScratchFolder.h"
 

@@ -8,10 +8,11 @@
 
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/ViewerIds.h"
-#include "viewer/SavePrompt.h"
 #include "support/WithoutPrivileges.h"
+#include "viewer/SavePrompt.h"
 #include "viewer/ViewerFixture.h"
 
 namespace viewer_test {
@@ -154,7 +155,7 @@ TEST_F(ViewerRunTest, FortyFiveTagsShowTheFirstForty) {
     ExpectRows(sheet.Page().Window(), 1, 20);
     sheet.PressOk();
   });
-  EXPECT_EQ(messages_.messages.front().id, icc::kTooManyTagsMessage);
+  EXPECT_EQ(messages_.messages.front().id, resources::kTooManyTagsQuestion);
 }
 
 TEST_F(ViewerRunTest, ThreeTagsFillThreeRowsOfTheFirstPage) {

@@ -9,10 +9,11 @@
 #include "create/DisplayProfile.h"
 #include "create/pages/AmbientLightDialog.h"
 #include "platform/FrontEnd.h"
+#include "platform/Path.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
 namespace create_pages {
 namespace {
@@ -76,12 +77,12 @@ bool Within(std::optional<float> value, float maximum) {
 // The colour folder of the run; outside a run (the gallery draws the page on its own) the one
 // beside the library, as a host that keeps the library in its own folder has it.
 std::string ColourFolder() {
-  const std::string& folder = shell::TheWizardState().colourFolder;
+  const std::string& folder = wizard::TheWizardState().colourFolder;
   if (!folder.empty()) return folder;
   Dl_info info{};
   if (::dladdr(reinterpret_cast<void*>(&ColourFolder), &info) == 0 || info.dli_fname == nullptr)
     return folder;
-  return std::filesystem::path(info.dli_fname).parent_path().string() + "/../color";
+  return platform::ColourFolder(std::filesystem::path(info.dli_fname).parent_path().string());
 }
 
 const ChromaticityField* FindField(int id) {
@@ -286,7 +287,7 @@ void DisplayPage::Next() {
     platform::ShowMessage(*reason, platform::Icon::kExclamation, platform::Buttons::kOk);
     return;
   }
-  shell::WizardState& state = shell::TheWizardState();
+  wizard::WizardState& state = wizard::TheWizardState();
   if (state.profileUnderCreation == nullptr ||
       !create::AddDisplayTags(*state.profileUnderCreation, model_, settings_)) {
     EndDialog(dialogs::kIdCancel);

@@ -11,11 +11,11 @@
 
 #include "create/DisplayModel.h"
 #include "create/DisplaySettings.h"
-#include "shell/WizardPage.h"
+#include "wizard/WizardPage.h"
 
 namespace create_pages {
 
-class DisplayPage : public shell::WizardPage {
+class DisplayPage : public wizard::WizardPage {
  public:
   DisplayPage();
   const create::DisplaySettings& Settings() const { return settings_; }

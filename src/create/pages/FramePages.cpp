@@ -1,23 +1,23 @@
 #include "create/pages/FramePages.h"
 
-#include "create/pages/RunPageOf.h"
+#include "wizard/RunPageOf.h"
 #include "output/PrintDCR.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
 namespace create_pages {
 namespace {
 
 using namespace resources;
-using shell::DeviceKind;
-using shell::TheWizardState;
+using wizard::DeviceKind;
+using wizard::TheWizardState;
 
 constexpr std::size_t kHeaderFieldLength = 4;
 const dialogs::PageRegistration kHeaderRegistration{kHeaderInformationPage,
-                                                    create_pages::RunPageOf<HeaderInformationPage>};
-const dialogs::PageRegistration kSaveRegistration{kSavePage, create_pages::RunPageOf<SavePage>};
+                                                    wizard::RunPageOf<HeaderInformationPage>};
+const dialogs::PageRegistration kSaveRegistration{kSavePage, wizard::RunPageOf<SavePage>};
 
 }  // namespace
 
@@ -52,7 +52,7 @@ create::HeaderInfo HeaderInformationPage::Info() const {
 }
 
 void HeaderInformationPage::OnCommand(int id) {
-  shell::WizardState& state = TheWizardState();
+  wizard::WizardState& state = TheWizardState();
   if (id == dialogs::kIdBack) {
     if (state.deviceKind == DeviceKind::kOutput) {
       LeadTo(kOutputProfileCreation, "the output profile creation");
@@ -65,7 +65,7 @@ void HeaderInformationPage::OnCommand(int id) {
   create::ApplyHeaderInfo(Info(), static_cast<int>(state.deviceKind), *state.profileUnderCreation);
   switch (state.deviceKind) {
     case DeviceKind::kInput:
-      state.inputChoice = shell::InputChoice::kScannedTarget;
+      state.inputChoice = wizard::InputChoice::kScannedTarget;
       LeadTo(kScannedTargetPage, "the scanned-target page");
       break;
     case DeviceKind::kDisplay:
@@ -73,7 +73,7 @@ void HeaderInformationPage::OnCommand(int id) {
       break;
     case DeviceKind::kOutput:
       // The method page comes first; it preselects the file method.
-      state.outputChoice = shell::OutputChoice::kFileMethod;
+      state.outputChoice = wizard::OutputChoice::kFileMethod;
       LeadTo(kOutputMethodPage, "the output method page");
       break;
   }
@@ -88,7 +88,7 @@ void SavePage::OnEditChange(int id) {
 }
 
 void SavePage::OnCommand(int id) {
-  const shell::WizardState& state = TheWizardState();
+  const wizard::WizardState& state = TheWizardState();
   if (id == kBrowseButton) {
     name_.Browse();
     SetText(kSaveNameEdit, name_.Text());
@@ -98,7 +98,7 @@ void SavePage::OnCommand(int id) {
   } else if (id == dialogs::kIdBack) {
     switch (state.deviceKind) {
       case DeviceKind::kInput:
-        if (state.inputChoice == shell::InputChoice::kScannedTarget)
+        if (state.inputChoice == wizard::InputChoice::kScannedTarget)
           LeadTo(kScannedTargetPage, "the scanned-target page");
         break;
       case DeviceKind::kDisplay:
@@ -114,7 +114,7 @@ void SavePage::OnCommand(int id) {
 // Finish shows its own messages; the chain ends here whatever it reports.
 void SavePage::Finish() {
   EndDialog(dialogs::kIdOk);
-  shell::WizardState& state = TheWizardState();
+  wizard::WizardState& state = TheWizardState();
   if (state.profileUnderCreation == nullptr) return;
   create::FinishRequest request;
   request.fileName = Text(kSaveNameEdit);

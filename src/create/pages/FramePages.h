@@ -4,11 +4,11 @@
 // which names the file and finishes: writes the profile and registers it.
 
 #include "create/CreateProfile.h"
-#include "shell/WizardPage.h"
+#include "wizard/WizardPage.h"
 
 namespace create_pages {
 
-class HeaderInformationPage : public shell::WizardPage {
+class HeaderInformationPage : public wizard::WizardPage {
  public:
   HeaderInformationPage();
   // What the fields, radios and check boxes hold now.
@@ -20,7 +20,7 @@ class HeaderInformationPage : public shell::WizardPage {
   void OnCommand(int id) override;
 };
 
-class SavePage : public shell::WizardPage {
+class SavePage : public wizard::WizardPage {
  public:
   SavePage();
 

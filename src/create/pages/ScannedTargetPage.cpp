@@ -1,12 +1,12 @@
 #include "create/pages/ScannedTargetPage.h"
 
 #include "create/InputProfile.h"
-#include "create/pages/ChosenPath.h"
+#include "wizard/ChosenPath.h"
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
 namespace create_pages {
 namespace {
@@ -31,12 +31,12 @@ void ScannedTargetPage::OnCommand(int id) {
 }
 
 void ScannedTargetPage::Browse() {
-  if (const auto path = ChoosePath(true, "Target Image files(*.tif)|*.tif||"))
+  if (const auto path = wizard::ChoosePath(true, "Target Image files(*.tif)|*.tif||"))
     SetText(kTargetNameEdit, *path);
 }
 
 void ScannedTargetPage::Next() {
-  shell::WizardState& state = shell::TheWizardState();
+  wizard::WizardState& state = wizard::TheWizardState();
   if (state.profileUnderCreation == nullptr) return;
   icc::IccProfile& profile = *state.profileUnderCreation;
   create::CCreateInputProf creation;

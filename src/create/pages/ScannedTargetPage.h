@@ -3,11 +3,11 @@
 // (the page stays open when it cannot be read), then fits the input model, builds the grid,
 // sets the input profile's tags and leads to the save page.
 
-#include "shell/WizardPage.h"
+#include "wizard/WizardPage.h"
 
 namespace create_pages {
 
-class ScannedTargetPage : public shell::WizardPage {
+class ScannedTargetPage : public wizard::WizardPage {
  public:
   ScannedTargetPage();
 

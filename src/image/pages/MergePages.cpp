@@ -1,45 +1,40 @@
 #include "image/pages/MergePages.h"
 
-#include "create/pages/ChosenPath.h"
-#include "create/pages/RunPageOf.h"
 #include "image/Measurements.h"
-#include "output/pages/SeparationOrigin.h"
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
-#include "shell/WizardState.h"
+#include "wizard/ChosenPath.h"
+#include "wizard/RunPageOf.h"
+#include "wizard/WizardState.h"
 
 namespace image_pages {
 namespace {
 
 using namespace resources;
 
-constexpr int kInvalidDataFile = 2200;
 constexpr std::size_t kLongestName = 256;
 
 const dialogs::PageRegistration kChoiceRegistration{kMergeChoicePage,
-                                                    create_pages::RunPageOf<MergeChoicePage>};
+                                                    wizard::RunPageOf<MergeChoicePage>};
 const dialogs::PageRegistration kCompareRegistration{kComparePage,
-                                                     create_pages::RunPageOf<ComparePage>};
+                                                     wizard::RunPageOf<ComparePage>};
 const dialogs::PageRegistration kCheckRegistration{kCheckResultPage,
-                                                   create_pages::RunPageOf<CheckResultPage>};
-const dialogs::PageRegistration kMergeRegistration{kMergePage, create_pages::RunPageOf<MergePage>};
+                                                   wizard::RunPageOf<CheckResultPage>};
+const dialogs::PageRegistration kMergeRegistration{kMergePage, wizard::RunPageOf<MergePage>};
 
 void ShowInvalidDataFile() {
-  platform::ShowMessage(kInvalidDataFile, platform::Icon::kStop, platform::Buttons::kOk);
+  platform::ShowMessage(resources::kInvalidSampleDataFile, platform::Icon::kStop,
+                        platform::Buttons::kOk);
 }
 
 std::string ResultPath() {
-  return image::ComparisonResultPath(shell::TheWizardState().colourFolder);
+  return image::ComparisonResultPath(wizard::TheWizardState().colourFolder);
 }
 
 }  // namespace
-
-ComparedFiles& TheComparedFiles() {
-  static ComparedFiles files;
-  return files;
-}
 
 MergeChoicePage::MergeChoicePage() : MeasurementPage(kMergeChoicePage) {}
 
@@ -65,7 +60,7 @@ ComparePage::ComparePage() : MeasurementPage(kComparePage) {}
 void ComparePage::OnCommand(int id) {
   const char* const filter = "Text Format Files(.txt)|*.txt||";
   if (id == kFirstBrowseButton || id == kSecondBrowseButton) {
-    if (const auto path = create_pages::ChoosePath(true, filter))
+    if (const auto path = wizard::ChoosePath(true, filter))
       SetText(id == kFirstBrowseButton ? kFirstFileEdit : kSecondFileEdit, *path);
   } else if (id == dialogs::kIdNext) {
     Next();
@@ -78,12 +73,12 @@ void ComparePage::Next() {
   const std::string first = Text(kFirstFileEdit).substr(0, kLongestName);
   const std::string second = Text(kSecondFileEdit).substr(0, kLongestName);
   if (first.empty() || second.empty()) return;
-  const std::string& colourFolder = shell::TheWizardState().colourFolder;
+  const std::string& colourFolder = wizard::TheWizardState().colourFolder;
   const int result =
       image::CompareMeasurements(image::SampleIndexPath(colourFolder), first, second, ResultPath());
   if (result < 0) return ShowInvalidDataFile();
   if (result == 1) {
-    TheComparedFiles() = {first, second};
+    wizard::TheComparedFiles() = {first, second};
     LeadTo(kMergePage, "the merge page");
   } else {
     LeadTo(kCheckResultPage, "the check result page");
@@ -110,7 +105,7 @@ bool MergePage::OnInitDialog() {
 
 void MergePage::OnCommand(int id) {
   if (id == kBrowseButton) {
-    if (const auto path = create_pages::ChoosePath(false, "Text Format Files(*.txt)||"))
+    if (const auto path = wizard::ChoosePath(false, "Text Format Files(*.txt)||"))
       SetText(kDataFileEdit, *path);
   } else if (id == dialogs::kIdNext) {
     Next();
@@ -130,14 +125,14 @@ void MergePage::Next() {
       return ShowInvalidDataFile();
     name += ".txt";
   }
-  const ComparedFiles& files = TheComparedFiles();
-  shell::WizardState& state = shell::TheWizardState();
+  const wizard::ComparedFiles& files = wizard::TheComparedFiles();
+  wizard::WizardState& state = wizard::TheWizardState();
   image::MergeMeasurements(image::SampleIndexPath(state.colourFolder), files.first, files.second,
                            name);
   EndDialog(dialogs::kIdOk);
   if (!Checked(kMakeProfileCheck)) return;
   state.lastProfileName = name;
-  output_pages::SeparationPageOrigin() = kMergePage;
+  wizard::SeparationPageOrigin() = kMergePage;
   LeadTo(kSeparationPage, "the separation page");
 }
 

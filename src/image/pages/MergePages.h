@@ -5,20 +5,12 @@
 
 #include <string>
 
-#include "shell/WizardPage.h"
+#include "wizard/WizardPage.h"
 
 namespace image_pages {
 
-// The two measured files of the last comparison that found no difference; the merge page
-// averages them.
-struct ComparedFiles {
-  std::string first;
-  std::string second;
-};
-ComparedFiles& TheComparedFiles();
-
 // Cancel closes these pages without asking.
-class MeasurementPage : public shell::WizardPage {
+class MeasurementPage : public wizard::WizardPage {
  public:
   using WizardPage::WizardPage;
 

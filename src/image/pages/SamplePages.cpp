@@ -3,23 +3,22 @@
 #include <memory>
 #include <new>
 
-#include "create/pages/ChosenPath.h"
 #include "image/ChartImage.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
-#include "shell/WizardState.h"
+#include "wizard/ChosenPath.h"
+#include "wizard/WizardState.h"
 
 namespace image_pages {
 namespace {
 
 using namespace resources;
-using shell::SampleChoice;
+using wizard::SampleChoice;
 
-constexpr int kMemoryError = 2152;
-constexpr int kBadImageName = 2211;
 constexpr std::size_t kLongestName = 255;
 
 const dialogs::PageRegistration kChoiceRegistration{kOutputProfileCreation,
@@ -32,7 +31,7 @@ const dialogs::PageRegistration kImageRegistration{kSampleImagePage,
 SampleChoicePage::SampleChoicePage() : WizardPage(kOutputProfileCreation) {}
 
 bool SampleChoicePage::OnInitDialog() {
-  const bool generate = shell::TheWizardState().sampleChoice == SampleChoice::kGenerate;
+  const bool generate = wizard::TheWizardState().sampleChoice == SampleChoice::kGenerate;
   CheckRadioButton(kGenerateSampleRadio, kMeasuredSampleRadio,
                    generate ? kGenerateSampleRadio : kMeasuredSampleRadio);
   return true;
@@ -43,10 +42,10 @@ void SampleChoicePage::OnCommand(int id) {
     LeadTo(kDevicePage, "the device selection page");
   } else if (id == dialogs::kIdNext) {
     if (Checked(kMeasuredSampleRadio)) {
-      shell::TheWizardState().sampleChoice = SampleChoice::kMeasured;
+      wizard::TheWizardState().sampleChoice = SampleChoice::kMeasured;
       CreateProfile();
     } else {
-      shell::TheWizardState().sampleChoice = SampleChoice::kGenerate;
+      wizard::TheWizardState().sampleChoice = SampleChoice::kGenerate;
       LeadTo(kSampleImagePage, "the sample-image page");
     }
   }
@@ -55,16 +54,17 @@ void SampleChoicePage::OnCommand(int id) {
 // The printer profile starts here from a new, empty profile that the pages after it fill; it
 // is released when they return.
 void SampleChoicePage::CreateProfile() {
-  shell::WizardState& state = shell::TheWizardState();
+  wizard::WizardState& state = wizard::TheWizardState();
   EndDialog(dialogs::kIdOk);
   try {
     state.profileUnderCreation = std::make_unique<icc::IccProfile>();
   } catch (const std::bad_alloc&) {
-    platform::ShowMessage(kMemoryError, platform::Icon::kExclamation, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kMemoryError, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
     return;
   }
-  LeadTo(kHeaderInformationPage, "the header information page");
-  state.profileUnderCreation.reset();
+  LeadTo(kHeaderInformationPage, "the header information page",
+         [] { wizard::TheWizardState().profileUnderCreation.reset(); });
 }
 
 SampleImagePage::SampleImagePage() : WizardPage(kSampleImagePage) {}
@@ -75,7 +75,7 @@ void SampleImagePage::OnEditChange(int id) {
 
 void SampleImagePage::OnCommand(int id) {
   if (id == kBrowseButton) {
-    if (auto path = create_pages::ChoosePath(false, "TIFF Format Files(.tif)|*.tif||")) {
+    if (auto path = wizard::ChoosePath(false, "TIFF Format Files(.tif)|*.tif||")) {
       if (path->find(".tif") == std::string::npos) *path += ".tif";
       SetText(kSampleImageEdit, *path);
       Enable(kFinishButton, true);
@@ -92,7 +92,8 @@ void SampleImagePage::Finish() {
   if (name.empty()) return;
   platform::File file;
   if (name.find(".tif") == std::string::npos || !file.Open(name, platform::File::Mode::kCreate)) {
-    platform::ShowMessage(kBadImageName, platform::Icon::kStop, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kInvalidSampleImageName, platform::Icon::kStop,
+                          platform::Buttons::kOk);
     return;
   }
   EndDialog(dialogs::kIdOk);

@@ -3,11 +3,11 @@
 // standard colour sample and going on with its measurements, and the sample-image page,
 // which writes the chart for printing.
 
-#include "shell/WizardPage.h"
+#include "wizard/WizardPage.h"
 
 namespace image_pages {
 
-class SampleChoicePage : public shell::WizardPage {
+class SampleChoicePage : public wizard::WizardPage {
  public:
   SampleChoicePage();
 
@@ -19,7 +19,7 @@ class SampleChoicePage : public shell::WizardPage {
   void CreateProfile();
 };
 
-class SampleImagePage : public shell::WizardPage {
+class SampleImagePage : public wizard::WizardPage {
  public:
   SampleImagePage();
 

@@ -4,26 +4,25 @@
 #include <charconv>
 #include <string>
 
-#include "create/pages/ChosenPath.h"
-#include "create/pages/RunPageOf.h"
 #include "output/BlackGeneration.h"
 #include "output/PrintDCR.h"
-#include "output/pages/SeparationOrigin.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
-#include "shell/WizardState.h"
+#include "wizard/ChosenPath.h"
+#include "wizard/RunPageOf.h"
+#include "wizard/WizardState.h"
 
 namespace output_pages {
 namespace {
 
 using namespace resources;
 using dialogs::Point;
-using shell::OutputChoice;
+using wizard::OutputChoice;
 
-constexpr int kInvalidDataFile = 2200;
 constexpr std::size_t kLongestName = 256;
 constexpr int kHighestPercent = 100;
 constexpr int kHighestLevel = 10;
@@ -32,11 +31,11 @@ constexpr dialogs::Colour kCurveColour{0, 0, 255};
 constexpr int kPercentFields[] = {kStartPointEdit, kMaximalEdit, kUcrStartEdit, kUcrAmountEdit};
 
 const dialogs::PageRegistration kMethodRegistration{kOutputMethodPage,
-                                                    create_pages::RunPageOf<OutputMethodPage>};
+                                                    wizard::RunPageOf<OutputMethodPage>};
 const dialogs::PageRegistration kFileRegistration{kMeasurementFilePage,
-                                                  create_pages::RunPageOf<MeasurementFilePage>};
+                                                  wizard::RunPageOf<MeasurementFilePage>};
 const dialogs::PageRegistration kSeparationRegistration{kSeparationPage,
-                                                        create_pages::RunPageOf<SeparationPage>};
+                                                        wizard::RunPageOf<SeparationPage>};
 
 // A whole number, or nothing.
 std::optional<long long> WholeNumber(const std::string& text) {
@@ -52,7 +51,7 @@ std::optional<long long> WholeNumber(const std::string& text) {
 OutputMethodPage::OutputMethodPage() : WizardPage(kOutputMethodPage) {}
 
 bool OutputMethodPage::OnInitDialog() {
-  const bool scanner = shell::TheWizardState().outputChoice == OutputChoice::kScannerMethod;
+  const bool scanner = wizard::TheWizardState().outputChoice == OutputChoice::kScannerMethod;
   CheckRadioButton(kFileMethodRadio, kScannerMethodRadio,
                    scanner ? kScannerMethodRadio : kFileMethodRadio);
   return true;
@@ -61,7 +60,7 @@ bool OutputMethodPage::OnInitDialog() {
 // The scanner method has no pages of its own in this version: it says so and stays, so the
 // file method can still be chosen.
 void OutputMethodPage::OnCommand(int id) {
-  shell::WizardState& state = shell::TheWizardState();
+  wizard::WizardState& state = wizard::TheWizardState();
   if (id == dialogs::kIdBack) {
     LeadTo(kHeaderInformationPage, "the header information page");
   } else if (id == dialogs::kIdNext) {
@@ -70,7 +69,7 @@ void OutputMethodPage::OnCommand(int id) {
       LeadTo(kMergeChoicePage, "the measured-sample merge page");
     } else {
       state.outputChoice = OutputChoice::kScannerMethod;
-      platform::ShowMessage(shell::NotAvailableText("the scanner method"),
+      platform::ShowMessage(wizard::NotAvailableText("the scanner method"),
                             platform::Icon::kInformation, platform::Buttons::kOk);
     }
   }
@@ -79,7 +78,7 @@ void OutputMethodPage::OnCommand(int id) {
 MeasurementFilePage::MeasurementFilePage() : WizardPage(kMeasurementFilePage) {}
 
 bool MeasurementFilePage::OnInitDialog() {
-  const std::string& last = shell::TheWizardState().lastProfileName;
+  const std::string& last = wizard::TheWizardState().lastProfileName;
   const bool none = last.find('*') != std::string::npos;
   if (!none) SetText(kMeasurementFileEdit, last);
   Enable(dialogs::kIdNext, !none);
@@ -92,8 +91,8 @@ void MeasurementFilePage::OnEditChange(int id) {
 
 void MeasurementFilePage::OnCommand(int id) {
   if (id == kBrowseButton) {
-    if (const auto path = create_pages::ChoosePath(true, "Data files(*.txt)|*.txt||")) {
-      shell::TheWizardState().lastProfileName = *path;
+    if (const auto path = wizard::ChoosePath(true, "Data files(*.txt)|*.txt||")) {
+      wizard::TheWizardState().lastProfileName = *path;
       SetText(kMeasurementFileEdit, *path);
       Enable(dialogs::kIdNext, true);
     }
@@ -111,19 +110,20 @@ void MeasurementFilePage::Next() {
   if (name.empty()) return;
   platform::File file;
   if (!file.Open(name, platform::File::Mode::kRead)) {
-    platform::ShowMessage(kInvalidDataFile, platform::Icon::kStop, platform::Buttons::kOk);
+    platform::ShowMessage(resources::kInvalidSampleDataFile, platform::Icon::kStop,
+                          platform::Buttons::kOk);
     return;
   }
   file.Close();
   output::CPrintDCR printer;
   if (printer.LoadMeasurements(name) != 1) return;
-  shell::TheWizardState().lastProfileName = name;
-  SeparationPageOrigin() = kMeasurementFilePage;
+  wizard::TheWizardState().lastProfileName = name;
+  wizard::SeparationPageOrigin() = kMeasurementFilePage;
   LeadTo(kSeparationPage, "the separation page");
 }
 
 SeparationPage::SeparationPage()
-    : WizardPage(kSeparationPage), settings_(shell::TheWizardState().separationSettings) {}
+    : WizardPage(kSeparationPage), settings_(wizard::TheWizardState().separationSettings) {}
 
 bool SeparationPage::OnInitDialog() {
   for (int level = 0; level <= kHighestLevel; ++level) AddItem(kLevelBox, std::to_string(level));
@@ -176,10 +176,10 @@ void SeparationPage::Recompute() {
 
 void SeparationPage::OnCommand(int id) {
   if (id == dialogs::kIdNext) {
-    shell::TheWizardState().separationSettings = settings_;
+    wizard::TheWizardState().separationSettings = settings_;
     LeadTo(kSavePage, "the save page");
   } else if (id == dialogs::kIdBack) {
-    const int origin = SeparationPageOrigin() == kMergePage ? kMergePage : kMeasurementFilePage;
+    const int origin = wizard::SeparationPageOrigin() == kMergePage ? kMergePage : kMeasurementFilePage;
     LeadTo(origin, origin == kMergePage ? "the merge page" : "the measurement file page");
   }
 }

@@ -3,11 +3,11 @@
 // profile is made from, and the separation page with its black-generation curve.
 
 #include "output/SeparationSettings.h"
-#include "shell/WizardPage.h"
+#include "wizard/WizardPage.h"
 
 namespace output_pages {
 
-class OutputMethodPage : public shell::WizardPage {
+class OutputMethodPage : public wizard::WizardPage {
  public:
   OutputMethodPage();
 
@@ -16,7 +16,7 @@ class OutputMethodPage : public shell::WizardPage {
   void OnCommand(int id) override;
 };
 
-class MeasurementFilePage : public shell::WizardPage {
+class MeasurementFilePage : public wizard::WizardPage {
  public:
   MeasurementFilePage();
 
@@ -29,7 +29,7 @@ class MeasurementFilePage : public shell::WizardPage {
   void Next();
 };
 
-class SeparationPage : public shell::WizardPage {
+class SeparationPage : public wizard::WizardPage {
  public:
   SeparationPage();
   // The curve the graph shows, from the page's current k, start point and maximum.

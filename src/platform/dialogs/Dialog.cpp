@@ -38,8 +38,10 @@ Dialog::Dialog(const DialogTemplate& dialogTemplate)
   }
 }
 
+// A destructor cannot reach an override of OnDestroy: a class with one closes its window in
+// its own destructor. What is left open here is closed without it.
 Dialog::~Dialog() {
-  if (frontEnd_ != nullptr && !ended_) DestroyWindow();
+  if (frontEnd_ != nullptr && !ended_) CloseWindow();
 }
 
 void Dialog::SetTitle(std::string title) {
@@ -79,6 +81,10 @@ bool Dialog::Create() {
 void Dialog::DestroyWindow() {
   if (frontEnd_ == nullptr) return;
   OnDestroy();
+  CloseWindow();
+}
+
+void Dialog::CloseWindow() {
   DialogFrontEnd* frontEnd = frontEnd_;
   frontEnd_ = nullptr;
   ended_ = true;

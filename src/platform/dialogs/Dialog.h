@@ -163,10 +163,14 @@ class Dialog {
   virtual void OnMouseMove(int /*id*/, Point /*at*/) {}
   virtual void OnMouseUp(int /*id*/, Point /*at*/) {}
   virtual void OnTimer(int /*timerId*/) {}
+  // Before a modeless window closes (DestroyWindow). A class that overrides it calls
+  // DestroyWindow in its own destructor, where the override is still there.
   virtual void OnDestroy() {}
 
  private:
   friend class PropertySheet;
+  // Closes a modeless window without OnDestroy.
+  void CloseWindow();
 
   ControlState* Find(int id);
   void Changed(int id);

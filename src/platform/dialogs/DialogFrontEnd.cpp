@@ -23,4 +23,13 @@ ScopedDialogFrontEnd::~ScopedDialogFrontEnd() {
   current = previous_;
 }
 
+ScopedWizardWindow::ScopedWizardWindow(int largestWidth, int largestHeight)
+    : frontEnd_(current) {
+  if (frontEnd_ != nullptr) frontEnd_->BeginWizard(largestWidth, largestHeight);
+}
+
+ScopedWizardWindow::~ScopedWizardWindow() {
+  if (frontEnd_ != nullptr) frontEnd_->EndWizard();
+}
+
 }  // namespace dialogs

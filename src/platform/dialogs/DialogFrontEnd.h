@@ -50,11 +50,29 @@ class DialogFrontEnd {
   virtual void CursorChanged(Dialog& dialog) = 0;
   virtual void StartTimer(Dialog& dialog, int timerId, int milliseconds) = 0;
   virtual void StopTimer(Dialog& dialog, int timerId) = 0;
+
+  // Between these, the pages a page loop runs one after the other may share one window, sized
+  // to hold the largest page of the run (in dialog units); the dialogs they open are its
+  // dialogs. A front end with no windows has nothing to do.
+  virtual void BeginWizard(int /*largestWidth*/, int /*largestHeight*/) {}
+  virtual void EndWizard() {}
 };
 
 // The current dialog front end, or nullptr when none is set.
 DialogFrontEnd* CurrentDialogFrontEnd();
 void SetDialogFrontEnd(DialogFrontEnd* frontEnd);
+
+// One wizard window for the pages run while this object lives.
+class ScopedWizardWindow {
+ public:
+  ScopedWizardWindow(int largestWidth, int largestHeight);
+  ~ScopedWizardWindow();
+  ScopedWizardWindow(const ScopedWizardWindow&) = delete;
+  ScopedWizardWindow& operator=(const ScopedWizardWindow&) = delete;
+
+ private:
+  DialogFrontEnd* frontEnd_;
+};
 
 // The dialog front end in use while this object lives.
 class ScopedDialogFrontEnd {

@@ -95,6 +95,9 @@ struct DialogTemplate {
 
   // The control with `id`, or nullptr (the first one for kIdStatic).
   const ControlTemplate* Find(int controlId) const;
+  // A wizard page: it has Back or Next. The wizard's window shows such pages; another dialog
+  // that a page leads to opens a window of its own.
+  bool IsWizardPage() const { return Find(kIdBack) != nullptr || Find(kIdNext) != nullptr; }
 };
 
 }  // namespace dialogs

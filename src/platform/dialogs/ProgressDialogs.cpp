@@ -18,6 +18,8 @@ void ProgressDialog::Apply(const platform::ProgressState& state) {
 
 BusyDialog::BusyDialog() : Dialog(kBusyDialog) {}
 
+BusyDialog::~BusyDialog() { DestroyWindow(); }
+
 void BusyDialog::SetBusyText(std::string text) {
   SetText(kBusyText, std::move(text));
 }

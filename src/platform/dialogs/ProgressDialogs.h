@@ -30,6 +30,7 @@ class ProgressDialog : public Dialog {
 class BusyDialog : public Dialog {
  public:
   BusyDialog();
+  ~BusyDialog() override;
   void SetBusyText(std::string text);
   int Frame() const { return frame_; }
 

@@ -14,7 +14,7 @@
 #include "create/DisplayProfile.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/DialogIds.h"
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 #include "support/ShellFixture.h"
 #include "support/TextFiles.h"
 #include "system/SystemProfileConfig.h"
@@ -25,16 +25,16 @@ class CreationTest : public shell_test::ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    shell::WizardState& state = shell::TheWizardState();
-    shell::InitialiseWelcomeState(state, Host(), root_ + "/tables", nullptr, nullptr, nullptr);
+    wizard::WizardState& state = wizard::TheWizardState();
+    wizard::InitialiseWelcomeState(state, Host(), root_ + "/tables", nullptr, nullptr, nullptr);
     state.profileUnderCreation = std::make_unique<icc::IccProfile>();
   }
   void TearDown() override {
-    shell::TheWizardState().profileUnderCreation.reset();
+    wizard::TheWizardState().profileUnderCreation.reset();
     ShellTest::TearDown();
   }
 
-  icc::IccProfile& Profile() { return *shell::TheWizardState().profileUnderCreation; }
+  icc::IccProfile& Profile() { return *wizard::TheWizardState().profileUnderCreation; }
   std::string Ccs() const { return ColourFolder() + "/ColorSys.ccs"; }
   // Whether "ColorSys.ccs" lists `path` under the device kind.
   bool Registered(int kind, const std::string& path) const {

@@ -71,7 +71,7 @@ TEST_F(DisplayFlowTest, TheDefaultsMakeTheProgramsProfile) {
   const std::string saved = root_ + "/monitor.icp";
   ASSERT_TRUE(fs::exists(saved));
   EXPECT_TRUE(Registered(saved));
-  EXPECT_EQ(shell::TheWizardState().profileUnderCreation, nullptr);
+  EXPECT_EQ(wizard::TheWizardState().profileUnderCreation, nullptr);
   ExpectSameButTheDate(test_support::ReadBytes(saved), ProgramProfile({}));
 }
 

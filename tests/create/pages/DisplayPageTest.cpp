@@ -23,7 +23,7 @@ class DisplayPageTest : public CreationTest {
  protected:
   void SetUp() override {
     CreationTest::SetUp();
-    shell::TheWizardState().deviceKind = shell::DeviceKind::kDisplay;
+    wizard::TheWizardState().deviceKind = wizard::DeviceKind::kDisplay;
     Profile().InitHeader(create::kDisplayDevice);
   }
   // Runs the page with `script`, then cancels it.

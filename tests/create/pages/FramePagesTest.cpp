@@ -14,8 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace resources;
 using dialogs::DialogDriver;
-using shell::DeviceKind;
-using shell::TheWizardState;
+using wizard::DeviceKind;
+using wizard::TheWizardState;
 
 struct HeaderCase {
   const char* cmm;
@@ -71,8 +71,8 @@ TEST_F(CreationTest, HeaderNextLeadsByDeviceKind) {
                {DeviceKind::kOutput, kOutputMethodPage, "prtr"}};
   for (const auto& c : cases) {
     TheWizardState().deviceKind = c.kind;
-    TheWizardState().inputChoice = static_cast<shell::InputChoice>(7);
-    TheWizardState().outputChoice = shell::OutputChoice::kScannerMethod;
+    TheWizardState().inputChoice = static_cast<wizard::InputChoice>(7);
+    TheWizardState().outputChoice = wizard::OutputChoice::kScannerMethod;
     StandIn next(c.page);
     dialogs_.Expect(kHeaderInformationPage,
                     [](DialogDriver& page) { page.Click(dialogs::kIdNext); });
@@ -80,10 +80,10 @@ TEST_F(CreationTest, HeaderNextLeadsByDeviceKind) {
     EXPECT_EQ(next.reached, c.page);
     EXPECT_EQ(Profile().GetDeviceClass(), icc::MakeSignature(c.deviceClass));
     if (c.kind == DeviceKind::kInput) {
-      EXPECT_EQ(TheWizardState().inputChoice, shell::InputChoice::kScannedTarget);
+      EXPECT_EQ(TheWizardState().inputChoice, wizard::InputChoice::kScannedTarget);
     }
     if (c.kind == DeviceKind::kOutput) {
-      EXPECT_EQ(TheWizardState().outputChoice, shell::OutputChoice::kFileMethod);
+      EXPECT_EQ(TheWizardState().outputChoice, wizard::OutputChoice::kFileMethod);
     }
   }
 }

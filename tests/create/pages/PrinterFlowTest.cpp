@@ -203,7 +203,7 @@ TEST_F(PrinterFlowTest, AgreeingFilesAreMergedIntoTheProgramsProfile) {
   });
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(messages_.messages.size(), 1u);  // the refused extension's 2200
-  EXPECT_EQ(shell::TheWizardState().lastProfileName, root_ + "/merged.txt");
+  EXPECT_EQ(wizard::TheWizardState().lastProfileName, root_ + "/merged.txt");
   ASSERT_TRUE(fs::exists(saved));
   colour_system::SystemProfileConfig config(Ccs());
   ASSERT_EQ(config.Load(), colour_system::kOk);

@@ -6,7 +6,7 @@
 #include "create/pages/CreationFixture.h"
 #include "image/pages/MergePages.h"
 #include "output/pages/OutputPages.h"
-#include "output/pages/SeparationOrigin.h"
+#include "wizard/WizardState.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
 
@@ -28,8 +28,8 @@ class PrinterBackTest : public CreationTest, public ::testing::WithParamInterfac
 
 TEST_P(PrinterBackTest, BackLeadsToThePageBefore) {
   const BackCase c = GetParam();
-  output_pages::SeparationPageOrigin() = c.origin;
-  shell::TheWizardState().lastProfileName = root_ + "/measured.txt";
+  wizard::SeparationPageOrigin() = c.origin;
+  wizard::TheWizardState().lastProfileName = root_ + "/measured.txt";
   StandIn before(c.leadsTo);
   dialogs_.Expect(c.page, [](DialogDriver& page) { page.Click(dialogs::kIdBack); });
   dialogs::RunPage(c.page);
@@ -59,7 +59,7 @@ TEST_F(CreationTest, SeparationFieldsStayWithinTheirLimits) {
                {kUcrAmountEdit, "100", "100"},
                {kMaximalEdit, "x", "x"}};
   for (const auto& c : cases) {
-    shell::TheWizardState().separationSettings = output::SeparationSettings();
+    wizard::TheWizardState().separationSettings = output::SeparationSettings();
     dialogs_.Expect(kSeparationPage, [&](DialogDriver& page) {
       page.Type(c.field, c.typed);
       EXPECT_EQ(page.Window().Text(c.field), c.shown) << c.typed;
@@ -67,7 +67,7 @@ TEST_F(CreationTest, SeparationFieldsStayWithinTheirLimits) {
     });
     StandIn save(kSavePage);
     dialogs::RunPage(kSeparationPage);
-    const output::SeparationSettings& s = shell::TheWizardState().separationSettings;
+    const output::SeparationSettings& s = wizard::TheWizardState().separationSettings;
     const int stored = c.field == kStartPointEdit ? s.startPoint
                        : c.field == kMaximalEdit  ? s.maximalBlack
                        : c.field == kUcrStartEdit ? s.ucrStart[1]
@@ -113,7 +113,7 @@ TEST_F(CreationTest, TheBlackCurveIsRedrawnOnEveryChange) {
 
 TEST_F(CreationTest, TheMeasurementFileMustReadAsPrinterData) {
   test_support::WriteText(root_ + "/notes.txt", "no measurements\n");
-  shell::TheWizardState().lastProfileName = "*";
+  wizard::TheWizardState().lastProfileName = "*";
   StandIn separation(kSeparationPage);
   dialogs_.Expect(kMeasurementFilePage, [&](DialogDriver& page) {
     EXPECT_EQ(page.Window().Text(kMeasurementFileEdit), "");
@@ -131,8 +131,8 @@ TEST_F(CreationTest, TheMeasurementFileMustReadAsPrinterData) {
   });
   dialogs::RunPage(kMeasurementFilePage);
   EXPECT_EQ(separation.reached, kSeparationPage);
-  EXPECT_EQ(output_pages::SeparationPageOrigin(), kMeasurementFilePage);
-  EXPECT_EQ(shell::TheWizardState().lastProfileName,
+  EXPECT_EQ(wizard::SeparationPageOrigin(), kMeasurementFilePage);
+  EXPECT_EQ(wizard::TheWizardState().lastProfileName,
             TINTARA_BIN_DIR "/../color-work/FOGRA39-chart.txt");
 }
 
@@ -151,7 +151,7 @@ TEST_F(CreationTest, MergeNamesGetTxtUnlessTheyHaveAnotherExtension) {
   for (int number = 1; number <= 928; ++number)
     measured += std::to_string(number) + " 10.0 20.0 30.0\n";
   test_support::WriteText(root_ + "/measured.txt", measured);
-  image_pages::TheComparedFiles() = {root_ + "/measured.txt", root_ + "/measured.txt"};
+  wizard::TheComparedFiles() = {root_ + "/measured.txt", root_ + "/measured.txt"};
   for (const auto& c : cases) {
     messages_.messages.clear();
     dialogs_.Expect(kMergePage, [&](DialogDriver& page) {
@@ -167,7 +167,7 @@ TEST_F(CreationTest, MergeNamesGetTxtUnlessTheyHaveAnotherExtension) {
     } else {
       EXPECT_TRUE(messages_.messages.empty()) << c.typed;
       const std::string merged = test_support::ReadText(root_ + "/" + c.merged);
-      EXPECT_NE(merged.find("  5  0A05  10.00  20.00  30.00\n"), std::string::npos) << c.typed;
+      EXPECT_NE(merged.find("  5  \"0A05\"  10.00  20.00  30.00\n"), std::string::npos) << c.typed;
       fs::remove(root_ + "/" + c.merged);
     }
   }
@@ -182,9 +182,9 @@ TEST_F(CreationTest, TheScannerMethodSaysItIsNotThereAndStays) {
   });
   messages_.answers = {platform::Answer::kYes};
   dialogs::RunPage(kOutputMethodPage);
-  EXPECT_EQ(shell::TheWizardState().outputChoice, shell::OutputChoice::kScannerMethod);
+  EXPECT_EQ(wizard::TheWizardState().outputChoice, wizard::OutputChoice::kScannerMethod);
   ASSERT_EQ(messages_.messages.size(), 2u);
-  EXPECT_EQ(messages_.messages[0].text, shell::NotAvailableText("the scanner method"));
+  EXPECT_EQ(messages_.messages[0].text, wizard::NotAvailableText("the scanner method"));
 }
 
 }  // namespace

@@ -89,6 +89,31 @@ TEST_F(ProgressDialogsTest, TheBusyWindowTurnsThroughItsThreeIcons) {
   EXPECT_EQ(dialogs_.modelessClosed, std::vector<int>{kBusyDialog});
 }
 
+// The timers stopped and the windows closed, in order.
+class ClosingWatch : public RecordingDialogFrontEnd {
+ public:
+  void StopTimer(Dialog& dialog, int timerId) override {
+    events.push_back("stop " + std::to_string(timerId));
+    RecordingDialogFrontEnd::StopTimer(dialog, timerId);
+  }
+  void CloseModeless(Dialog& dialog) override {
+    events.push_back("close " + std::to_string(dialog.Id()));
+    RecordingDialogFrontEnd::CloseModeless(dialog);
+  }
+  std::vector<std::string> events;
+};
+
+// A busy window that goes while open (its owner unwinding) still stops its timer first.
+TEST(BusyDialogTest, GoingWhileOpenStopsItsTimerBeforeItsWindowCloses) {
+  ClosingWatch frontEnd;
+  const ScopedDialogFrontEnd scoped(&frontEnd);
+  {
+    BusyDialog busy;
+    ASSERT_TRUE(busy.Create());
+  }
+  EXPECT_EQ(frontEnd.events, (std::vector<std::string>{"stop 15", "close 2138"}));
+}
+
 // Without a dialog front end (the command line) the windows stay the console's business.
 TEST(ProgressPresenterTest, WithoutDialogFrontEndNoWindowOpens) {
   ProgressPresenter presenter;

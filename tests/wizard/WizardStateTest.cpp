@@ -6,9 +6,9 @@
 #include <array>
 #include <string>
 
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
-namespace shell {
+namespace wizard {
 namespace {
 
 // A state as a previous run may have left it.
@@ -98,5 +98,31 @@ TEST(WizardStateTest, HostBuffersGetAtMost255Characters) {
   EXPECT_EQ(state.defaultOutputProfile, "/opt/host/bin/../color/Jpnl34m7.icm");
 }
 
+// Whatever a run left, a new run starts from nothing: no profile from the last creation or
+// view, no compared files, no origin of the separation page.
+TEST(WizardStateTest, ANewRunDropsTheLastRunsState) {
+  Scribble(TheWizardState());
+  TheWizardState().profileUnderCreation = std::make_unique<icc::IccProfile>();
+  TheViewerState().viewedProfile = std::make_unique<icc::IccProfile>();
+  TheViewerState().viewedPath = "/tmp/viewed.icm";
+  TheComparedFiles() = {"/tmp/a.txt", "/tmp/b.txt"};
+  SeparationPageOrigin() = 2176;
+  const wizard::Run* last = &TheRun();
+  EXPECT_EQ(&TheRun(), last);  // the same run until a new one starts
+
+  StartRun();
+  const WizardState& state = TheWizardState();
+  EXPECT_EQ(state.profileUnderCreation, nullptr);
+  EXPECT_EQ(state.lastProfileName, "*");
+  EXPECT_EQ(state.profilesChanged, 0);
+  EXPECT_FALSE(state.useAlternateTablePath);
+  EXPECT_EQ(static_cast<int>(state.deviceKind), 1);
+  EXPECT_EQ(TheViewerState().viewedProfile, nullptr);
+  EXPECT_EQ(TheViewerState().viewedPath, "");
+  EXPECT_EQ(TheComparedFiles().first, "");
+  EXPECT_EQ(TheComparedFiles().second, "");
+  EXPECT_EQ(SeparationPageOrigin(), 0);
+}
+
 }  // namespace
-}  // namespace shell
+}  // namespace wizard

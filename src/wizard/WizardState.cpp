@@ -1,15 +1,28 @@
-#include "shell/WizardState.h"
+#include "wizard/WizardState.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/Path.h"
 
-namespace shell {
+namespace wizard {
+namespace {
 
-WizardState& TheWizardState() {
-  static WizardState state;
-  return state;
+std::unique_ptr<Run>& CurrentRun() {
+  static std::unique_ptr<Run> run;
+  return run;
+}
+
+}  // namespace
+
+Run& TheRun() {
+  std::unique_ptr<Run>& run = CurrentRun();
+  if (run == nullptr) run = std::make_unique<Run>();
+  return *run;
+}
+
+void StartRun() {
+  CurrentRun() = std::make_unique<Run>();
 }
 
 void InitialiseWelcomeState(WizardState& state, std::string_view hostFolder,
@@ -48,4 +61,4 @@ void StoreHostPath(char* buffer, std::string_view path) {
   buffer[length] = '\0';
 }
 
-}  // namespace shell
+}  // namespace wizard

@@ -1,7 +1,7 @@
 #pragma once
 // What each page's file registers under its dialog id: run a new page of that class modally.
 
-namespace create_pages {
+namespace wizard {
 
 template <typename Page>
 int RunPageOf() {
@@ -9,4 +9,4 @@ int RunPageOf() {
   return page.DoModal();
 }
 
-}  // namespace create_pages
+}  // namespace wizard

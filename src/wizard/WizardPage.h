@@ -1,16 +1,15 @@
 #pragma once
 // What every wizard page of the colour manager shares: Cancel asks message 2150 and closes on
 // Yes; the etched separator above the button row; and leading to another page by its dialog
-// id, which closes this page and runs the other one from within the handler, or, while no
-// such page is registered yet, says so and stays.
+// id, which closes this page and hands the other one to the page loop, or, while no such page
+// is registered yet, says so and stays.
 
+#include <functional>
 #include <string>
 
 #include "platform/dialogs/Dialog.h"
 
-namespace shell {
-
-inline constexpr int kExitQuestion = 2150;  // "Do you sure to exit Tintara£¿"
+namespace wizard {
 
 class WizardPage : public dialogs::Dialog {
  public:
@@ -19,12 +18,13 @@ class WizardPage : public dialogs::Dialog {
  protected:
   void OnCancel() override;
   void OnPaint(int id, dialogs::Canvas& canvas) override;
-  // Closes the page and runs page `pageId`. When it is not registered, shows a message naming
-  // `what` and leaves this page open; false then.
-  bool LeadTo(int pageId, const std::string& what);
+  // Closes the page and hands page `pageId` to the page loop; `then` runs once the chain that
+  // page starts is over. When it is not registered, shows a message naming `what` and leaves
+  // this page open; false then.
+  bool LeadTo(int pageId, const std::string& what, std::function<void()> then = {});
 };
 
 // The message shown for a page that is not there yet.
 std::string NotAvailableText(const std::string& what);
 
-}  // namespace shell
+}  // namespace wizard

@@ -1,9 +1,10 @@
-#include "shell/WizardPage.h"
+#include "wizard/WizardPage.h"
 
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
+#include "resources/StringTable.h"
 
-namespace shell {
+namespace wizard {
 namespace {
 
 constexpr dialogs::Colour kEtchShadow{30, 30, 30};
@@ -15,7 +16,7 @@ std::string NotAvailableText(const std::string& what) {
 }
 
 void WizardPage::OnCancel() {
-  if (platform::ShowMessage(kExitQuestion, platform::Icon::kExclamation,
+  if (platform::ShowMessage(resources::kExitQuestion, platform::Icon::kExclamation,
                             platform::Buttons::kYesNo) == platform::Answer::kYes)
     EndDialog(dialogs::kIdCancel);
 }
@@ -32,15 +33,15 @@ void WizardPage::OnPaint(int id, dialogs::Canvas& canvas) {
   canvas.Line(dialogs::Point{margin, help.y - 13}, dialogs::Point{help.Right(), help.y - 13});
 }
 
-bool WizardPage::LeadTo(int pageId, const std::string& what) {
+bool WizardPage::LeadTo(int pageId, const std::string& what, std::function<void()> then) {
   if (!dialogs::IsPageRegistered(pageId)) {
     platform::ShowMessage(NotAvailableText(what), platform::Icon::kInformation,
                           platform::Buttons::kOk);
     return false;
   }
   EndDialog(dialogs::kIdOk);
-  dialogs::RunPage(pageId);
+  dialogs::HandOn(pageId, std::move(then));
   return true;
 }
 
-}  // namespace shell
+}  // namespace wizard

@@ -8,7 +8,7 @@
 
 #include "platform/FrontEnd.h"
 
-namespace create_pages {
+namespace wizard {
 
 inline std::optional<std::string> ChoosePath(bool open, std::string filter) {
   platform::FileChoice choice;
@@ -19,4 +19,4 @@ inline std::optional<std::string> ChoosePath(bool open, std::string filter) {
   return path;
 }
 
-}  // namespace create_pages
+}  // namespace wizard

@@ -1,8 +1,9 @@
 #pragma once
-// The state that every page of one colour-manager run shares: the folders and default
-// profiles, the choices made on the start and creation pages, the profile being created and
-// the output separation settings. One process-wide instance; each run's welcome page sets it
-// up again.
+// The state that the pages of one colour-manager run share, all in one run object: the
+// folders and default profiles, the choices made on the start and creation pages, the profile
+// being created, the output separation settings, the profile being viewed, the compared
+// measurement files and where the separation page returns. Each run of the colour manager
+// starts a new one; pages keep no state of their own outside it.
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,7 @@
 #include "icc/IccProfile.h"
 #include "output/SeparationSettings.h"
 
-namespace shell {
+namespace wizard {
 
 // The choices the pages store, with the numbers the pages and creation steps test.
 enum class StartChoice : std::int32_t {
@@ -50,8 +51,40 @@ struct WizardState {
   std::string alternateTablePath;
 };
 
-// The state of the run in progress.
-WizardState& TheWizardState();
+// The profile viewer's: the profile being viewed, while the sheet runs, and the path typed or
+// browsed on the open page.
+struct ViewerState {
+  std::unique_ptr<icc::IccProfile> viewedProfile;
+  std::string viewedPath;  // at most 255 characters
+};
+
+// The two measured files of the last comparison that found no difference; the merge page
+// averages them.
+struct ComparedFiles {
+  std::string first;
+  std::string second;
+};
+
+struct Run {
+  WizardState wizard;
+  ViewerState viewer;
+  ComparedFiles comparedFiles;
+  // The page that opened the separation page, where its Back returns: the measurement-file
+  // page or the merge page.
+  int separationPageOrigin = 0;
+};
+
+// The run in progress: the last one started, or a new one when none has been (a page run on
+// its own, by a test or the gallery).
+Run& TheRun();
+// Drops the last run's state and starts a new run: the colour manager's entry, before its
+// welcome page. What the last run chose stays readable until then.
+void StartRun();
+
+inline WizardState& TheWizardState() { return TheRun().wizard; }
+inline ViewerState& TheViewerState() { return TheRun().viewer; }
+inline ComparedFiles& TheComparedFiles() { return TheRun().comparedFiles; }
+inline int& SeparationPageOrigin() { return TheRun().separationPageOrigin; }
 
 // What the welcome page sets when it opens: the folders, the host's buffers, the choices, the
 // three default profile paths (also copied into the host's buffers), and the defaults of the
@@ -65,4 +98,4 @@ void InitialiseWelcomeState(WizardState& state, std::string_view hostFolder,
 // a terminator. Nothing happens for a null buffer.
 void StoreHostPath(char* buffer, std::string_view path);
 
-}  // namespace shell
+}  // namespace wizard
