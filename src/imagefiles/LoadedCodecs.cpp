@@ -1,22 +1,36 @@
 // The codecs as the tintara command has them: forwarded to libtintara-codecs.so, which is loaded
-// on the first call (found as the program's own libraries are) and stays loaded.
+// on the first call and stays loaded.
 
 #include <dlfcn.h>
 
+#include <string>
+
 #include "imagefiles/ImageCodecs.h"
+#include "platform/Path.h"
 
 namespace imagefiles {
 namespace {
 
+// The codecs library lies beside the platform library, in the build tree and installed alike.
+// Its path is made from the platform library's own (a bare name would depend on who calls
+// dlopen: a sanitizer's interceptor has no search path of ours).
+std::string CodecsPath() {
+  Dl_info info{};
+  const auto* inPlatform = reinterpret_cast<const void*>(&platform::JoinPath);
+  if (::dladdr(inPlatform, &info) == 0 || info.dli_fname == nullptr) return kCodecsLibrary;
+  const std::string platformLibrary = info.dli_fname;
+  const std::size_t slash = platformLibrary.rfind('/');
+  if (slash == std::string::npos) return kCodecsLibrary;
+  return platformLibrary.substr(0, slash + 1) + kCodecsLibrary;
+}
+
 const ImageCodecs& Codecs() {
   static const ImageCodecs* const codecs = [] {
-    void* library = ::dlopen(kCodecsLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      throw ImageError(std::string("cannot load ") + kCodecsLibrary + ": " + ::dlerror());
-    }
+    const std::string path = CodecsPath();
+    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) throw ImageError("cannot load " + path + ": " + ::dlerror());
     const auto entry = reinterpret_cast<CodecsEntry>(::dlsym(library, kCodecsSymbol));
-    if (entry == nullptr)
-      throw ImageError(std::string(kCodecsLibrary) + " has no " + kCodecsSymbol);
+    if (entry == nullptr) throw ImageError(path + " has no " + kCodecsSymbol);
     return entry();
   }();
   return *codecs;
