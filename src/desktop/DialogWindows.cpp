@@ -52,7 +52,8 @@ DialogWindow::DialogWindow(dialogs::Dialog& dialog, const QFont& font,
 void DialogWindow::ChangeDialog(dialogs::Dialog& dialog) {
   DialogSurface* old = std::exchange(surface_, new DialogSurface(dialog, font_, metrics_, this));
   old->Detach();
-  layout_->replaceWidget(old, surface_);
+  // The layout hands back the old widget's item; it is ours to delete.
+  delete layout_->replaceWidget(old, surface_);
   delete old;
   dialog_ = &dialog;
   setWindowTitle(QString::fromStdString(dialog.Title()));

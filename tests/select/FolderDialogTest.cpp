@@ -235,6 +235,12 @@ TEST_P(RefusedTest, AddsNothing) {
   std::vector<int> expected = c.messages;
   expected.push_back(2177);  // Finish asks no save question: nothing changed
   EXPECT_EQ(MessageIds(), expected);
+  if (c.messages == std::vector<int>{0}) {
+    EXPECT_NE(messages_.messages[0].text.find("grey.icm cannot serve as a display profile: its "
+                                              "colour space is GRAY, not RGB."),
+              std::string::npos)
+        << messages_.messages[0].text;
+  }
   EXPECT_EQ(Bytes(Config()), before);
 }
 
@@ -285,6 +291,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "abst.icm",
                     nullptr,
                     {}},
+        // Of a registered class, but no table could be built from it: refused with the reason.
+        RefusedCase{"GreyDisplay",
+                    [](const std::string& folder) {
+                      fs::copy_file(folder + "/Gendisp7.icm", folder + "/grey.icm");
+                      Patch(folder + "/grey.icm", 16, "GRAY");
+                    },
+                    "grey.icm",
+                    nullptr,
+                    {0}},
         RefusedCase{"NoDescription",
                     [](const std::string& folder) {
                       fs::copy_file(folder + "/Gendisp7.icm", folder + "/nodesc.icm");
