@@ -6,13 +6,8 @@
 // resident set, from wait4). The images are made here with libtiff on the first run and kept.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <tiffio.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <cmath>
@@ -23,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "RunProcess.h"
 
 namespace {
 
@@ -35,37 +30,8 @@ const std::string kPrinter = kColour + "/Jpnl34m7.icm";
 const std::string kDisplay = kColour + "/Gendisp7.icm";
 const fs::path kWork = TINTARA_BENCH_WORK;
 
-struct Outcome {
-  double seconds = 0;
-  double cpuSeconds = 0;  // user and system time of the process and its threads
-  double peakMiB = 0;
-  bool ok = false;
-};
-
-// Runs the program with its output and errors discarded.
-Outcome RunProcess(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  Outcome outcome;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return outcome;
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  outcome.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
-                       usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-  outcome.peakMiB = usage.ru_maxrss / 1024.0;
-  outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return outcome;
-}
+using bench_support::Outcome;
+using bench_support::RunProcess;
 
 // A random or smooth image of `size`² pixels, written with libtiff.
 std::string Image(bool smooth, uint32_t size, bool cmyk, bool lzw) {

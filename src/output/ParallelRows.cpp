@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -57,9 +58,22 @@ void ForEachRow(int count, unsigned threads, const std::function<void(int)>& wor
   };
 
   std::vector<std::thread> workers;
-  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(take, false);
-  take(true);
-  report(true);
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      workers.emplace_back(take, false);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the rest share the rows
+    }
+  }
+  try {
+    take(true);
+    report(true);
+  } catch (...) {
+    // What reports a row failed: the workers stop at their next row.
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!failure) failure = std::current_exception();
+    next = count;
+  }
   for (std::thread& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);
 }

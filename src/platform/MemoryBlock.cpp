@@ -1,6 +1,6 @@
 #include "platform/MemoryBlock.h"
 
-#include <new>
+#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -16,8 +16,7 @@ bool Faulted(int& countdown) {
 
 }  // namespace
 
-MemoryBlock::MemoryBlock(MemoryBlock&& other) noexcept
-    : data_(other.data_), size_(other.size_) {
+MemoryBlock::MemoryBlock(MemoryBlock&& other) noexcept : data_(other.data_), size_(other.size_) {
   other.data_ = nullptr;
   other.size_ = 0;
 }
@@ -29,15 +28,16 @@ MemoryBlock& MemoryBlock::operator=(MemoryBlock&& other) noexcept {
     size_ = other.size_;
     other.data_ = nullptr;
     other.size_ = 0;
-    }
+  }
   return *this;
 }
 
 MemoryBlock MemoryBlock::Allocate(std::size_t size) {
   MemoryBlock block;
   if (Faulted(allocationCountdown)) return block;
-  // One byte at least, so that a block of size 0 is still a block.
-  block.data_ = new (std::nothrow) unsigned char[size == 0 ? 1 : size]();
+  // One byte at least, so that a block of size 0 is still a block. Zeroed by calloc, which takes
+  // large blocks as fresh pages that are zero already instead of clearing them.
+  block.data_ = static_cast<unsigned char*>(std::calloc(size == 0 ? 1 : size, 1));
   if (block.data_ != nullptr) block.size_ = size;
   return block;
 }
@@ -48,13 +48,17 @@ void* MemoryBlock::Lock() {
 }
 
 void MemoryBlock::Free() {
-  delete[] data_;
+  std::free(data_);
   data_ = nullptr;
   size_ = 0;
 }
 
-void MemoryFaults::FailAllocation(int nth) { allocationCountdown = nth; }
-void MemoryFaults::FailLock(int nth) { lockCountdown = nth; }
+void MemoryFaults::FailAllocation(int nth) {
+  allocationCountdown = nth;
+}
+void MemoryFaults::FailLock(int nth) {
+  lockCountdown = nth;
+}
 void MemoryFaults::Reset() {
   allocationCountdown = 0;
   lockCountdown = 0;

@@ -110,6 +110,12 @@ std::string ResolvePath(std::string_view path) {
   return resolved;
 }
 
+std::string ShownPath(std::string_view path) {
+  if (path.empty()) return {};
+  std::string resolved = ResolvePath(path);
+  return resolved.empty() ? NormalizePath(path) : resolved;
+}
+
 std::string ColourFolder(std::string_view hostFolder) {
   const std::string beside = JoinPath(JoinPath(hostFolder, ".."), "color");
   // The installed copy's own folders have no colour folder beside them: theirs is the user's.

@@ -23,19 +23,9 @@ std::string AbsolutePath(std::string_view path) {
   return platform::NormalizePath(absolute);
 }
 
-// As the record stores it: relative to the colour folder when inside it.
+// As the record stores it: relative to the colour folder when inside it, else full.
 std::string StoredPath(std::string_view path, const std::string& colourFolder) {
-  const std::string absolute = AbsolutePath(path);
-  const std::string prefix = colourFolder + "/";
-  if (!colourFolder.empty() && absolute.compare(0, prefix.size(), prefix) == 0) {
-    return absolute.substr(prefix.size());
-  }
-  return absolute;
-}
-
-std::string ResolvedPath(std::string_view stored, std::string_view colourFolder) {
-  if (stored.empty() || stored[0] == '/') return std::string(stored);
-  return platform::NormalizePath(platform::JoinPath(colourFolder, stored));
+  return platform::PathInFolder(AbsolutePath(path), colourFolder);
 }
 
 bool Writable(std::string_view path) {
@@ -53,8 +43,9 @@ TableProfiles TableProfiles::Read(std::string_view tableFolder, std::string_view
     const std::size_t second = first == line.npos ? line.npos : line.find('\t', first + 1);
     if (first == 0 || second == line.npos || line.find('\t', second + 1) != line.npos) continue;
     record.tables_[line.substr(0, first)] = {
-        ResolvedPath(std::string_view(line).substr(first + 1, second - first - 1), folder),
-        ResolvedPath(std::string_view(line).substr(second + 1), folder)};
+        platform::PathFromFolder(std::string_view(line).substr(first + 1, second - first - 1),
+                                 folder),
+        platform::PathFromFolder(std::string_view(line).substr(second + 1), folder)};
   }
   return record;
 }

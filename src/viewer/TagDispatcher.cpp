@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lut/EditLutSheet.h"
+#include "platform/FrontEnd.h"
 #include "viewer/CurveEditor.h"
 #include "viewer/TagViewers.h"
 
@@ -25,15 +26,17 @@ void EditCurve(icc::IccProfile& profile, int index, int& modified) {
   editor.DoModal();
   if (result <= 99) return;
   modified = 1;
-  const std::uint16_t five[5] = {curveData[0], curveData[1], curveData[2], curveData[3],
-                                 curveData[4]};
+  // The curve is saved as the editor drew it, one entry per input level, so that every
+  // engine evaluates the curve the user saw (five entries alone would be joined by straight
+  // lines) and the editor reopens it with the same points.
+  const auto entries = static_cast<std::uint32_t>(kSavedEntries);
   if (result == kSavedOneCurve) {
-    profile.ReplaceCurveWithFivePoints(signature, index, five);
+    profile.ReplaceCurve(signature, index, curveData.data(), entries);
   } else if (result == kSavedThreeCurves) {
     const int last = std::min(index + 2, static_cast<int>(profile.GetTagCount()) - 1);
     for (int i = std::max(index - 2, 0); i <= last; ++i)
       if (profile.GetTagTypeAt(i) == icc::kCurveType)
-        profile.ReplaceCurveWithFivePoints(profile.GetTagSignatureAt(i), i, five);
+        profile.ReplaceCurve(profile.GetTagSignatureAt(i), i, curveData.data(), entries);
   }
 }
 
@@ -46,13 +49,22 @@ void RunTagEditor(icc::IccProfile& profile, int index, int& modified) {
     XyzViewer(profile).DoModal();
   } else if (type == icc::kDescriptionType) {
     DescriptionViewer(profile).DoModal();
-  } else if (type == icc::kTextType) {
+  } else if (type == icc::kTextType || type == icc::kMultiLocalizedType ||
+             type == icc::kS15Fixed16ArrayType) {
     TextViewer(profile).DoModal();
   } else if (type == icc::kLut8Type || type == icc::kLut16Type) {
     lut::CEditLutSheet(profile, index).DoModal();
   } else if (type == icc::kCurveType) {
     EditCurve(profile, index, modified);
+  } else if (index >= 0 && index < static_cast<int>(profile.GetTagCount())) {
+    // The button is there for every tag; one without a window says so rather than nothing.
+    platform::ShowMessage(NoViewerText(icc::SignatureText(type)), platform::Icon::kInformation,
+                          platform::Buttons::kOk);
   }
+}
+
+std::string NoViewerText(const std::string& type) {
+  return "Tintara has no viewer for tags of type '" + type + "'.";
 }
 
 }  // namespace viewer
