@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "icc/TagParsers.h"
@@ -18,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::vector<icc::LocalizedText> records;
   if (icc::ParseMultiLocalized(data, n, records) == icc::kOk) icc::DescriptionRecord(records);
+  std::string description;
+  icc::ParseLocalizedDescription(data, n, description);
   std::vector<double> values;
   icc::ParseS15Fixed16Array(data, n, values);
   icc::Signature signature;

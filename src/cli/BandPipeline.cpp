@@ -38,10 +38,12 @@ class Pipeline {
         std::clamp<uint64_t>(kBandBytes / std::max<uint64_t>(rowBytes, 1), 1, format.height));
     bandCount_ = (format.height + bandRows_ - 1) / bandRows_;
     // Enough bands in flight to keep every worker busy while one is read and one written,
-    // within some 8 MiB of input and output.
+    // within some 8 MiB of input and output; bands of very wide rows are fewer, down to one.
     const uint64_t bandBytes =
         uint64_t{format.width} * bandRows_ * (converter.InChannels() + converter.OutChannels());
-    const uint64_t fit = std::max<uint64_t>(4, kBandsBytes / bandBytes);
+    const uint64_t fit = bandBytes * 4 <= kWideBandsBytes
+                             ? std::max<uint64_t>(4, kBandsBytes / bandBytes)
+                             : std::max<uint64_t>(1, kWideBandsBytes / bandBytes);
     bands_.resize(std::min<uint64_t>({2 * threads_ + 2, fit, bandCount_}));
   }
 

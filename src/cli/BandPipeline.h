@@ -16,6 +16,8 @@ namespace cli {
 inline constexpr uint64_t kBandBytes = 256 * 1024;
 // The input and output of all bands in flight together: about this much, at least four bands.
 inline constexpr uint64_t kBandsBytes = 8 << 20;
+// Bands of rows so wide that four exceed this are fewer, as many as fit, at least one.
+inline constexpr uint64_t kWideBandsBytes = 64 << 20;
 
 // Throws the first failure of any stage after every thread has stopped; the writer is not
 // finished then, so its file never appears. A progress window with `progressText` follows the

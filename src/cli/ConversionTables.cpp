@@ -57,6 +57,23 @@ std::string Digest(const std::vector<uint8_t>& bytes) {
   return text;
 }
 
+// True when the cached file `path` is there with the bytes whose digest is `digest`.
+bool Holds(const std::string& path, const std::string& digest) {
+  return Exists(path) && Digest(ReadFileBytes(path)) == digest;
+}
+
+// The digest a cached table was written with, kept beside it: a table cut short, emptied or
+// overwritten no longer matches and is built again.
+std::string DigestPath(const std::string& table) {
+  return table + ".digest";
+}
+
+bool IntactTable(const std::string& table) {
+  if (!Exists(table) || !Exists(DigestPath(table))) return false;
+  const std::vector<uint8_t> kept = ReadFileBytes(DigestPath(table));
+  return Holds(table, std::string(kept.begin(), kept.end()));
+}
+
 // The first registered display and output profiles; empty when none are registered.
 struct Registered {
   std::string display;
@@ -106,7 +123,7 @@ std::string CachedTableFolder(const Context& context, const TableRequest& reques
   const std::string table = folder + (cmykToRgb ? "/otd.cvt" : "/dto.cvt");
   const std::string other = folder + (cmykToRgb ? "/dto.cvt" : "/otd.cvt");
   MakeFolder(folder);
-  if (!Exists(table)) {
+  if (!IntactTable(table)) {
     imagefiles::ReplacedFile file(table);
     if (ICM_ColorTransfer(context.colourFolder.c_str(), first.c_str(), second.c_str(),
                           file.TemporaryPath().c_str()) != 1) {
@@ -117,13 +134,15 @@ std::string CachedTableFolder(const Context& context, const TableRequest& reques
       throw std::runtime_error("the library builds no " + request.from + " to " + request.to +
                                " table from " + first + " to " + second);
     }
+    const std::string digest = Digest(ReadFileBytes(file.TemporaryPath()));
     file.Commit();
+    WriteFileBytes(DigestPath(table), std::vector<uint8_t>(digest.begin(), digest.end()));
   }
-  if (!Exists(other)) {
-    const std::string systemFolder = context.tableFolder.value_or(context.colourFolder);
-    const std::string name = cmykToRgb ? "dto.cvt" : "otd.cvt";
-    WriteFileBytes(other, ReadFileBytes(platform::JoinPath(systemFolder, name)));
-  }
+  // The copy of the system's other table follows the system's: rebuilt tables are copied again.
+  const std::string systemFolder = context.tableFolder.value_or(context.colourFolder);
+  const std::vector<uint8_t> system =
+      ReadFileBytes(platform::JoinPath(systemFolder, cmykToRgb ? "dto.cvt" : "otd.cvt"));
+  if (!Holds(other, Digest(system))) WriteFileBytes(other, system);
   return folder;
 }
 
@@ -233,8 +252,10 @@ PreparedTable PrepareTable(const Context& context, const TableRequest& request) 
     embeddedDiffers = false;
   }
   if (embeddedDiffers) {
-    const std::string stored = CacheFolder() + "/" + Digest(request.embeddedProfile) + ".icc";
-    if (!Exists(stored)) WriteFileBytes(stored, request.embeddedProfile);
+    // Named by the digest of its bytes, and written again when they no longer match it.
+    const std::string digest = Digest(request.embeddedProfile);
+    const std::string stored = CacheFolder() + "/" + digest + ".icc";
+    if (!Holds(stored, digest)) WriteFileBytes(stored, request.embeddedProfile);
     LoadFromProfiles(context, request, stored, tableDestination,
                      "the profile embedded in " + request.inputName);
     prepared.profile = ReadFileBytes(tableDestination);

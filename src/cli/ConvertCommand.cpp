@@ -73,6 +73,9 @@ void CheckRawAllowed(const Options& options, const std::string& path) {
   }
 }
 
+// The widest row converted: 16 MiB of CMYK with alpha, input and output together.
+constexpr uint32_t kWidestRow = 1u << 21;
+
 void RefuseSameFile(const std::string& in, const std::string& out) {
   if (in != "-" && out != "-" && (in == out || imagefiles::IsSameFile(in, out))) {
     throw UsageError(out + " is the input; write the output to another file");
@@ -168,9 +171,11 @@ int ConvertImage(const Context& context, const Options& options, const Direction
   const imagefiles::WriteOptions write = WriteOptionsOf(options, kind);
   const ImageFormat& input = reader->Format();
   if (input.width == 0 || input.height == 0) throw UsageError(inPath + " holds no pixels");
-  // Row lengths in bytes are 32-bit numbers for the library.
-  if (input.width > std::numeric_limits<uint32_t>::max() / 4) {
-    throw std::runtime_error(inPath + " has rows too long to convert");
+  // Bands hold whole rows: a row wider than this would take hundreds of megabytes per band.
+  if (input.width > kWidestRow) {
+    throw std::runtime_error(inPath + " has rows of " + std::to_string(input.width) +
+                             " pixels; rows of at most " + std::to_string(kWidestRow) +
+                             " pixels are converted");
   }
 
   TableRequest tables = TableRequestOf(options, direction);

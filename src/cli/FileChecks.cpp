@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "cli/Command.h"
 #include "platform/Path.h"
 
 namespace cli {
@@ -50,10 +51,10 @@ void RequireProfile(const std::string& path) {
 }
 
 std::string WriteProblem(const std::string& path) {
+  struct stat target;
+  const bool exists = ::stat(path.c_str(), &target) == 0;
+  if (exists && S_ISDIR(target.st_mode)) return path + ": " + std::strerror(EISDIR);
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    return path + ": " + std::strerror(EISDIR);
-  }
   const std::size_t slash = path.rfind('/');
   const std::string folder =
       slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -65,7 +66,26 @@ std::string WriteProblem(const std::string& path) {
   } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
     error = errno;
   }
-  return error == 0 ? std::string() : folder + ": " + std::strerror(error);
+  if (error != 0) return folder + ": " + std::strerror(error);
+  // A read-only file is not replaced, and a link that leads nowhere is not written through.
+  if (exists && S_ISREG(target.st_mode) && ::access(path.c_str(), W_OK) != 0) {
+    return path + ": " + std::strerror(errno);
+  }
+  if (!exists && ::lstat(path.c_str(), &target) == 0 && S_ISLNK(target.st_mode)) {
+    return path + ": a symbolic link to a file that does not exist";
+  }
+  return std::string();
+}
+
+void RefuseInputAsOutput(const std::string& output, const std::vector<std::string>& inputs) {
+  struct stat out;
+  const bool exists = ::stat(EnginePath(output).c_str(), &out) == 0;
+  for (const std::string& input : inputs) {
+    struct stat in;
+    const bool same = input == output || (exists && ::stat(EnginePath(input).c_str(), &in) == 0 &&
+                                          in.st_dev == out.st_dev && in.st_ino == out.st_ino);
+    if (same) throw UsageError(output + " is an input; write the output to another file");
+  }
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 // message names the file and the operating system's reason.
 
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -16,8 +17,13 @@ void RequireReadable(const std::string& path);
 // byte 36), before the engine asks any question about its tags.
 void RequireProfile(const std::string& path);
 
-// Why the file `path` cannot be created: "FOLDER: REASON" from the operating system, or an empty
-// text when its folder looks writable.
+// Why the file `path` cannot be created or replaced: "PATH: REASON" for a read-only file or a
+// link that leads nowhere, "FOLDER: REASON" from the operating system, or an empty text when
+// it looks writable.
 std::string WriteProblem(const std::string& path);
+
+// Throws UsageError when `output` is one of `inputs`: the same name, a link to it or another
+// spelling of it. A command must not replace what it is still reading.
+void RefuseInputAsOutput(const std::string& output, const std::vector<std::string>& inputs);
 
 }  // namespace cli

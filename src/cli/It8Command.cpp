@@ -8,6 +8,7 @@
 
 #include "cli/ChartMeasurementFiles.h"
 #include "cli/Command.h"
+#include "cli/FileChecks.h"
 #include "image/ChartPatchFile.h"
 #include "measure/MeasurementSet.h"
 
@@ -45,7 +46,10 @@ int ChartPatches(const std::string& action, const std::string& in, const std::st
   const bool written = action == "chart-patches"
                            ? image::WriteChartPatchFile(chart.patches, Stem(in), out)
                            : image::WriteMeasuredFile(chart.patches, out);
-  if (!written) throw std::runtime_error("cannot write " + out);
+  if (!written) {
+    const std::string problem = WriteProblem(out);
+    throw std::runtime_error("cannot write " + out + (problem.empty() ? "" : " (" + problem + ")"));
+  }
   return 0;
 }
 
@@ -54,6 +58,7 @@ int It8(const Context&, const Options& options) {
   const std::string action = args.empty() ? "" : args[0];
   if (action == "chart-patches" || action == "export-measured") {
     if (args.size() != 3) throw UsageError("it8 " + action + " takes IN and OUT");
+    RefuseInputAsOutput(args[2], {args[1]});
     return ChartPatches(action, args[1], args[2]);
   }
   if (action == "check" && args.size() != 2) throw UsageError("it8 check takes FILE");
@@ -62,6 +67,7 @@ int It8(const Context&, const Options& options) {
     throw UsageError("it8 takes check, convert, chart-patches or export-measured");
   }
   const std::string type = Type(options);
+  if (action == "convert") RefuseInputAsOutput(args[2], {args[1]});
   measure::MeasurementSet set;
   set.SetType(type);
   // The reader and the writer show their own messages.

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "cli/ChartMeasurementFiles.h"
 #include "cli/Command.h"
+#include "cli/FileChecks.h"
 #include "image/Measurements.h"
 #include "platform/FrontEnd.h"
 #include "resources/StringTable.h"
@@ -27,12 +29,30 @@ int Compare(const Context& context, const Options& options) {
   if (options.Positional().size() != 2) throw UsageError("compare takes FIRST SECOND");
   const std::string resultPath = image::ComparisonResultPath(context.colourFolder);
   const TemporaryFile first("first"), second("second");
-  const int result = image::CompareMeasurements(
-      IndexPath(context, options), MeasuredFileFor(options.Positional()[0], first),
-      MeasuredFileFor(options.Positional()[1], second), resultPath);
+  const std::string index = IndexPath(context, options);
+  const std::string firstFile = MeasuredFileFor(options.Positional()[0], first);
+  const std::string secondFile = MeasuredFileFor(options.Positional()[1], second);
+  const int result = image::CompareMeasurements(index, firstFile, secondFile, resultPath);
   if (result < 0) {
     platform::ShowMessage(resources::kInvalidSampleDataFile, platform::Icon::kStop,
                           platform::Buttons::kOk);
+    // Which file it was, and why, below the message.
+    if (!image::ReadSampleIndex(index)) {
+      platform::Detail(index + ": not a patch index of " +
+                       std::to_string(image::kMeasuredPatchCount) + " patches");
+    }
+    const std::pair<const std::string&, const std::string&> measured[] = {
+        {options.Positional()[0], firstFile}, {options.Positional()[1], secondFile}};
+    for (const auto& [given, read] : measured) {
+      if (!image::ReadMeasuredFile(read)) {
+        const std::string problem = ReadProblem(read);
+        platform::Detail(given + ": " +
+                         (problem.empty() ? "not a measured file of " +
+                                                std::to_string(image::kMeasuredPatchCount) +
+                                                " \"number X Y Z\" lines"
+                                          : problem));
+      }
+    }
     return kCompareFailed;
   }
   for (const std::string& line : image::ReadCheckList(resultPath)) {
@@ -44,13 +64,16 @@ int Compare(const Context& context, const Options& options) {
 int Merge(const Context& context, const Options& options) {
   if (options.Positional().size() != 3) throw UsageError("merge takes FIRST SECOND OUT");
   const std::string& output = options.Positional()[2];
+  RefuseInputAsOutput(output, {options.Positional()[0], options.Positional()[1]});
   const TemporaryFile first("first"), second("second");
   if (!image::MergeMeasurements(IndexPath(context, options),
                                 MeasuredFileFor(options.Positional()[0], first),
                                 MeasuredFileFor(options.Positional()[1], second), output)) {
+    const std::string problem = WriteProblem(output);
     throw std::runtime_error("nothing merged into " + output +
                              ": the index or a measured file is missing or malformed, or the "
-                             "file cannot be created");
+                             "file cannot be created" +
+                             (problem.empty() ? "" : " (" + problem + ")"));
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "cli/ChartMeasurementFiles.h"
 #include "cli/Command.h"
 #include "cli/ConversionTables.h"
+#include "cli/FileChecks.h"
 #include "cli/HeaderOptions.h"
 #include "create/CreateProfile.h"
 #include "icc/IccProfile.h"
@@ -51,6 +52,7 @@ int PrinterProfile(const Context& context, const Options& options) {
   }
   const std::string& measured = options.Positional()[0];
   const std::string& out = options.Positional()[1];
+  RefuseInputAsOutput(out, {measured});
 
   icc::IccProfile profile;
   create::ApplyHeaderInfo(ReadHeaderOptions(options), create::kOutputDevice, profile);

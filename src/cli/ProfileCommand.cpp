@@ -362,6 +362,8 @@ void ShowTag(IccProfile& profile, const std::string& name) {
   }
 }
 
+constexpr std::uint64_t kHeaderAndTagCount = 132;
+
 int Profile(const Context&, const Options& options) {
   const std::vector<std::string>& args = options.Positional();
   if (args.size() != 2 || args[0] != "show") throw UsageError("profile takes show FILE");
@@ -370,6 +372,13 @@ int Profile(const Context&, const Options& options) {
   if (!file.Open(args[1], platform::File::Mode::kRead)) {
     throw std::runtime_error("cannot open " + args[1]);
   }
+  // A file shorter than a header and its tag count would show a header that is not there.
+  const std::uint64_t length = file.Length();
+  if (length < kHeaderAndTagCount) {
+    throw std::runtime_error("cannot read the profile " + args[1] +
+                             ": the file is cut short: it holds " + std::to_string(length) +
+                             " bytes, fewer than a header and its tag count (132)");
+  }
   IccProfile profile;
   const int result = profile.Read(file);
   if (result != icc::kOk) {
@@ -377,7 +386,11 @@ int Profile(const Context&, const Options& options) {
                              icc::ResultText(result));
   }
   if (const auto tag = options.Value("tag")) {
-    ShowTag(profile, *tag);
+    try {
+      ShowTag(profile, *tag);
+    } catch (const std::runtime_error& error) {
+      throw std::runtime_error(args[1] + ": " + error.what());
+    }
   } else {
     ShowHeader(profile);
     ShowTagTable(profile);

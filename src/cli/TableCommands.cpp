@@ -2,21 +2,28 @@
 // system profiles, builds one table between two profiles (ICM_ColorTransfer), and tells a
 // profile's colour spaces (GetProfileColorSpace).
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "cli/Command.h"
 #include "cli/FileChecks.h"
 #include "platform/Exception.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
+#include "platform/ReplacingFile.h"
 #include "pravex.h"
 #include "system/ProfileRole.h"
 #include "system/SystemProfileConfig.h"
 #include "system/TableBuilder.h"
+#include "system/TableProfiles.h"
 
 namespace cli {
 namespace {
@@ -31,6 +38,69 @@ std::string RegisteredDefault(const SystemProfileConfig& config, int kind, const
   }
   return config.GetPath(kind, 0);
 }
+
+// The tables of one build, made in a hidden folder beside the tables in use and moved over
+// them only once every table is built: a profile that fails half way leaves the old set whole.
+// Removed with what it still holds, also on an interrupting signal.
+class StagedTables {
+ public:
+  explicit StagedTables(const std::string& tableFolder) : tableFolder_(tableFolder) {
+    std::string pattern = platform::JoinPath(tableFolder, ".tables-XXXXXX");
+    // Where no folder can be made the tables are built in place, and the builder tells
+    // which could not be written.
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      folder_ = tableFolder;
+      return;
+    }
+    staging_ = true;
+    folder_ = pattern;
+    for (const char* name : kStagedNames) {
+      slots_.push_back(platform::RemoveOnSignal(platform::JoinPath(folder_, name)));
+    }
+    slots_.push_back(platform::RemoveOnSignal(folder_));
+    // The builder adds this build's tables to the record of the profiles in use.
+    std::error_code error;
+    std::filesystem::copy_file(platform::JoinPath(tableFolder, colour_system::kTableProfilesName),
+                               platform::JoinPath(folder_, colour_system::kTableProfilesName),
+                               error);
+  }
+  StagedTables(const StagedTables&) = delete;
+  StagedTables& operator=(const StagedTables&) = delete;
+  ~StagedTables() {
+    std::error_code error;
+    if (staging_) std::filesystem::remove_all(folder_, error);
+    for (const int slot : slots_) platform::KeepOnSignal(slot);
+  }
+
+  const std::string& Folder() const { return folder_; }
+  // The table in use that `staged` (a path in the folder) replaces.
+  std::string InUse(const std::string& staged) const {
+    return staging_ && staged.rfind(folder_ + "/", 0) == 0
+               ? platform::JoinPath(tableFolder_, staged.substr(folder_.size() + 1))
+               : staged;
+  }
+  // Moves every table built over the one in use; those that cannot be moved are added to
+  // `notMoved`.
+  void Install(std::vector<std::string>& notMoved) const {
+    if (!staging_) return;
+    for (const char* name : kStagedNames) {
+      const std::string staged = platform::JoinPath(folder_, name);
+      if (::access(staged.c_str(), F_OK) != 0) continue;
+      const std::string target = platform::JoinPath(tableFolder_, name);
+      if (::rename(staged.c_str(), target.c_str()) != 0) notMoved.push_back(target);
+    }
+  }
+
+ private:
+  // The tables, then the record of their profiles, which is moved last.
+  static constexpr const char* kStagedNames[] = {
+      "itd.cvt", "rtl.cvt", "dto.cvt", "rtr.tif",      "ltc.cvt",
+      "ltr.cvt", "ctl.cvt", "otd.cvt", colour_system::kTableProfilesName};
+  std::string tableFolder_;
+  std::string folder_;
+  bool staging_ = false;
+  std::vector<int> slots_;
+};
 
 int BuildTables(const Context& context, const Options& options) {
   if (!options.Positional().empty()) throw UsageError("build-tables takes no arguments");
@@ -57,9 +127,11 @@ int BuildTables(const Context& context, const Options& options) {
                                colour_system::RoleProfileName(kinds[i]) + ": " + problem);
     }
   }
+  const std::string tableFolder = context.tableFolder.value_or(context.colourFolder);
+  const StagedTables staged(tableFolder);
   colour_system::TablePaths folders;
   folders.colourFolder = context.colourFolder;
-  folders.tableFolder = context.tableFolder.value_or(context.colourFolder);
+  folders.tableFolder = staged.Folder();
   colour_system::TableBuilder builder(folders);
   int built = -1;
   try {
@@ -68,15 +140,24 @@ int BuildTables(const Context& context, const Options& options) {
   } catch (const platform::Exception& error) {
     throw std::runtime_error(error.What());
   }
-  if (!builder.tablesNotWritten.empty()) {
+  if (built != 1) {
+    std::fprintf(stderr,
+                 "tintara: no table was replaced: %s holds the tables built before, from the "
+                 "profiles used then\n",
+                 tableFolder.c_str());
+    return 1;
+  }
+  std::vector<std::string> notWritten;
+  for (const std::string& path : builder.tablesNotWritten) notWritten.push_back(staged.InUse(path));
+  staged.Install(notWritten);
+  if (!notWritten.empty()) {
     std::string names;
-    for (const std::string& path : builder.tablesNotWritten) names += "\n  " + path;
+    for (const std::string& path : notWritten) names += "\n  " + path;
     std::fprintf(stderr, "tintara: these tables were not rebuilt and are older than the rest:%s\n",
                  names.c_str());
     return 1;
   }
-  if (built != 1) return 1;
-  std::printf("tables built in %s\n", folders.tableFolder.c_str());
+  std::printf("tables built in %s\n", tableFolder.c_str());
   return 0;
 }
 

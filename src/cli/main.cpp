@@ -14,6 +14,7 @@
 #include "platform/Exception.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
+#include "platform/ReplacingFile.h"
 
 namespace cli {
 namespace {
@@ -174,6 +175,8 @@ std::vector<Command> Commands() {
 }  // namespace cli
 
 int main(int argc, char** argv) {
+  // Every command that writes leaves no temporary behind when it is interrupted.
+  platform::RemoveTemporariesOnSignals();
   try {
     return cli::Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const cli::CommandUsageError& error) {

@@ -133,27 +133,59 @@ std::string Utf16ToUtf8(const std::uint16_t* units, std::size_t count) {
   return text;
 }
 
-int ParseMultiLocalized(const std::uint8_t* data, std::uint32_t size,
-                        std::vector<LocalizedText>& records) {
+namespace {
+
+// The checked layout of an 'mluc' tag: its record count and size.
+int CheckRecords(const std::uint8_t* data, std::uint32_t size, std::uint32_t& count,
+                 std::uint32_t& recordSize) {
   if (const int result = CheckType(data, size, kMultiLocalizedType, 16); result != kOk) {
     return result;
   }
-  const std::uint32_t count = LoadU32(data + 8);
-  const std::uint32_t recordSize = LoadU32(data + 12);
+  count = LoadU32(data + 8);
+  recordSize = LoadU32(data + 12);
   if (recordSize < 12 || count > (size - 16) / recordSize) return kMalformed;
-  records.clear();
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* const record = data + 16 + std::size_t{i} * recordSize;
     const std::uint32_t length = LoadU32(record + 4);
     const std::uint32_t offset = LoadU32(record + 8);
     if (offset > size || length > size - offset) return kMalformed;
-    std::vector<std::uint16_t> units(length / 2);
-    for (std::size_t u = 0; u < units.size(); ++u) units[u] = LoadU16(data + offset + 2 * u);
-    LocalizedText text;
-    text.language = CodeText(record);
-    text.country = CodeText(record + 2);
-    text.text = Utf16ToUtf8(units.data(), units.size());
-    records.push_back(std::move(text));
+  }
+  return kOk;
+}
+
+LocalizedText DecodeRecord(const std::uint8_t* data, const std::uint8_t* record) {
+  const std::uint32_t length = LoadU32(record + 4);
+  const std::uint32_t offset = LoadU32(record + 8);
+  std::vector<std::uint16_t> units(length / 2);
+  for (std::size_t u = 0; u < units.size(); ++u) units[u] = LoadU16(data + offset + 2 * u);
+  LocalizedText text;
+  text.language = CodeText(record);
+  text.country = CodeText(record + 2);
+  text.text = Utf16ToUtf8(units.data(), units.size());
+  return text;
+}
+
+}  // namespace
+
+int ParseMultiLocalized(const std::uint8_t* data, std::uint32_t size,
+                        std::vector<LocalizedText>& records) {
+  std::uint32_t count = 0, recordSize = 0;
+  if (const int result = CheckRecords(data, size, count, recordSize); result != kOk) {
+    return result;
+  }
+  // Records may share their text, so a small tag could describe far more text than it holds:
+  // all records together may decode to a few times the tag's own bytes.
+  const std::uint64_t budget = kMultiLocalizedTextBudget * std::uint64_t{size} + 65536;
+  std::uint64_t decoded = 0;
+  records.clear();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* const record = data + 16 + std::size_t{i} * recordSize;
+    decoded += LoadU32(record + 4);
+    if (decoded > budget) {
+      records.clear();
+      return kMalformed;
+    }
+    records.push_back(DecodeRecord(data, record));
   }
   return kOk;
 }
@@ -166,10 +198,22 @@ const LocalizedText* DescriptionRecord(const std::vector<LocalizedText>& records
 }
 
 int ParseLocalizedDescription(const std::uint8_t* data, std::uint32_t size, std::string& text) {
-  std::vector<LocalizedText> records;
-  if (const int result = ParseMultiLocalized(data, size, records); result != kOk) return result;
-  const LocalizedText* const record = DescriptionRecord(records);
-  text = record == nullptr ? std::string() : record->text;
+  std::uint32_t count = 0, recordSize = 0;
+  if (const int result = CheckRecords(data, size, count, recordSize); result != kOk) {
+    return result;
+  }
+  // Only the record used is decoded: the first English one, else the first.
+  text.clear();
+  if (count == 0) return kOk;
+  std::uint32_t chosen = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* const record = data + 16 + std::size_t{i} * recordSize;
+    if (record[0] == 'e' && record[1] == 'n') {
+      chosen = i;
+      break;
+    }
+  }
+  text = DecodeRecord(data, data + 16 + std::size_t{chosen} * recordSize).text;
   return kOk;
 }
 

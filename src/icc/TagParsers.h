@@ -18,6 +18,9 @@ namespace icc {
 // `used`, when given, receives the bytes the curve occupies (before padding).
 int ParseParametricCurve(const std::uint8_t* data, std::uint32_t size, ParametricCurve& curve,
                          std::uint32_t* used = nullptr);
+// All records; kMalformed when they would decode to more than kMultiLocalizedTextBudget times
+// the tag's size (plus 64 KiB), as records that share one text can.
+inline constexpr std::uint32_t kMultiLocalizedTextBudget = 4;
 int ParseMultiLocalized(const std::uint8_t* data, std::uint32_t size,
                         std::vector<LocalizedText>& records);
 int ParseS15Fixed16Array(const std::uint8_t* data, std::uint32_t size, std::vector<double>& values);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -63,10 +64,31 @@ bool Columns(const std::vector<std::string>& fields, const char* const* names, i
   return true;
 }
 
+// A number that a 32-bit float holds: 1e308 is finite as a double but not as a float.
 bool Number(const std::string& text, double& value) {
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && *end == '\0' && std::isfinite(value);
+  return end != text.c_str() && *end == '\0' && std::isfinite(value) &&
+         std::fabs(value) <= std::numeric_limits<float>::max();
+}
+
+// Lines of measurement files are short; a longer one is no such file, and is not held whole.
+constexpr std::size_t kLongestLine = 1 << 16;
+
+// The next line into `line`; false at the end. `tooLong` when it has more than kLongestLine
+// characters, of which the rest are not read.
+bool NextLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+    if (c == '\n') return true;
+    if (line.size() == kLongestLine) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  return !line.empty();
 }
 
 }  // namespace
@@ -83,8 +105,14 @@ ChartMeasurements ReadChartMeasurements(const std::string& path) {
   bool inFormat = false, inData = false, lab = false;
   std::map<Inks, XyzColor> measured;
   int lineNumber = 0;
-  for (std::string line; std::getline(in, line);) {
+  std::string line;
+  for (bool tooLong = false; NextLine(in, line, tooLong);) {
     ++lineNumber;
+    if (tooLong) {
+      result.problem = path + ": line " + std::to_string(lineNumber) + " is longer than " +
+                       std::to_string(kLongestLine) + " characters; it is no measurement file";
+      return result;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::vector<std::string> tokens = Tokens(line);
     if (tokens.empty()) continue;

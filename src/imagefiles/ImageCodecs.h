@@ -3,6 +3,7 @@
 // command loads that library, and with it libtiff, libpng and libjpeg, only when a command reads
 // or writes such a file; tests and fuzz targets link the codecs directly.
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -13,8 +14,8 @@ namespace imagefiles {
 
 struct ImageCodecs {
   std::unique_ptr<ImageReader> (*openTiff)(const std::string& path);
-  std::unique_ptr<ImageReader> (*openPng)(const std::string& path);
-  std::unique_ptr<ImageReader> (*openJpeg)(const std::string& path);
+  std::unique_ptr<ImageReader> (*openPng)(const std::string& path, std::FILE* stream);
+  std::unique_ptr<ImageReader> (*openJpeg)(const std::string& path, std::FILE* stream);
   std::unique_ptr<ImageWriter> (*createTiff)(const std::string& path, const ImageFormat& format,
                                              const WriteOptions& options);
   std::unique_ptr<ImageWriter> (*createPng)(const std::string& path, const ImageFormat& format);

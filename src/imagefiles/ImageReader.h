@@ -3,6 +3,7 @@
 // time, so that no more than a band is held in memory.
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -31,9 +32,10 @@ std::unique_ptr<ImageReader> OpenImage(const std::string& path);
 // Raw interleaved bytes of `format` from a file, or from standard input for "-".
 std::unique_ptr<ImageReader> OpenRaw(const std::string& path, const ImageFormat& format);
 
-// Format-specific openers behind OpenImage.
+// Format-specific openers behind OpenImage; the PNG and JPEG readers take over `stream`, open
+// at the file's first byte.
 std::unique_ptr<ImageReader> OpenTiff(const std::string& path);
-std::unique_ptr<ImageReader> OpenPng(const std::string& path);
-std::unique_ptr<ImageReader> OpenJpeg(const std::string& path);
+std::unique_ptr<ImageReader> OpenPng(const std::string& path, std::FILE* stream);
+std::unique_ptr<ImageReader> OpenJpeg(const std::string& path, std::FILE* stream);
 
 }  // namespace imagefiles

@@ -25,7 +25,38 @@ namespace {
 struct JpegErrors {
   jpeg_error_mgr manager{};
   std::string what;  // the path and what failed
+  std::string path;
 };
+
+// A multi-scan (progressive) image is absorbed whole before its first row comes out: its
+// scans and the coefficients it keeps are bounded, so that a small file cannot take minutes or
+// gigabytes. Ordinary encoders write about ten scans.
+constexpr int kMostScans = 64;
+constexpr long kLargestCoefficients = 512L << 20;
+
+void CountScans(j_common_ptr common) {
+  const auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  if (info->input_scan_number > kMostScans) {
+    throw ImageError(reinterpret_cast<JpegErrors*>(common->err)->path + ": has more than " +
+                     std::to_string(kMostScans) +
+                     " scans, which no ordinary encoder writes; it is not read");
+  }
+}
+
+// The bytes of coefficients a multi-scan image keeps: 64 of 2 bytes for each block of each
+// component, rows and columns of blocks padded to the component's sampling factors.
+uint64_t CoefficientBytes(const jpeg_decompress_struct& info) {
+  uint64_t bytes = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    const uint64_t h = static_cast<uint64_t>(component.h_samp_factor);
+    const uint64_t v = static_cast<uint64_t>(component.v_samp_factor);
+    const uint64_t columns = (component.width_in_blocks + h - 1) / h * h;
+    const uint64_t rows = (component.height_in_blocks + v - 1) / v * v;
+    bytes += columns * rows * DCTSIZE2 * sizeof(JCOEF);
+  }
+  return bytes;
+}
 
 [[noreturn]] void Throw(j_common_ptr common) {
   auto* errors = reinterpret_cast<JpegErrors*>(common->err);
@@ -67,19 +98,26 @@ struct JpegReadHandles {
 
 class JpegReader : public ImageReader {
  public:
-  explicit JpegReader(const std::string& path) {
+  JpegReader(const std::string& path, std::FILE* stream) {
     jpeg_decompress_struct& info = handles_.info;
-    handles_.file = std::fopen(path.c_str(), "rb");
-    if (handles_.file == nullptr) {
-      throw ImageError("cannot open " + path + ": " + std::strerror(errno));
-    }
+    handles_.file = stream;
     InstallErrors(handles_.errors, path + ": is truncated or not a readable JPEG image");
+    handles_.errors.path = path;
     info.err = &handles_.errors.manager;
     jpeg_create_decompress(&info);
     handles_.created = true;
+    info.mem->max_memory_to_use = kLargestCoefficients + (64L << 20);
+    progress_.progress_monitor = CountScans;
+    info.progress = &progress_;
     jpeg_stdio_src(&info, handles_.file);
     jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    if (jpeg_has_multiple_scans(&info) && CoefficientBytes(info) > kLargestCoefficients) {
+      throw ImageError(path + ": is a progressive JPEG of " + std::to_string(info.image_width) +
+                       " x " + std::to_string(info.image_height) + " pixels whose decoding needs " +
+                       std::to_string(CoefficientBytes(info) >> 20) + " MiB; at most " +
+                       std::to_string(kLargestCoefficients >> 20) + " MiB are used");
+    }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     inverted_ = cmyk && info.saw_Adobe_marker;
@@ -113,6 +151,7 @@ class JpegReader : public ImageReader {
 
  private:
   JpegReadHandles handles_;
+  jpeg_progress_mgr progress_{};
   bool inverted_ = false;
 };
 
@@ -185,8 +224,8 @@ class JpegWriter : public ImageWriter {
 
 }  // namespace
 
-std::unique_ptr<ImageReader> OpenJpeg(const std::string& path) {
-  return std::make_unique<JpegReader>(path);
+std::unique_ptr<ImageReader> OpenJpeg(const std::string& path, std::FILE* stream) {
+  return std::make_unique<JpegReader>(path, stream);
 }
 
 std::unique_ptr<ImageWriter> CreateJpeg(const std::string& path, const ImageFormat& format,

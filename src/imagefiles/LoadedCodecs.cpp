@@ -52,11 +52,11 @@ const ImageCodecs& Codecs() {
 std::unique_ptr<ImageReader> OpenTiff(const std::string& path) {
   return Codecs().openTiff(path);
 }
-std::unique_ptr<ImageReader> OpenPng(const std::string& path) {
-  return Codecs().openPng(path);
+std::unique_ptr<ImageReader> OpenPng(const std::string& path, std::FILE* stream) {
+  return Codecs().openPng(path, stream);
 }
-std::unique_ptr<ImageReader> OpenJpeg(const std::string& path) {
-  return Codecs().openJpeg(path);
+std::unique_ptr<ImageReader> OpenJpeg(const std::string& path, std::FILE* stream) {
+  return Codecs().openJpeg(path, stream);
 }
 std::unique_ptr<ImageWriter> CreateTiff(const std::string& path, const ImageFormat& format,
                                         const WriteOptions& options) {

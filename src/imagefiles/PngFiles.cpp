@@ -6,6 +6,7 @@
 // png structures are destroyed by the reader or writer that owns them.
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
@@ -46,9 +47,8 @@ struct PngHandles {
 
 class PngReader : public ImageReader {
  public:
-  explicit PngReader(const std::string& path) : path_(path) {
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) throw ImageError("cannot open " + path + ": " + std::strerror(errno));
+  PngReader(const std::string& path, std::FILE* stream) : path_(path) {
+    file_ = stream;
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &path_, OnPngError, OnPngWarning);
     if (png_ == nullptr) throw ImageError("no memory for " + path);
     info_ = png_create_info_struct(png_);
@@ -57,6 +57,7 @@ class PngReader : public ImageReader {
     png_read_info(png_, info_);
     format_.width = png_get_image_width(png_, info_);
     format_.height = png_get_image_height(png_, info_);
+    if (png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE) CheckInterlacedSize();
     // Everything becomes 8-bit RGB, with alpha where the file has alpha or transparency.
     png_set_expand(png_);
     png_set_scale_16(png_);
@@ -112,6 +113,33 @@ class PngReader : public ImageReader {
   }
 
  private:
+  // An interlaced image is held whole until its last pass. Its deflated data must be able to
+  // fill it: deflate expands at most 1032 to 1, so a header claiming more than the file's bytes
+  // can hold is refused before anything is allocated. A pipe's length is unknown; an
+  // interlaced image from a pipe is read up to kLargestPipedImage bytes.
+  void CheckInterlacedSize() {
+    const uint64_t channels = png_get_channels(png_, info_);
+    const uint64_t bits = png_get_bit_depth(png_, info_);
+    const uint64_t filtered =
+        uint64_t{format_.height} * ((uint64_t{format_.width} * channels * bits + 7) / 8 + 1);
+    struct stat st {};
+    const int fd = fileno(file_);
+    const bool sized = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const uint64_t whole = uint64_t{format_.height} * format_.width * 4;
+    if (sized && filtered / kDeflateExpansion >= static_cast<uint64_t>(st.st_size)) {
+      throw ImageError(path_ + ": is truncated or corrupt: its " + std::to_string(st.st_size) +
+                       " bytes cannot hold the " + std::to_string(format_.width) + " x " +
+                       std::to_string(format_.height) + " interlaced pixels it declares");
+    }
+    if (!sized && whole > kLargestPipedImage) {
+      throw ImageError(path_ + ": an interlaced image of " + std::to_string(format_.width) + " x " +
+                       std::to_string(format_.height) + " pixels is read from a regular file only");
+    }
+  }
+
+  static constexpr uint64_t kDeflateExpansion = 1032;
+  static constexpr uint64_t kLargestPipedImage = 256 << 20;
+
   std::string path_;
   PngHandles handles_;
   std::FILE*& file_ = handles_.file;
@@ -192,8 +220,8 @@ class PngWriter : public ImageWriter {
 
 }  // namespace
 
-std::unique_ptr<ImageReader> OpenPng(const std::string& path) {
-  return std::make_unique<PngReader>(path);
+std::unique_ptr<ImageReader> OpenPng(const std::string& path, std::FILE* stream) {
+  return std::make_unique<PngReader>(path, stream);
 }
 
 std::unique_ptr<ImageWriter> CreatePng(const std::string& path, const ImageFormat& format) {

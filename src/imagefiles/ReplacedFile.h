@@ -34,7 +34,6 @@ class ReplacedFile {
  private:
   platform::ReplacingFile file_;
   std::string target_;
-  int slot_ = -1;  // in the list a signal's handler removes
 };
 
 // True when both names lead to the same existing file (a link or another spelling included).

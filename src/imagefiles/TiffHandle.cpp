@@ -7,7 +7,8 @@
 
 namespace imagefiles {
 
-TiffHandle::TiffHandle(const std::string& path, const char* mode) : path_(path) {
+TiffHandle::TiffHandle(const std::string& path, const char* mode, const std::string& shownAs)
+    : path_(shownAs.empty() ? path : shownAs) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, this);
   TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, this);

@@ -10,8 +10,9 @@ namespace imagefiles {
 
 class TiffHandle {
  public:
-  // Throws ImageError naming the file when libtiff cannot open it.
-  TiffHandle(const std::string& path, const char* mode);
+  // Throws ImageError naming the file when libtiff cannot open it. Messages name the file
+  // `shownAs` (a temporary is written for its target), `path` when it is empty.
+  TiffHandle(const std::string& path, const char* mode, const std::string& shownAs = {});
   TiffHandle(const TiffHandle&) = delete;
   TiffHandle& operator=(const TiffHandle&) = delete;
   ~TiffHandle();

@@ -121,7 +121,7 @@ class TiffReader : public ImageReader {
     ReadLayout();
     rowBytes_ = (uint64_t{format_.width} * samplesPerPixel_ * bits_ + 7) / 8;
     // What one strip or row of tiles needs, checked before anything is allocated for it.
-    const uint64_t tileBytes = tiled_ ? static_cast<uint64_t>(TIFFTileSize64(tiff_.get())) : 0;
+    const uint64_t tileBytes = tiled_ ? TileRowBytes() * chunkRows_ : 0;
     if (rowBytes_ * chunkRows_ > kLargestChunk || tileBytes > kLargestChunk) {
       Fail("has strips or tiles too large to read");
     }
@@ -135,7 +135,6 @@ class TiffReader : public ImageReader {
            std::to_string(rowBytes_) + " bytes do not fit in its " + std::to_string(fileBytes) +
            " bytes)");
     }
-    samples_.resize(std::size_t{format_.width} * samplesPerPixel_);
   }
 
   void UseThreads(unsigned threads) override { threads_ = std::max(1u, threads); }
@@ -259,6 +258,8 @@ class TiffReader : public ImageReader {
           chunkRows_ == 0) {
         Fail("gives no tile size");
       }
+      // Only the tiles' rows inside the image are decoded and kept.
+      chunkRows_ = std::min(chunkRows_, height);
     } else {
       chunkRows_ = std::min(Field<uint32_t>(TIFFTAG_ROWSPERSTRIP, height), height);
       if (chunkRows_ == 0) chunkRows_ = 1;
@@ -357,14 +358,17 @@ class TiffReader : public ImageReader {
                    std::vector<uint8_t>& scratch) const {
     TIFF* tiff = handle.get();
     const uint16_t planes = planar_ ? samplesPerPixel_ : 1;
-    const std::size_t tileRow =
-        (std::size_t{tileWidth_} * (planar_ ? 1 : samplesPerPixel_) * bits_ + 7) / 8;
-    scratch.resize(static_cast<std::size_t>(TIFFTileSize64(tiff)));
-    if (scratch.size() < tileRow * chunkRows_) handle.Fail("gives an inconsistent tile size");
+    const std::size_t tileRow = TileRowBytes();
+    if (static_cast<uint64_t>(TIFFTileSize64(tiff)) < tileRow * chunkRows_) {
+      handle.Fail("gives an inconsistent tile size");
+    }
+    // A tile reaching below the image is decoded only down to the image's last row.
+    scratch.resize(tileRow * rows);
     for (uint32_t x = 0; x < format_.width; x += tileWidth_) {
       const uint32_t columns = std::min(tileWidth_, format_.width - x);
       for (uint16_t s = 0; s < planes; ++s) {
-        if (TIFFReadTile(tiff, scratch.data(), x, first, 0, s) < 0) {
+        if (TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, x, first, 0, s), scratch.data(),
+                                static_cast<tmsize_t>(scratch.size())) < 0) {
           handle.Fail("is truncated or corrupt");
         }
         if (planar_) {
@@ -383,6 +387,11 @@ class TiffReader : public ImageReader {
     }
   }
 
+  // The bytes of one row of a tile (of one plane when planar).
+  std::size_t TileRowBytes() const {
+    return (std::size_t{tileWidth_} * (planar_ ? 1 : samplesPerPixel_) * bits_ + 7) / 8;
+  }
+
   // Sample `s` of `columns` pixels from column `x` on, from a plane of `rows` rows.
   void Interleave(const uint8_t* plane, std::size_t planeRow, uint16_t s, uint32_t x,
                   uint32_t columns, uint32_t rows, uint8_t* chunk) const {
@@ -399,6 +408,8 @@ class TiffReader : public ImageReader {
 
   // Stored samples of one row, widened to 16-bit values.
   void Unpack(const uint8_t* stored) {
+    // Made at the first row, so that a caller may refuse the image's size before.
+    samples_.resize(std::size_t{format_.width} * samplesPerPixel_);
     const std::size_t count = samples_.size();
     if (bits_ == 16) {
       std::memcpy(samples_.data(), stored, count * 2);

@@ -3,6 +3,8 @@
 // strips may be encoded on several threads, each strip in a small TIFF in memory of its own,
 // and written in order as raw strips: the bytes are those of encoding them one after another.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdarg>
@@ -225,7 +227,7 @@ class TiffWriter : public ImageWriter {
   TiffWriter(const std::string& path, const ImageFormat& format, const WriteOptions& options)
       : path_(path),
         file_(path),
-        tiff_(file_.TemporaryPath(), "w"),
+        tiff_(file_.TemporaryPath(), "w", path),
         format_(LayoutOf(format)),
         compression_(CompressionTag(options.compression)) {
     TIFF* tiff = tiff_.get();
@@ -337,6 +339,12 @@ class TiffWriter : public ImageWriter {
 
 std::unique_ptr<ImageWriter> CreateTiff(const std::string& path, const ImageFormat& format,
                                         const WriteOptions& options) {
+  // libtiff seeks back to write its directory: a pipe or a device would get a broken file.
+  struct stat target {};
+  if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+    throw ImageError(path + ": a TIFF file cannot be written to a pipe or device; " +
+                     "write it to a regular file");
+  }
   return std::make_unique<TiffWriter>(path, format, options);
 }
 

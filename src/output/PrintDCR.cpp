@@ -1,5 +1,6 @@
 #include "output/PrintDCR.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "measure/MeasurementSet.h"
@@ -206,6 +207,8 @@ bool Solve(const XyzColor& target, float (&fractions)[4], const XyzColor* corner
     const float m1 = j10 * j22 - j12 * j20;
     const float m2 = j10 * j21 - j11 * j20;
     const float det = j00 * m0 - j01 * m1 + j02 * m2;
+    // A flat cell gives no step; the best fractions so far stand.
+    if (det == 0.0f) return false;
     const float dC = (r0 * m0 - j01 * (r1 * j22 - j12 * r2) + j02 * (r1 * j21 - j11 * r2)) / det;
     const float dM = (j00 * (r1 * j22 - j12 * r2) - r0 * m1 + j02 * (j10 * r2 - r1 * j20)) / det;
     const float dY = (j00 * (j11 * r2 - r1 * j21) - j01 * (j10 * r2 - r1 * j20) + r0 * m2) / det;
@@ -322,6 +325,15 @@ int CPrintDCR::LoadMeasurements(std::string_view path) {
     const int set1 = SampleNumber(e) - 1;
     table[e] = {set.GetValue(set1, fields[0] - 1), set.GetValue(set1, fields[1] - 1),
                 set.GetValue(set1, fields[2] - 1)};
+  }
+  // Patches that all measure one colour (all zero, say) describe no printer: the model has no
+  // slope to follow.
+  const bool varies = std::any_of(table + 1, table + kSampleCount, [&](const XyzColor& xyz) {
+    return xyz.x != table[0].x || xyz.y != table[0].y || xyz.z != table[0].z;
+  });
+  if (!varies) {
+    measurementProblem_ = "every patch measures the same colour";
+    return 0;
   }
   samplesBlock_ = std::move(block);
   samples = table;

@@ -1,12 +1,16 @@
 #include "platform/ReplacingFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/Exception.h"
@@ -17,10 +21,64 @@ namespace {
 
 std::atomic<unsigned> temporaryCounter{0};
 
-// The file to replace: a symbolic link is followed, so that the link stays a link.
+// The temporaries in the making, for a signal's handler to remove. A slot is claimed before its
+// path is written and marked in use after; the handler reads only slots in use.
+constexpr int kSlots = 32;
+constexpr std::size_t kPathBytes = 4096;
+char gPaths[kSlots][kPathBytes];
+std::atomic<int> gSlotState[kSlots];  // 0 free, 1 claimed, 2 in use
+
+// Files first, then the folders they emptied.
+void RemoveAndRaise(int signal) {
+  for (int i = 0; i < kSlots; ++i) {
+    if (gSlotState[i].load() == 2) ::unlink(gPaths[i]);
+  }
+  for (int i = 0; i < kSlots; ++i) {
+    if (gSlotState[i].load() == 2) ::rmdir(gPaths[i]);
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+int RemoveOnSignal(const std::string& path) {
+  if (path.size() >= kPathBytes) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    int expected = 0;
+    if (gSlotState[i].compare_exchange_strong(expected, 1)) {
+      std::memcpy(gPaths[i], path.c_str(), path.size() + 1);
+      gSlotState[i].store(2);
+      return i;
+    }
+  }
+  return -1;
+}
+
+void KeepOnSignal(int slot) {
+  if (slot >= 0) gSlotState[slot].store(0);
+}
+
+namespace {
+
+// A part of a temporary's name that another user cannot foresee.
+std::string RandomPart() {
+  std::uint64_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+    value = (std::uint64_t{temporaryCounter++} << 32) ^ static_cast<std::uint64_t>(::getpid());
+  }
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string text;
+  for (int i = 0; i < 10; ++i, value /= 36) text += kDigits[value % 36];
+  return text;
+}
+
+// The file to replace: a symbolic link is followed, so that the link stays a link. Empty for a
+// link that leads nowhere, which is not written through (a new file would replace the link).
 std::string TargetOf(const std::string& resolved) {
   std::error_code error;
   if (!std::filesystem::is_symlink(resolved, error)) return resolved;
+  if (!std::filesystem::exists(resolved, error)) return std::string();
   const std::filesystem::path real = std::filesystem::weakly_canonical(resolved, error);
   return error ? resolved : real.string();
 }
@@ -40,6 +98,22 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+void RemoveTemporariesOnSignals() {
+  static const bool installed = [] {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction old {};
+      // A signal the caller chose to ignore stays ignored.
+      if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+      struct sigaction action {};
+      action.sa_handler = RemoveAndRaise;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(signal, &action, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
+}
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
@@ -61,12 +135,18 @@ bool ReplacingFile::OpenAsGiven(const std::string& path) {
 
 bool ReplacingFile::Create(std::string_view path, const std::string& resolved) {
   const std::string target = TargetOf(resolved);
+  if (target.empty()) {
+    errno = ENOENT;
+    return false;
+  }
   struct stat existing;
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) {
     errno = EISDIR;
     return false;
   }
+  // A file its owner made read-only is not replaced, as a copy without force would not.
+  if (exists && S_ISREG(existing.st_mode) && ::access(target.c_str(), W_OK) != 0) return false;
   if (exists && !S_ISREG(existing.st_mode)) {
     // A device or a pipe cannot be replaced; it is written as it stands.
     const int fd = ::open(resolved.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -81,8 +161,8 @@ bool ReplacingFile::Create(std::string_view path, const std::string& resolved) {
   // The temporary's name must fit a folder entry even beside the longest target name.
   const std::string name = target.substr(target.rfind('/') + 1).substr(0, 200);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = folder + "/." + name + ".tmp" + std::to_string(::getpid()) +
-                                  "-" + std::to_string(temporaryCounter++);
+    const std::string temporary =
+        folder + "/." + name + ".tmp" + std::to_string(::getpid()) + "-" + RandomPart();
     const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return false;
@@ -91,6 +171,7 @@ bool ReplacingFile::Create(std::string_view path, const std::string& resolved) {
     Adopt(fd, std::string(path));
     target_ = target;
     temporary_ = temporary;
+    slot_ = RemoveOnSignal(temporary_);
     return true;
   }
   return false;
@@ -119,6 +200,8 @@ void ReplacingFile::Commit() {
     throw FileException(path, error);
   }
   FlushFolder(FolderOf(target_));
+  KeepOnSignal(slot_);
+  slot_ = -1;
   temporary_.clear();
 }
 
@@ -126,6 +209,8 @@ void ReplacingFile::Discard() {
   File::Close();
   inPlace_ = false;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  KeepOnSignal(slot_);
+  slot_ = -1;
   temporary_.clear();
 }
 

@@ -11,6 +11,14 @@
 
 namespace platform {
 
+// From now on SIGINT, SIGTERM and SIGHUP remove every temporary still in the making before they
+// end the process. For programs: a library leaves its host's handlers alone.
+void RemoveTemporariesOnSignals();
+// Adds a file, or a folder emptied of the files added, to what those signals remove; the
+// slot for KeepOnSignal, -1 when the list is full.
+int RemoveOnSignal(const std::string& path);
+void KeepOnSignal(int slot);
+
 class ReplacingFile : public File {
  public:
   ReplacingFile() = default;
@@ -22,7 +30,8 @@ class ReplacingFile : public File {
   // Creates the temporary for the file `path` names: its case-insensitive twin when that
   // exists, the file a symbolic link points to. Open for reading and writing. False, as
   // File::Open, when the path does not fit a path buffer, its folder is missing or names a
-  // folder, or the temporary cannot be created. A device or pipe is written in place.
+  // folder, the file is read-only to this user, a link leads nowhere, or the temporary cannot
+  // be created. A device or pipe is written in place. The temporary's name has a random part.
   bool Open(std::string_view path);
   // As Open, for a path as the operating system takes it (a user's command line): no other
   // separator, no twin of another case, no buffer limit. errno says why it failed.
@@ -45,6 +54,7 @@ class ReplacingFile : public File {
   std::string target_;
   std::string temporary_;
   bool inPlace_ = false;
+  int slot_ = -1;  // in the list a signal's handler removes
 };
 
 }  // namespace platform

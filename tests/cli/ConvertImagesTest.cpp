@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -383,6 +384,28 @@ TEST_F(ConvertImagesTest, ChosenProfilesConvertThroughTheirOwnTable) {
   EXPECT_EQ(Converted("rgb", "cmyk", PathOf("rgb.tif"), chosenRgb), toCmyk);
   for (std::size_t i = 0; i < built.size(); ++i) {
     EXPECT_EQ(fs::last_write_time(built[i]), times[i]) << built[i];
+  }
+
+  // A cached table cut short, emptied or with a good header over another body is built again:
+  // the colours stay those of the table transfer builds.
+  std::vector<fs::path> cachedTables;
+  for (const fs::path& table : built) {
+    if (fs::exists(table.string() + ".digest")) cachedTables.push_back(table);
+  }
+  ASSERT_EQ(cachedTables.size(), 2u);
+  const std::function<Bytes(const Bytes&)> damages[] = {
+      [](const Bytes& table) { return Bytes(table.begin(), table.begin() + table.size() / 2); },
+      [](const Bytes&) { return Bytes(); },
+      [](const Bytes& table) {
+        Bytes damaged = Random(table.size(), 7);
+        std::copy(table.begin(), table.begin() + 212, damaged.begin());
+        return damaged;
+      },
+  };
+  for (const auto& damage : damages) {
+    for (const fs::path& table : cachedTables) WriteBytes(table, damage(ReadBytes(table)));
+    EXPECT_EQ(Converted("rgb", "cmyk", PathOf("rgb.tif"), chosenRgb), toCmyk);
+    EXPECT_EQ(Converted("cmyk", "rgb", PathOf("cmyk.tif"), chosenCmyk), toRgb);
   }
 
   // Against Little CMS on the same profiles, both seen through the destination profile.

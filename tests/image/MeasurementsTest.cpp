@@ -459,7 +459,9 @@ TEST_F(MeasurementsTest, CommandsListMergeAndFail) {
   std::filesystem::rename(Index(), Path("elsewhere/patches.idx"));
   EXPECT_EQ(
       imagetest::RunShell(kProgram + (" compare " + First() + " " + First()) + colour, output), 2);
-  EXPECT_EQ(output, "tintara: Invalid color sample data file. Please select again.\n");
+  // The message names the file that could not be used.
+  EXPECT_EQ(output, "tintara: Invalid color sample data file. Please select again.\n  " + Index() +
+                        ": not a patch index of 928 patches\n");
   EXPECT_EQ(imagetest::RunShell(kProgram + (" merge " + First() + " " + Second() + " " + Merged()) +
                                     colour + " --index " + Path("elsewhere/patches.idx"),
                                 output),

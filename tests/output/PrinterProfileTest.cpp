@@ -242,11 +242,12 @@ TEST(PrinterProfileCommand, RefusesAndLeavesNoFile) {
 }
 
 // An IT8.7/3 file the reader accepts: `sets` sets of the three named fields.
-std::string MeasurementText(int sets, const std::string& fields) {
+std::string MeasurementText(int sets, const std::string& fields,
+                            const std::string& values = "10.0 20.0 30.0") {
   std::string text = "IT8.7/3\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID " + fields +
                      "\nEND_DATA_FORMAT\nNUMBER_OF_SETS " + std::to_string(sets) +
                      "\nBEGIN_DATA\n";
-  for (int i = 1; i <= sets; ++i) text += std::to_string(i) + " 10.0 20.0 30.0\n";
+  for (int i = 1; i <= sets; ++i) text += std::to_string(i) + " " + values + "\n";
   return text + "END_DATA\n";
 }
 
@@ -266,6 +267,9 @@ TEST(PrinterProfileCommand, RefusedMeasurementsLeaveTheExistingProfile) {
       {MeasurementText(927, "XYZ_X XYZ_Y XYZ_Z"), "927 sets, 928 needed"},
       {MeasurementText(928, "LAB_L LAB_A LAB_B"), "no XYZ_X field"},
       {MeasurementText(928, "XYZ_X XYZ_Y LAB_B"), "no XYZ_Z field"},
+      // Readings that do not vary describe no printer, whatever their value.
+      {MeasurementText(928, "XYZ_X XYZ_Y XYZ_Z"), "every patch measures the same colour"},
+      {MeasurementText(928, "XYZ_X XYZ_Y XYZ_Z", "0 0 0"), "every patch measures the same colour"},
   };
   // The precise model reads and refuses measurements as the specified one does.
   for (const Case& c : cases)

@@ -88,6 +88,27 @@ TEST_F(TableBuilderCommandTest, ATableNotWrittenFailsTheBuildAndIsNamed) {
   EXPECT_TRUE(fs::is_regular_file(Table("otd.cvt")));
 }
 
+// A build that fails at its last table (the CMYK grid is gone from the colour folder, after
+// the RGB tables are built): every table in use stays as it was, one set from the same
+// profiles, and the command says so.
+TEST_F(TableBuilderCommandTest, ABuildThatFailsLateReplacesNoTable) {
+  fs::remove(root_ / "color" / "otd.org");
+  const char* const names[] = {"itd.cvt", "rtl.cvt", "dto.cvt", "ltc.cvt",
+                               "ltr.cvt", "ctl.cvt", "otd.cvt"};
+  for (const char* name : names) WriteText(Table(name), std::string("before ") + name);
+  const Result built = Run("build-tables --input '" + scanner_ + "' --display '" +
+                           kDisplayProfile + "' --output '" + printer_ + "' --table-folder '" +
+                           (root_ / "tables").string() + "'");
+  EXPECT_EQ(built.exit, 1);
+  EXPECT_NE(built.err.find("no table was replaced: " + (root_ / "tables").string() +
+                           " holds the tables built before"),
+            std::string::npos)
+      << built.err;
+  for (const char* name : names) EXPECT_EQ(ReadText(Table(name)), std::string("before ") + name);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "tables"), fs::directory_iterator()), 7)
+      << "nothing left of the build";
+}
+
 TEST_F(TableBuilderCommandTest, TransferAndColorSpace) {
   const std::string out = (root_ / "one.cvt").string();
   const Result built =
