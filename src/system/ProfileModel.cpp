@@ -75,7 +75,7 @@ int ProfileModel::LoadProfile() {
   icc::IccProfile profile;
   // A profile that cannot be read keeps no tags; the loads below then fail with the
   // message of their step.
-  profile.Read(*file);
+  static_cast<void>(profile.Read(*file));
   StoreHeader(profile);
 
   if (direction == Direction::kInverse) {
@@ -317,7 +317,7 @@ int ProfileModel::ReadDisplayProfile(platform::File& profileFile, std::span<std:
                                      float& determinantOut) {
   file = &profileFile;
   icc::IccProfile profile;
-  profile.Read(profileFile);
+  static_cast<void>(profile.Read(profileFile));  // as in LoadProfile
   StoreHeader(profile);
   if (LoadMatrixCurves(profile) != 0) {
     ShowStop(resources::kProfileDataError);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "lut/EditLutSheet.h"
+#include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 #include "viewer/CurveEditor.h"
 #include "viewer/TagViewers.h"
 
@@ -24,16 +26,26 @@ void EditCurve(icc::IccProfile& profile, int index, int& modified) {
   CurveEditor editor(table256, curveData, count, result);
   editor.DoModal();
   if (result <= 99) return;
-  modified = 1;
   const std::uint16_t five[5] = {curveData[0], curveData[1], curveData[2], curveData[3],
                                  curveData[4]};
+  // A curve that cannot be replaced (no memory for the new tag) stops the saving there, with
+  // the message; the profile counts as changed by the curves replaced before it.
+  const auto replace = [&](icc::Signature curve, int at) {
+    if (profile.ReplaceCurveWithFivePoints(curve, at, five) != icc::kOk) {
+      platform::ShowMessage(resources::kMemoryError, platform::Icon::kExclamation,
+                            platform::Buttons::kOk);
+      return false;
+    }
+    modified = 1;
+    return true;
+  };
   if (result == kSavedOneCurve) {
-    profile.ReplaceCurveWithFivePoints(signature, index, five);
+    replace(signature, index);
   } else if (result == kSavedThreeCurves) {
     const int last = std::min(index + 2, static_cast<int>(profile.GetTagCount()) - 1);
     for (int i = std::max(index - 2, 0); i <= last; ++i)
-      if (profile.GetTagTypeAt(i) == icc::kCurveType)
-        profile.ReplaceCurveWithFivePoints(profile.GetTagSignatureAt(i), i, five);
+      if (profile.GetTagTypeAt(i) == icc::kCurveType && !replace(profile.GetTagSignatureAt(i), i))
+        break;
   }
 }
 
