@@ -1,6 +1,7 @@
 #include "platform/Path.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -95,6 +96,14 @@ std::string ResolvePath(std::string_view path) {
 
 std::string ColourFolder(std::string_view hostFolder) {
   return JoinPath(JoinPath(hostFolder, ".."), "color");
+}
+
+std::string FolderOfCode(const void* address) {
+  Dl_info info{};
+  if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return ".";
+  const std::string path = info.dli_fname;
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {

@@ -26,6 +26,10 @@ std::string ResolvePath(std::string_view path);
 // The colour folder of a host folder: the host folder followed by "/../color".
 std::string ColourFolder(std::string_view hostFolder);
 
+// The folder of the shared library (or program) whose code holds `address`; "." when it
+// cannot be told.
+std::string FolderOfCode(const void* address);
+
 // Folder and name joined with "/".
 std::string JoinPath(std::string_view folder, std::string_view name);
 

@@ -2,8 +2,6 @@
 // end a program has set (tests, the gallery); otherwise through the desktop front end beside
 // this library, installed for the run and taken away on every way out.
 
-#include <dlfcn.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,19 +13,6 @@
 #include "shell/ColourManager.h"
 #include "shell/DesktopFrontEnd.h"
 
-namespace {
-
-std::string OwnFolder() {
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&VCMSDLL), &info) == 0 || info.dli_fname == nullptr)
-    return ".";
-  const std::string path = info.dli_fname;
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-}  // namespace
-
 extern "C" int32_t VCMSDLL(const char* hostFolder, const char* tableFolder, char* inputProfile,
                            char* displayProfile, char* outputProfile, int32_t* profilesChanged) {
   try {
@@ -36,7 +21,7 @@ extern "C" int32_t VCMSDLL(const char* hostFolder, const char* tableFolder, char
                                      outputProfile, profilesChanged);
     std::string reason;
     const std::unique_ptr<dialogs::DesktopSession> session =
-        shell::OpenDesktop(OwnFolder(), reason);
+        shell::OpenDesktop(platform::FolderOfCode(reinterpret_cast<const void*>(&VCMSDLL)), reason);
     if (session == nullptr) {
       platform::ShowMessage("Tintara cannot open its window: " + reason, platform::Icon::kStop,
                             platform::Buttons::kOk);

@@ -137,4 +137,14 @@ TEST_F(PathTreeTest, ResolvePathOfARelativePath) {
   EXPECT_EQ(missing, "");
 }
 
+// The shared platform library lies among the built programs; an address in no library's code
+// (a local on the stack) has no folder.
+TEST(FolderOfCodeTest, TheFolderOfTheLibraryThatHoldsTheCode) {
+  EXPECT_EQ(std::filesystem::weakly_canonical(
+                platform::FolderOfCode(reinterpret_cast<const void*>(&platform::JoinPath))),
+            std::filesystem::weakly_canonical(TINTARA_BIN_DIR));
+  const int local = 0;
+  EXPECT_EQ(platform::FolderOfCode(&local), ".");
+}
+
 }  // namespace
