@@ -1,4 +1,5 @@
 #include "platform/Path.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -66,8 +67,8 @@ TEST(PathTest, ColourFolderIsBesideTheHostFolder) {
 class PathTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tintara-path-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-path");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
     fs::create_directories(root_ + "/color");
     fs::create_directories(root_ + "/Data");
