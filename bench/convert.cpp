@@ -2,8 +2,8 @@
 // beside Little CMS's tificc and ArgyllCMS's cctiff, in the same run, on the same files and with
 // the same two profiles (the registered printer and display profiles of the default colour
 // folder). Random and smooth images of 4096² and 8192² pixels, CMYK→RGB, RGB→CMYK and RGB→Lab,
-// uncompressed and LZW. Reports wall time and each process's peak memory (its maximum resident
-// set, from wait4). The images are made here with libtiff on the first run and kept.
+// uncompressed and LZW. Reports wall time, CPU time and each process's peak memory (its maximum
+// resident set, from wait4). The images are made here with libtiff on the first run and kept.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -37,6 +37,7 @@ const fs::path kWork = TINTARA_BENCH_WORK;
 
 struct Outcome {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system time of the process and its threads
   double peakMiB = 0;
   bool ok = false;
 };
@@ -59,6 +60,8 @@ Outcome RunProcess(const std::vector<std::string>& args) {
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  outcome.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
+                       usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
   outcome.peakMiB = usage.ru_maxrss / 1024.0;
   outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return outcome;
@@ -180,6 +183,7 @@ void Register() {
                   fs::remove(out);
                   if (!outcome.ok) state.SkipWithError("the conversion failed");
                   state.counters["peak_MiB"] = outcome.peakMiB;
+                  state.counters["cpu_s"] = outcome.cpuSeconds;
                   state.counters["threads"] =
                       tool == Tool::kTintaraAll ? std::thread::hardware_concurrency() : 1;
                 })

@@ -1,11 +1,14 @@
 // Throughput of the interpolation kernels, every family and layout, beside Little CMS 8-bit
 // transforms of the same direction between real profiles, on the same random 4096 x 4096 image,
-// single-threaded. Prints Mpix/s per benchmark and a summary of ours against Little CMS.
+// single-threaded. Prints Mpix/s per benchmark and a summary of ours against Little CMS: the best
+// and the median of the repetitions (--benchmark_repetitions), ours on the best instruction set
+// this processor has and, for comparison, on AVX2.
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -100,7 +103,9 @@ void CountPixels(benchmark::State& state) {
       benchmark::Counter(kPixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void Ours(benchmark::State& state, const Direction& d, const Layout& l, bool nearest) {
+void Ours(benchmark::State& state, const Direction& d, const Layout& l, bool nearest,
+          tables::KernelIsa isa) {
+  tables::UseKernelIsa(isa);
   const RandomTable table(d.kind);
   Buffers& images = Images();
   const tables::KernelArgs args{images.source.data(),
@@ -119,6 +124,7 @@ void Ours(benchmark::State& state, const Direction& d, const Layout& l, bool nea
     kernel(converter, args);
     benchmark::ClobberMemory();
   }
+  tables::UseKernelIsa(tables::KernelIsa::kAvx512);
   CountPixels(state);
 }
 
@@ -183,18 +189,20 @@ void LittleCms(benchmark::State& state, const Direction& d, const Layout& l) {
   CountPixels(state);
 }
 
-// Keeps the Mpix/s of every run for the summary.
+// Keeps the Mpix/s of every run (each repetition) for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const auto it = run.counters.find("Mpix/s");
-      if (it != run.counters.end() && !run.error_occurred) rates[run.benchmark_name()] = it->second;
+      if (it != run.counters.end() && !run.error_occurred && run.run_type == Run::RT_Iteration) {
+        rates[run.run_name.function_name].push_back(it->second);
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> rates;
+  std::map<std::string, std::vector<double>> rates;
 };
 
 std::string Name(const Direction& d, const Layout& l, const char* who) {
@@ -206,7 +214,11 @@ std::string Name(const Direction& d, const Layout& l, const char* who) {
 int main(int argc, char** argv) {
   for (const Direction& d : kDirections) {
     for (const Layout& l : kLayouts) {
-      benchmark::RegisterBenchmark(Name(d, l, "ours").c_str(), Ours, d, l, false)
+      benchmark::RegisterBenchmark(Name(d, l, "ours").c_str(), Ours, d, l, false,
+                                   tables::KernelIsa::kAvx512)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(Name(d, l, "ours-avx2").c_str(), Ours, d, l, false,
+                                   tables::KernelIsa::kAvx2)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(Name(d, l, "lcms").c_str(), LittleCms, d, l)
           ->Unit(benchmark::kMillisecond);
@@ -214,7 +226,8 @@ int main(int argc, char** argv) {
   }
   const Direction& cmykToRgb = kDirections[0];
   const Layout& plane2pix = kLayouts[2];
-  benchmark::RegisterBenchmark("CMYK->RGB/plane2pix/ours-nearest", Ours, cmykToRgb, plane2pix, true)
+  benchmark::RegisterBenchmark("CMYK->RGB/plane2pix/ours-nearest", Ours, cmykToRgb, plane2pix, true,
+                               tables::KernelIsa::kAvx512)
       ->Unit(benchmark::kMillisecond);
 
   benchmark::Initialize(&argc, argv);
@@ -222,25 +235,32 @@ int main(int argc, char** argv) {
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\n%-11s %-12s %12s %12s %8s\n", "direction", "layout", "ours Mpix/s", "lcms Mpix/s",
-              "ratio");
+  std::printf("\n%-11s %-12s %23s %23s %23s %8s\n", "direction", "layout", "ours Mpix/s best/med",
+              "ours AVX2 best/med", "lcms Mpix/s best/med", "ratio");
+  // Best and median Mpix/s of a benchmark's repetitions.
   auto rate = [&](const std::string& name) {
-    const auto it = reporter.rates.find(name);
-    return it == reporter.rates.end() ? 0.0 : it->second;
+    std::vector<double> r = reporter.rates[name];
+    if (r.empty()) return std::pair{0.0, 0.0};
+    std::sort(r.begin(), r.end());
+    return std::pair{r.back(), r[r.size() / 2]};
   };
   for (const Direction& d : kDirections) {
     for (const Layout& l : kLayouts) {
-      const double ours = rate(Name(d, l, "ours"));
-      const double lcms = rate(Name(d, l, "lcms"));
-      if (ours == 0 || lcms == 0) continue;
-      std::printf("%-11s %-12s %12.1f %12.1f %7.1fx\n", d.name, l.name, ours, lcms, ours / lcms);
+      const auto ours = rate(Name(d, l, "ours"));
+      const auto avx2 = rate(Name(d, l, "ours-avx2"));
+      const auto lcms = rate(Name(d, l, "lcms"));
+      if (ours.first == 0 || lcms.first == 0) continue;
+      std::printf("%-11s %-12s %11.1f %11.1f %11.1f %11.1f %11.1f %11.1f %7.1fx\n", d.name, l.name,
+                  ours.first, ours.second, avx2.first, avx2.second, lcms.first, lcms.second,
+                  ours.second / lcms.second);
     }
   }
-  const double nearest = rate("CMYK->RGB/plane2pix/ours-nearest");
-  const double lcms = rate(Name(cmykToRgb, plane2pix, "lcms"));
-  if (nearest != 0 && lcms != 0) {
-    std::printf("%-11s %-12s %12.1f %12.1f %7.1fx  (nearest node)\n", cmykToRgb.name,
-                plane2pix.name, nearest, lcms, nearest / lcms);
+  const auto nearest = rate("CMYK->RGB/plane2pix/ours-nearest");
+  const auto lcms = rate(Name(cmykToRgb, plane2pix, "lcms"));
+  if (nearest.first != 0 && lcms.first != 0) {
+    std::printf("%-11s %-12s %11.1f %11.1f %23s %11.1f %11.1f %7.1fx  (nearest node)\n",
+                cmykToRgb.name, plane2pix.name, nearest.first, nearest.second, "", lcms.first,
+                lcms.second, nearest.second / lcms.second);
   }
   benchmark::Shutdown();
   return 0;

@@ -185,6 +185,7 @@ void BM_CreateProfile(benchmark::State& state) {
     profile.InitHeader(3);
     output::CPrintDCR printer;
     printer.gamutCache = cache;
+    printer.threads = static_cast<unsigned>(state.range(0));
     if (printer.CreateProfile(files.measurements, profile) != 1 || clock.starts.size() != 4) {
       state.SkipWithError("CreateProfile failed");
       return;
@@ -221,7 +222,14 @@ void BM_Colprof(benchmark::State& state) {
   state.counters["peak_MB"] = PeakMegabytes(RUSAGE_CHILDREN);
 }
 
-BENCHMARK(BM_CreateProfile)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+// One thread, and one per core (0).
+BENCHMARK(BM_CreateProfile)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_Colprof)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

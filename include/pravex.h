@@ -48,7 +48,29 @@ enum PravexStatus {
   STATUS_TABLE_NOT_LOADED = 0xFFFF
 };
 
-/* Direction exports: 1 after a normal return, 0 when an exception was caught. */
+/* Direction exports: 1 after a normal return, 0 when an exception was caught.
+ *
+ * The library keeps one shared grid per direction, filled by INITIALIZE (and LoadTableByPath for
+ * the CMYK->RGB and RGB->CMYK grids). Conversions always read the shared grid, and the caller's
+ * tableData and axisOffsets only if the library could not allocate its own at load. Until a
+ * table is loaded, and after an INITIALIZE that failed (status STATUS_TABLE_NOT_LOADED), the
+ * shared grid is all zero and its axis offset table is built: a conversion may be called in
+ * any order, reads nothing outside its buffers, reports STATUS_DONE and writes all-zero
+ * output. LABTORGB before its INITIALIZE writes zeros too.
+ *
+ * What PREPARE writes into the caller's buffers, per direction (bytes):
+ *   direction                table     grid (tableData)       axisOffsets
+ *   CMYKTORGB, QuickView     otd.cvt   250563 (17^4 x 3)      256 (4 axes x 16 entries)
+ *   RGBTOCMYK                dto.cvt   143748 (33^3 x 4)      396 (3 axes x 33 entries)
+ *   RGBTORGB                 itd.cvt    14739 (17^3 x 3)      204 (3 axes x 17 entries)
+ *   RGBTOLAB                 rtl.cvt   107811 (33^3 x 3)      396 (3 axes x 33 entries)
+ *   CMYKTOLAB                ctl.cvt   250563 (17^4 x 3)      256 (4 axes x 16 entries)
+ *   LABTOCMYK                ltc.cvt   143748 (33^3 x 4)      396 (3 axes x 33 entries)
+ * LABTORGB uses neither buffer.
+ *
+ * Messages: the library shows its messages through the front end of the program that loaded
+ * it. With none chosen (a host of its own), they go to stderr as "PROGRAM: text", PROGRAM the
+ * name of the running program; PRAVEX_QUIET=1 in the environment silences them. */
 int32_t CMYKTORGB(int16_t code, ConversionRequest* request, uint16_t* status);
 int32_t CMYKTORGBQuickView(int16_t code, ConversionRequest* request, uint16_t* status);
 int32_t RGBTOCMYK(int16_t code, ConversionRequest* request, uint16_t* status);

@@ -22,6 +22,7 @@ struct Command {
   std::vector<OptionSpec> options;
   // Exit status of the command; throws UsageError or std::runtime_error on failure.
   int (*run)(const Context& context, const Options& options);
+  std::string notes = {};  // closes the command's help, when given
 };
 
 // The folder of the running program, where the libraries sit beside it.

@@ -83,14 +83,22 @@ bool Load(SystemProfileConfig& config) {
 
 void Save(SystemProfileConfig& config) {
   if (config.Save() != colour_system::kOk) {
-    throw std::runtime_error("cannot write " + config.ConfigPath());
+    const std::string problem = WriteProblem(config.ConfigPath());
+    throw std::runtime_error("cannot write " + platform::NormalizePath(config.ConfigPath()) +
+                             (problem.empty() ? std::string() : " (" + problem + ")"));
   }
+}
+
+// A registered path as given on the command line: a full, clean path.
+std::string FullPath(const std::string& path) {
+  return std::filesystem::absolute(path).lexically_normal().string();
 }
 
 int List(SystemProfileConfig& config) {
   for (int kind = colour_system::kInputKind; kind <= colour_system::kOutputKind; ++kind) {
     for (int i = 0; i < config.Count(kind); ++i) {
-      std::printf("%s\t%d\t%s\t%s\t%s\n", kKindNames[kind - 1], i, config.GetPath(kind, i).c_str(),
+      std::printf("%s\t%d\t%s\t%s\t%s\n", kKindNames[kind - 1], i,
+                  platform::NormalizePath(config.GetPath(kind, i)).c_str(),
                   config.GetDescription(kind, i).c_str(), config.GetDate(kind, i).c_str());
     }
   }
@@ -101,8 +109,7 @@ int Add(SystemProfileConfig& config, const Options& options) {
   if (options.Positional().size() != 2) throw UsageError("config add takes one PATH");
   const int mode = PlacementOf(options);
   // Registered paths are full paths: the check opens them from anywhere.
-  const std::string path =
-      std::filesystem::absolute(options.Positional()[1]).lexically_normal().string();
+  const std::string path = FullPath(options.Positional()[1]);
   const colour_system::ProfileSummary summary = colour_system::ReadProfileSummary(path);
   switch (summary.status) {
     case colour_system::SummaryStatus::kOk:
@@ -135,8 +142,9 @@ int Add(SystemProfileConfig& config, const Options& options) {
   }
   config.SetModified(true);
   Save(config);
-  std::printf("%s %s\t%d\t%s\n", replaced ? "replaced" : "added", kKindNames[kind - 1], position,
-              path.c_str());
+  std::printf("%s %s\t%d\t%s\nregistered in %s\n", replaced ? "replaced" : "added",
+              kKindNames[kind - 1], position, path.c_str(),
+              platform::NormalizePath(config.ConfigPath()).c_str());
   return 0;
 }
 
@@ -153,13 +161,18 @@ int Remove(SystemProfileConfig& config, const Options& options) {
     position = static_cast<int>(index);
   } else {
     if (options.Positional().size() != 2) throw UsageError("config remove takes --index or PATH");
-    const std::string& path = options.Positional()[1];
-    position = config.FindByPath(kind, path);
+    // As add registered it: by its full path (an older entry may hold the path as given).
+    const std::string& given = options.Positional()[1];
+    position = config.FindByPath(kind, FullPath(given));
+    if (position < 0) position = config.FindByPath(kind, given);
     if (position < 0)
-      throw std::runtime_error(path + " is not a registered " + kKindNames[kind - 1] + " profile");
+      throw std::runtime_error(given + " is not a registered " + kKindNames[kind - 1] + " profile");
   }
+  const std::string removed = platform::NormalizePath(config.GetPath(kind, position));
   config.RemoveAt(kind, position);
   Save(config);
+  std::printf("removed %s entry %s from %s\n", kKindNames[kind - 1], removed.c_str(),
+              platform::NormalizePath(config.ConfigPath()).c_str());
   return 0;
 }
 
@@ -224,7 +237,9 @@ const CommandRegistration kConfig(
          {"place", true, "MODE  head, end or name (descending file name, default)"},
          {"index", true, "N  position of the entry to remove"},
      },
-     Config});
+     Config,
+     "Profiles of your own, and those other colour tools install for you, are usually found in\n"
+     "$XDG_DATA_HOME/icc (by default ~/.local/share/icc) and ~/.color/icc.\n"});
 
 }  // namespace
 }  // namespace cli

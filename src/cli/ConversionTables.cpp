@@ -8,11 +8,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 #include "imagefiles/ReplacedFile.h"
 #include "platform/Path.h"
 #include "system/SystemProfileConfig.h"
+#include "system/TableProfiles.h"
 
 namespace cli {
 namespace {
@@ -68,6 +70,13 @@ Registered ReadRegistered(const Context& context) {
   registered.display = config.GetPath(colour_system::kDisplayKind, 0);
   registered.output = config.GetPath(colour_system::kOutputKind, 0);
   return registered;
+}
+
+// The system's table file of a direction.
+const char* TableName(const std::string& from, const std::string& to) {
+  if (from == "rgb") return to == "cmyk" ? "dto.cvt" : to == "rgb" ? "itd.cvt" : "rtl.cvt";
+  if (from == "cmyk") return to == "rgb" ? "otd.cvt" : "ctl.cvt";
+  return to == "cmyk" ? "ltc.cvt" : "ltr.cvt";
 }
 
 // "rgb" or "cmyk" for a device profile's data space, as the library tells it.
@@ -135,9 +144,18 @@ std::vector<uint8_t> ReadIfPresent(const std::string& path) {
 }  // namespace
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw std::runtime_error("cannot open " + path);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  // A file of known size in one read; anything else (a pipe) byte by byte.
+  const std::streamoff size = in.tellg();
+  if (size < 0 || !in.seekg(0)) {
+    in.clear();
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 std::string CacheFolder() {
@@ -158,24 +176,35 @@ std::string CacheFolder() {
   return folder;
 }
 
-std::vector<uint8_t> PrepareTable(const Context& context, const TableRequest& request) {
+PreparedTable PrepareTable(const Context& context, const TableRequest& request) {
   const bool byProfiles = (request.from == "cmyk" && request.to == "rgb") ||
                           (request.from == "rgb" && request.to == "cmyk");
-  const Registered registered = ReadRegistered(context);
-  auto registeredFor = [&](const std::string& space) {
-    return space == "rgb" ? registered.display : space == "cmyk" ? registered.output : "";
-  };
+  PreparedTable prepared;
   if (request.sourceProfile) {
     if (!byProfiles) {
       throw UsageError("--source-profile and --dest-profile are for cmyk to rgb and rgb to cmyk");
     }
     LoadFromProfiles(context, request, *request.sourceProfile, *request.destProfile);
-    return ReadFileBytes(*request.destProfile);
+    prepared.profile = ReadFileBytes(*request.destProfile);
+    return prepared;
   }
-  const std::string registeredSource = registeredFor(request.from);
-  const std::vector<uint8_t> registeredBytes = ReadIfPresent(registeredSource);
-  bool embeddedDiffers = !request.embeddedProfile.empty() && !registeredBytes.empty() &&
-                         request.embeddedProfile != registeredBytes;
+  // The profiles the system's table was built from; tables older than the record fall back on
+  // the registered defaults for choosing a table, but never for tagging an output.
+  const std::string tableFolder = context.tableFolder.value_or(context.colourFolder);
+  const char* const table = TableName(request.from, request.to);
+  const std::optional<colour_system::TableSources> recorded =
+      colour_system::TableProfiles::Read(tableFolder, context.colourFolder).Find(table);
+  const Registered registered = ReadRegistered(context);
+  auto registeredFor = [&](const std::string& space) {
+    return space == "rgb" ? registered.display : space == "cmyk" ? registered.output : "";
+  };
+  const std::string tableSource = recorded ? recorded->source : registeredFor(request.from);
+  const std::string tableDestination =
+      recorded ? recorded->destination : registeredFor(request.to);
+
+  const std::vector<uint8_t> sourceBytes = ReadIfPresent(tableSource);
+  bool embeddedDiffers = !request.embeddedProfile.empty() && !sourceBytes.empty() &&
+                         request.embeddedProfile != sourceBytes;
   if (embeddedDiffers && !byProfiles) {
     std::fprintf(stderr,
                  "tintara: the profile embedded in %s is not used for %s to %s; the system's "
@@ -186,21 +215,31 @@ std::vector<uint8_t> PrepareTable(const Context& context, const TableRequest& re
   if (embeddedDiffers) {
     const std::string stored = CacheFolder() + "/" + Digest(request.embeddedProfile) + ".icc";
     if (!Exists(stored)) WriteFileBytes(stored, request.embeddedProfile);
-    LoadFromProfiles(context, request, stored, registeredFor(request.to));
-  } else {
-    ConversionRequest table{};
-    table.tableFolder = context.tableFolder ? context.tableFolder->c_str() : nullptr;
-    table.hostFolder = context.hostFolder.c_str();
-    uint16_t status = 0;
-    if (request.convert(INITIALIZE, &table, &status) != 1) {
-      throw std::runtime_error("loading the table failed");
-    }
-    if (status != STATUS_DONE) {
-      throw std::runtime_error("the " + request.from + " to " + request.to +
-                               " table is not loaded");
-    }
+    LoadFromProfiles(context, request, stored, tableDestination);
+    prepared.profile = ReadFileBytes(tableDestination);
+    return prepared;
   }
-  return ReadIfPresent(registeredFor(request.to));
+  ConversionRequest conversion{};
+  conversion.tableFolder = context.tableFolder ? context.tableFolder->c_str() : nullptr;
+  conversion.hostFolder = context.hostFolder.c_str();
+  uint16_t status = 0;
+  if (request.convert(INITIALIZE, &conversion, &status) != 1) {
+    throw std::runtime_error("loading the table failed");
+  }
+  if (status != STATUS_DONE) {
+    throw std::runtime_error("the " + request.from + " to " + request.to + " table is not loaded");
+  }
+  if (request.to == "lab") return prepared;
+  const std::string tablePath = platform::JoinPath(tableFolder, table);
+  if (!recorded) {
+    prepared.unknownProfile = tablePath + " has no record of the profiles it was built from";
+  } else if (!Exists(recorded->destination)) {
+    prepared.unknownProfile = "the profile " + tablePath + " was built for, " +
+                              recorded->destination + ", is gone";
+  } else {
+    prepared.profile = ReadFileBytes(recorded->destination);
+  }
+  return prepared;
 }
 
 }  // namespace cli

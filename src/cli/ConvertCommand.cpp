@@ -91,13 +91,6 @@ ImageFormat RawFormat(const Options& options, const std::string& space) {
   return format;
 }
 
-unsigned Threads(const Options& options) {
-  if (!options.Has("threads")) return std::max(1u, std::thread::hardware_concurrency());
-  const unsigned long threads = options.Number("threads");
-  if (threads < 1 || threads > 256) throw UsageError("--threads is 1 to 256");
-  return static_cast<unsigned>(threads);
-}
-
 imagefiles::WriteOptions WriteOptionsOf(const Options& options, FileKind kind) {
   imagefiles::WriteOptions write;
   if (const std::optional<std::string> compress = options.Value("compress")) {
@@ -183,11 +176,22 @@ int ConvertImage(const Context& context, const Options& options, const Direction
   TableRequest tables = TableRequestOf(options, direction);
   tables.inputName = inPath;
   if (!options.Has("ignore-embedded")) tables.embeddedProfile = input.profile;
+  if (options.Has("embed") && options.Has("no-embed")) {
+    throw UsageError("--embed and --no-embed exclude each other");
+  }
   ImageFormat output = input;
   output.space = SpaceOf(direction.to);
-  output.profile = PrepareTable(context, tables);
-  // Lab needs no profile: ICC-Lab says what its numbers mean.
-  if (output.space == ColourSpace::kLab) output.profile.clear();
+  const PreparedTable prepared = PrepareTable(context, tables);
+  // Lab needs no profile: ICC-Lab says what its numbers mean. Raw bytes carry none.
+  const bool embed =
+      !options.Has("no-embed") && output.space != ColourSpace::kLab && kind != FileKind::kRaw;
+  if (embed && !prepared.unknownProfile.empty()) {
+    // An output tagged with another profile than its table's would be read wrongly.
+    throw std::runtime_error(prepared.unknownProfile + ": rebuild the tables (tintara "
+                             "build-tables) or give --no-embed to write " + outPath +
+                             " without a profile");
+  }
+  if (embed) output.profile = prepared.profile;
   LoadGamma(context, options);
 
   const BandConverter converter(direction.convert, CodeOf(options), direction.inChannels,
@@ -413,7 +417,8 @@ void PrintColour(const uint8_t* bytes, unsigned channels, bool labUnits) {
 int ConvertValues(const Context& context, const Options& options, const std::string& from,
                   const std::string& to) {
   for (const char* name : {"layout", "out-layout", "quick", "duotone", "raw", "compress", "quality",
-                           "width", "height", "threads", "ignore-embedded"}) {
+                           "width", "height", "threads", "ignore-embedded", "embed",
+                           "no-embed"}) {
     if (options.Has(name)) throw UsageError(std::string("--") + name + " is not for --values");
   }
   const bool units = options.Has("units");
@@ -509,6 +514,10 @@ const CommandRegistration kConvert(
          {"source-profile", true, "P  convert from profile P (with --dest-profile)"},
          {"dest-profile", true, "Q  convert to profile Q through a table built for P and Q"},
          {"ignore-embedded", false, "convert through the system's tables whatever IN embeds"},
+         {"embed", false,
+          "tag OUT with the profile its table converts to (the default; refused when that "
+          "profile is not known)"},
+         {"no-embed", false, "write OUT without a profile"},
          {"values", false,
           "convert the colours given as samples (or on standard input) and print them"},
          {"units", false, "with --values: Lab as L*, a*, b* instead of bytes"},

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
+#include <thread>
 
 namespace cli {
 namespace {
@@ -95,6 +96,13 @@ std::string OptionHelp(const std::vector<OptionSpec>& specs) {
     text += left + help + "\n";
   }
   return text;
+}
+
+unsigned Threads(const Options& options) {
+  if (!options.Has("threads")) return std::max(1u, std::thread::hardware_concurrency());
+  const unsigned long threads = options.Number("threads");
+  if (threads < 1 || threads > 256) throw UsageError("--threads is 1 to 256");
+  return static_cast<unsigned>(threads);
 }
 
 }  // namespace cli

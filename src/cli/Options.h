@@ -42,4 +42,7 @@ class Options {
 // The option lines of a help text.
 std::string OptionHelp(const std::vector<OptionSpec>& specs);
 
+// The --threads option: 1 to 256, one per core when absent.
+unsigned Threads(const Options& options);
+
 }  // namespace cli

@@ -1,8 +1,8 @@
 // tintara printer-profile: creates an output device profile from the 928 measured chart
-// patches of an IT8.7/3 file, or of any CGATS file that measures them by their ink values. The header is set up as the header information page does, the
-// separation from the options (the separation page's fields), then the printer model builds
-// the tables with its progress on stderr, and the profile is saved and registered as the
-// creation frame's Finish does.
+// patches of an IT8.7/3 file, or of any CGATS file that measures them by their ink values. The
+// header is set up as the header information page does, the separation from the options (the
+// separation page's fields), then the printer model builds the tables with its progress on stderr,
+// and the profile is saved and registered as the creation frame's Finish does.
 
 #include <cstdint>
 #include <stdexcept>
@@ -57,6 +57,7 @@ int PrinterProfile(const Context& context, const Options& options) {
   output::CPrintDCR printer;
   printer.separationSettings = Separation(options);
   printer.gamutCache = options.Value("gamut-cache").value_or(CacheFolder() + "/gamut4.dat");
+  printer.threads = Threads(options);
   const TemporaryFile chartPatches("chart-patches");
   const std::string chartFile = ChartPatchFileFor(measured, chartPatches);
 
@@ -69,9 +70,9 @@ int PrinterProfile(const Context& context, const Options& options) {
   request.createOutputProfile = [&](const std::string& path, icc::IccProfile& created) {
     const int done = printer.CreateProfile(path, created);
     if (done != 1 && !printer.MeasurementProblem().empty()) {
-      platform::ShowMessage(measured + ": not a printer chart's measurements: " +
-                                printer.MeasurementProblem(),
-                            platform::Icon::kExclamation, platform::Buttons::kOk);
+      platform::ShowMessage(
+          measured + ": not a printer chart's measurements: " + printer.MeasurementProblem(),
+          platform::Icon::kExclamation, platform::Buttons::kOk);
     }
     return done;
   };
@@ -90,7 +91,9 @@ const CommandRegistration kPrinterProfile(
          {"ucr-start", true,
           "P  grey level in percent where under-colour removal starts (default 0)"},
          {"ucr-amount", true, "P  strength of under-colour removal in percent (default 8)"},
-         {"gamut-cache", true, "FILE  the gamut cache (default $XDG_CACHE_HOME/tintara/gamut4.dat)"},
+         {"gamut-cache", true,
+          "FILE  the gamut cache (default $XDG_CACHE_HOME/tintara/gamut4.dat)"},
+         {"threads", true, "N  threads computing the gamut and the tables (default: one per core)"},
      }),
      PrinterProfile});
 

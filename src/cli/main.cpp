@@ -25,7 +25,9 @@ const std::vector<OptionSpec> kGlobalOptions = {
     {"quiet", false, "show no progress, only messages and errors"},
     {"host-folder", true, "DIR  the host's folder (default: the program's own folder)"},
     {"table-folder", true, "DIR  the folder of the conversion tables, looked at first"},
-    {"colour-folder", true, "DIR  the colour folder (default: HOST-FOLDER/../color, or the installed one)"},
+    {"colour-folder", true,
+     "DIR  the colour folder (default: HOST-FOLDER/../color; installed, the user's own, "
+     "$XDG_DATA_HOME/tintara/color)"},
 };
 
 std::string MainHelp() {
@@ -46,7 +48,8 @@ std::string MainHelp() {
 
 std::string CommandHelp(const Command& c) {
   return "Usage: tintara " + c.name + " " + c.usage + "\n" + c.summary + "\n\nOptions:\n" +
-         OptionHelp(c.options) + OptionHelp(kGlobalOptions);
+         OptionHelp(c.options) + OptionHelp(kGlobalOptions) +
+         (c.notes.empty() ? std::string() : "\n" + c.notes);
 }
 
 // The command's name: the first argument that is neither an option nor an option's value.
@@ -68,14 +71,6 @@ const Command* FindNamed(const std::vector<Command>& commands, const std::string
   return &*command;
 }
 
-// The colour folder: HOST-FOLDER/../color in the build tree, else the one installed with tintara.
-std::string DefaultColourFolder(const std::string& hostFolder) {
-  const std::string beside = platform::ColourFolder(hostFolder);
-  if (::access(beside.c_str(), F_OK) == 0) return beside;
-  const std::string installed = platform::JoinPath(ProgramFolder(), TINTARA_INSTALLED_COLOUR_FOLDER);
-  return ::access(installed.c_str(), F_OK) == 0 ? installed : beside;
-}
-
 int RunCommand(const Command& command, std::vector<std::string> args) {
   std::vector<OptionSpec> specs = command.options;
   specs.insert(specs.end(), kGlobalOptions.begin(), kGlobalOptions.end());
@@ -94,11 +89,15 @@ int RunCommand(const Command& command, std::vector<std::string> args) {
   Context context;
   context.hostFolder = options.Value("host-folder").value_or(ProgramFolder());
   context.tableFolder = options.Value("table-folder");
-  context.colourFolder =
-      options.Value("colour-folder").value_or(DefaultColourFolder(context.hostFolder));
-  // Installed, the tables sit in the shared colour folder, not beside the host folder.
-  if (!context.tableFolder && context.colourFolder != platform::ColourFolder(context.hostFolder))
-    context.tableFolder = context.colourFolder;
+  if (const std::optional<std::string> given = options.Value("colour-folder")) {
+    // A colour folder of its own holds the tables the library loads, too.
+    context.colourFolder = *given;
+    if (!context.tableFolder) context.tableFolder = *given;
+  } else {
+    // The library finds the same folder from the host folder: HOST-FOLDER/../color, or for an
+    // installed tintara the user's own colour folder.
+    context.colourFolder = platform::NormalizePath(platform::ColourFolder(context.hostFolder));
+  }
   return command.run(context, options);
 }
 

@@ -27,9 +27,12 @@ void SharedTables::Allocate() {
   for (const Direction& d : directions) {
     d.shared->grid = static_cast<std::uint8_t*>(allocate(tables::Geometry(d.kind).gridBytes));
   }
+  // The grids start zero-filled and the offset tables built, so that a conversion before any
+  // table is loaded reads only inside its grid and writes zeros.
   for (const Direction& d : directions) {
     d.shared->offsets = static_cast<std::uint32_t*>(
         allocate(tables::AxisOffsetCount(d.kind) * sizeof(std::uint32_t)));
+    if (d.shared->offsets != nullptr) tables::BuildAxisOffsets(d.kind, d.shared->offsets);
   }
   gammaCurves = static_cast<std::uint8_t*>(allocate(3 * 256));
   additionalCurve = static_cast<std::uint8_t*>(allocate(256));

@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide buffers of the library: allocated once when it is loaded, released when it
-// is unloaded. A buffer is null when its allocation failed. Contents are undefined until a
-// load fills them.
+// is unloaded. A buffer is null when its allocation failed. Until a load fills them the grids
+// and curves are zero and the axis offset tables are built, so that calls in any order stay
+// inside the buffers.
 
 #include <cstdint>
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include "icc/IccNumbers.h"
 #include "platform/FrontEnd.h"
@@ -103,12 +104,43 @@ int IccProfile::Read(platform::File& file) {
   return kOk;
 }
 
+namespace {
+
+// Gathers the small pieces of a profile (header, directory, most tags) into few writes; a piece
+// of 64 KiB or more goes to the file directly.
+class GatheredWrites {
+ public:
+  explicit GatheredWrites(platform::File& file) : file_(file) {}
+  void Add(const void* data, std::size_t size) {
+    if (size >= kDirect) {
+      Flush();
+      file_.Write(data, size);
+      return;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    pending_.insert(pending_.end(), bytes, bytes + size);
+    if (pending_.size() >= kDirect) Flush();
+  }
+  void Flush() {
+    if (!pending_.empty()) file_.Write(pending_.data(), pending_.size());
+    pending_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kDirect = 64 * 1024;
+  platform::File& file_;
+  std::vector<std::uint8_t> pending_;
+};
+
+}  // namespace
+
 int IccProfile::Write(platform::File& file) {
   RecomputeOffsets();
   std::uint8_t headerBytes[kHeaderSize];
   EncodeHeader(header_, headerBytes);
   file.Seek(0);
-  file.Write(headerBytes, sizeof headerBytes);
+  GatheredWrites out(file);
+  out.Add(headerBytes, sizeof headerBytes);
 
   std::uint8_t directoryBytes[4 + kEntrySize * kMaxTags];
   StoreU32(directoryBytes, tagCount_);
@@ -118,23 +150,31 @@ int IccProfile::Write(platform::File& file) {
     StoreU32(entry + 4, directory_[i].offset);
     StoreU32(entry + 8, directory_[i].size);
   }
-  file.Write(directoryBytes, 4 + kEntrySize * tagCount_);
+  out.Add(directoryBytes, 4 + kEntrySize * tagCount_);
 
+  std::uint64_t at = kDirectoryOffset + kEntrySize * tagCount_;
   for (std::uint32_t i = 0; i < tagCount_; ++i) {
+    // A shared tag's bytes are already in the file.
+    if (directory_[i].offset < at) continue;
     const std::uint64_t padded = Padded(directory_[i].size);
+    at += padded;
     const void* data = tagData_[i].Lock();
-    if (data == nullptr) return kNoMemory;
+    if (data == nullptr) {
+      out.Flush();
+      return kNoMemory;
+    }
     // A block handed in smaller than its tag is written with zero bytes after its end.
     const std::uint64_t fromBlock = std::min<std::uint64_t>(padded, tagData_[i].Size());
-    file.Write(data, fromBlock);
+    out.Add(data, fromBlock);
     tagData_[i].Unlock();
     static const std::uint8_t kZeros[256] = {};
     for (std::uint64_t left = padded - fromBlock; left > 0;) {
       const std::uint64_t n = std::min<std::uint64_t>(left, sizeof kZeros);
-      file.Write(kZeros, n);
+      out.Add(kZeros, n);
       left -= n;
     }
   }
+  out.Flush();
   file.Seek(0);
   modified_ = false;
   return kOk;
@@ -176,9 +216,9 @@ void IccProfile::InitHeader(int deviceKind) {
                           static_cast<std::uint16_t>(local.tm_sec)};
   header_.fileSignature = MakeSignature("acsp");
   header_.flags = 0;
-  // X 0.9642, Y 1.0, Z 0.8249 as the system has always stored them; these bytes are not the
-  // nearest s15Fixed16 numbers (F6D6, D32D), which SetHeaderIlluminant gives.
-  static const std::uint8_t kIlluminant[12] = {0, 0, 0xF6, 0xB8, 0, 1, 0, 0, 0, 0, 0xD2, 0xF7};
+  // D50 (X 0.9642, Y 1.0, Z 0.8249) as the nearest s15Fixed16 numbers, which readers of the
+  // profile compare against the exact encoding.
+  static const std::uint8_t kIlluminant[12] = {0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
   std::memcpy(header_.illuminant, kIlluminant, sizeof kIlluminant);
   std::memset(header_.reserved, 0, sizeof header_.reserved);
 }
@@ -280,6 +320,7 @@ int IccProfile::SetTag(Signature signature, platform::MemoryBlock&& block, std::
   if (index < 0) return AppendTag(signature, size, std::move(block));
   tagData_[index] = std::move(block);
   directory_[index].size = size;
+  directory_[index].shared = false;
   modified_ = true;
   RecomputeOffsets();
   return kOk;
@@ -341,9 +382,52 @@ void IccProfile::FreeTags() {
   tagCount_ = 0;
 }
 
+int IccProfile::ShareTag(Signature signature, Signature existing) {
+  const int index = FindTag(existing);
+  if (index < 0) return kNoSuchTag;
+  const std::uint32_t size = directory_[index].size;
+  platform::MemoryBlock copy = platform::MemoryBlock::Allocate(Padded(size));
+  void* to = copy ? copy.Lock() : nullptr;
+  const void* from = tagData_[index].Lock();
+  if (to == nullptr || from == nullptr) {
+    tagData_[index].Unlock();
+    return kNoMemory;
+  }
+  std::memcpy(to, from, std::min<std::uint64_t>(copy.Size(), tagData_[index].Size()));
+  tagData_[index].Unlock();
+  copy.Unlock();
+  const int result = AppendTag(signature, size, std::move(copy));
+  if (result != kOk) return result;
+  directory_[tagCount_ - 1].shared = true;
+  RecomputeOffsets();
+  return kOk;
+}
+
+int IccProfile::EarlierTwin(std::uint32_t index) {
+  const TagEntry& entry = directory_[index];
+  const void* data = tagData_[index].Lock();
+  int twin = -1;
+  for (std::uint32_t j = 0; data != nullptr && j < index && twin < 0; ++j) {
+    if (directory_[j].size != entry.size || tagData_[j].Size() < entry.size ||
+        tagData_[index].Size() < entry.size) {
+      continue;
+    }
+    const void* other = tagData_[j].Lock();
+    if (other != nullptr && std::memcmp(data, other, entry.size) == 0) twin = static_cast<int>(j);
+    tagData_[j].Unlock();
+  }
+  tagData_[index].Unlock();
+  return twin;
+}
+
 void IccProfile::RecomputeOffsets() {
   std::uint64_t offset = kDirectoryOffset + kEntrySize * tagCount_;
   for (std::uint32_t i = 0; i < tagCount_; ++i) {
+    const int twin = directory_[i].shared ? EarlierTwin(i) : -1;
+    if (twin >= 0) {
+      directory_[i].offset = directory_[twin].offset;
+      continue;
+    }
     directory_[i].offset = static_cast<std::uint32_t>(offset);
     offset += Padded(directory_[i].size);
   }

@@ -27,6 +27,10 @@ struct TagEntry {
   Signature signature = 0;
   std::uint32_t offset = 0;  // file offset, recomputed whenever the directory changes
   std::uint32_t size = 0;
+  // Set by ShareTag: stored in the file once, at the offset of an earlier tag with the same
+  // bytes, as long as the bytes stay the same. Tags read from a file are written each on its
+  // own, as they always were.
+  bool shared = false;
 };
 
 class IccProfile {
@@ -194,6 +198,10 @@ class IccProfile {
                              std::uint32_t outputChannels, std::uint32_t outputEntries,
                              std::uint32_t gridPoints, const void* inputTables,
                              const void* outputTables, const void* clut);
+  // Appends `signature` with a copy of the data of `existing`, stored once in the file for
+  // both (the tables of several rendering intents). 0, -101 when `existing` is absent, -100
+  // without memory, or a code of AppendTag.
+  [[nodiscard]] int ShareTag(Signature signature, Signature existing);
   // Removes the tag and inserts a five-entry 'curv' tag at the index.
   [[nodiscard]] int ReplaceCurveWithFivePoints(Signature signature, int index,
                                                const std::uint16_t (&entries)[5]);
@@ -235,6 +243,8 @@ class IccProfile {
                                std::uint32_t size);
   void FreeTags();
   void RecomputeOffsets();
+  // The index of an earlier tag whose bytes equal those of tag `index`, or -1.
+  int EarlierTwin(std::uint32_t index);
 
   IccHeader header_;
   std::array<TagEntry, kMaxTags> directory_{};

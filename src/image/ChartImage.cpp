@@ -53,7 +53,7 @@ void WriteChartImage(platform::File& file, const ChartGrid& grid, std::uint16_t 
   const std::uint32_t width = pitch * kChartColumns + gap;
   const std::uint32_t height = pitch * kChartRows + gap;
   std::uint8_t header[kSeparatedHeaderSize];
-  WriteSeparatedHeader(header, width, height, static_cast<std::uint16_t>(kSamples));
+  WriteBaselineHeader(header, width, height, static_cast<std::uint16_t>(kSamples));
   file.Write(header, sizeof header);
 
   // Every pixel row of a grid row is the same: it is built once and written patchSize times.

@@ -188,7 +188,10 @@ bool MergeMeasurements(std::string_view indexPath, std::string_view firstPath,
   std::string text = kMergedHeader;
   for (const int number : order) {
     const MeasuredPatch& record = records[number - 1];
-    text += FormatText("%3d  %4s  %3.2f  %3.2f  %3.2f\n", number, record.name,
+    // The name in quotes, right-aligned as before: a CGATS reader takes 0A01 unquoted for a
+    // number and a name.
+    const std::string name = '"' + std::string(record.name) + '"';
+    text += FormatText("%3d  %6s  %3.2f  %3.2f  %3.2f\n", number, name.c_str(),
                        (record.first.x + record.second.x) / 2.0f,
                        (record.first.y + record.second.y) / 2.0f,
                        (record.first.z + record.second.z) / 2.0f);

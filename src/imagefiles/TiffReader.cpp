@@ -309,7 +309,7 @@ class TiffReader : public ImageReader {
       const unsigned slots = static_cast<unsigned>(
           std::min<std::size_t>(kPrefetchBytes / chunkBytes, std::size_t{2} * threads_));
       prefetcher_ = std::make_unique<ChunkPrefetcher>(
-          path_, chunks, chunkBytes, slots, std::min({threads_, slots, kCodecThreads}),
+          path_, chunks, chunkBytes, slots, std::min(threads_, slots),
           [this](const TiffHandle& handle, uint32_t index, uint8_t* bytes,
                  std::vector<uint8_t>& scratch) {
             DecodeChunk(handle, index * chunkRows_, bytes, scratch);
@@ -468,8 +468,6 @@ class TiffReader : public ImageReader {
   static constexpr uint64_t kLargestChunk = uint64_t{1} << 30;
   // Memory for chunks decoded ahead.
   static constexpr std::size_t kPrefetchBytes = 8 << 20;
-  // A few decoding threads keep ahead of the conversion; each more only costs memory.
-  static constexpr unsigned kCodecThreads = 4;
 
   std::string path_;
   TiffHandle tiff_;

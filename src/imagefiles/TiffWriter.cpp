@@ -25,9 +25,8 @@ namespace {
 // Strips of about this many bytes: few enough for a short offset table, small enough for a
 // reader's memory.
 constexpr std::size_t kStripBytes = 256 * 1024;
-constexpr std::size_t kInFlightBytes = 4 << 20;
-// A few encoding threads keep up with the conversion; each more only costs memory.
-constexpr unsigned kCodecThreads = 4;
+// Samples of strips in flight for each encoding thread.
+constexpr std::size_t kInFlightBytesPerThread = 1 << 20;
 
 uint16_t CompressionTag(Compression compression) {
   switch (compression) {
@@ -249,12 +248,13 @@ class TiffWriter : public ImageWriter {
 
   void UseThreads(unsigned threads) override {
     if (compression_ != COMPRESSION_NONE && threads > 1 && !encoders_) {
-      encoders_ = std::make_unique<StripEncoders>(path_, format_, compression_,
-                                                  std::min(threads, kCodecThreads));
-      // Enough strips in flight to keep the threads busy, within some 4 MiB of samples.
+      // One encoder a thread: encoding is most of the work of a compressed file.
+      encoders_ = std::make_unique<StripEncoders>(path_, format_, compression_, threads);
+      // Enough strips in flight to keep the threads busy, within some 1 MiB of samples each.
       inFlightLimit_ = static_cast<uint32_t>(std::clamp<std::size_t>(
-          kInFlightBytes / (std::size_t{rowsPerStrip_} * format_.width * samplesPerPixel_), 2,
-          2 * threads));
+          kInFlightBytesPerThread * threads /
+              (std::size_t{rowsPerStrip_} * format_.width * samplesPerPixel_),
+          2, 2 * threads));
     }
   }
 

@@ -410,13 +410,20 @@ class It8Parser {
         continue;
       }
       const bool isId = idTokens_ < idTokensPerSet;
-      const std::size_t start = i;
-      while (i < text.size() && !IsSeparator(text[i]) && text[i] != '#') {
+      // An identifier may stand in double quotes, as CGATS writers quote labels that are not
+      // numbers; the quotes are not part of it.
+      const bool quoted = isId && text[i] == '"';
+      const std::size_t start = quoted ? ++i : i;
+      while (i < text.size() && (quoted ? text[i] != '"' : !IsSeparator(text[i]) && text[i] != '#')) {
         if (isId ? !IsNameChar(text[i]) : !IsValueChar(text[i])) return false;
         ++i;
       }
-      if (i == text.size() || text[i] == '#') continue;
       const std::string_view token = text.substr(start, i - start);
+      if (quoted) {
+        if (i == text.size()) return false;  // no closing quote
+        if (++i < text.size() && !IsSeparator(text[i]) && text[i] != '#') return false;
+      }
+      if (i == text.size() || text[i] == '#') continue;
       ++i;
       if (isId) {
         if (++idTokens_ == idTokensPerSet) StoreId(token);

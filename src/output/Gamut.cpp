@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "output/ParallelRows.h"
 #include "output/PrintDCR.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
@@ -84,15 +85,24 @@ std::uint8_t MaxPrintableChroma(const CPrintDCR& printer, float lc, int hue) {
 
 void Compute(const CPrintDCR& printer, std::uint8_t* table, platform::ProgressWindow& progress) {
   const GamutInfo& gamut = *printer.gamutInfo;
-  for (int l = 0; l < GamutInfo::kRows; ++l) {
+  // Rows cost unevenly, so each is split in parts of 36 hues for the threads to share; the
+  // progress moves once a row, as each row completes.
+  constexpr int kParts = 10;
+  constexpr int kPartHues = GamutInfo::kHues / kParts;
+  static_assert(kParts * kPartHues == GamutInfo::kHues);
+  const auto part = [&](int n) {
+    const int l = n / kParts;
     float lc = static_cast<float>(l);
     if (lc > gamut.maxLightness) lc = gamut.maxLightness;
     if (lc < gamut.minLightness) lc = gamut.minLightness;
-    for (int h = 0; h < GamutInfo::kHues; ++h) {
+    for (int h = n % kParts * kPartHues, end = h + kPartHues; h < end; ++h) {
       table[l * GamutInfo::kHues + h] = MaxPrintableChroma(printer, lc, h);
     }
-    progress.SetPosition(static_cast<std::uint16_t>(l * GamutInfo::kHues));
-  }
+  };
+  ForEachRow(GamutInfo::kRows * kParts, printer.threads, part, [&](int n) {
+    if (n % kParts != kParts - 1) return;
+    progress.SetPosition(static_cast<std::uint16_t>(n / kParts * GamutInfo::kHues));
+  });
 }
 
 // Replaces the cache and then its companion, each whole. Whatever stops in between, the

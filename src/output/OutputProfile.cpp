@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "icc/IccProfile.h"
 #include "icc/IccResult.h"
 #include "icc/IccSignature.h"
 #include "output/BlackGeneration.h"
 #include "output/Gamut.h"
+#include "output/ParallelRows.h"
 #include "output/PrintDCR.h"
 #include "platform/FrontEnd.h"
 #include "platform/ProgressWindow.h"
@@ -25,6 +27,8 @@ constexpr int kA2bGridPoints = 33;
 constexpr int kB2aGridPoints = 65;
 constexpr std::size_t kA2bTableSize = std::size_t{33} * 33 * 33 * 33 * 3;
 constexpr std::size_t kB2aTableSize = std::size_t{65} * 65 * 65 * 4;
+constexpr int kGamutGridPoints = 33;
+constexpr std::size_t kGamutTagSize = std::size_t{33} * 33 * 33;
 
 // trunc(value) limited to 0..255; NaN gives 0.
 std::uint8_t Byte(double value) {
@@ -54,31 +58,59 @@ float B2aAxis(int index) {
   return index == kB2aGridPoints - 1 ? 127.0f : static_cast<float>(4 * index - 128);
 }
 
+// The gamut tag's grid over Lab bytes: 0 for a colour the printer reaches (its lightness within
+// the printer's range, its chroma within the gamut table's), 255 for one it does not.
+void BuildGamutTag(const GamutInfo& gamut, std::uint8_t* table) {
+  std::uint8_t* node = table;
+  for (int iL = 0; iL < kGamutGridPoints; ++iL) {
+    for (int ia = 0; ia < kGamutGridPoints; ++ia) {
+      for (int ib = 0; ib < kGamutGridPoints; ++ib) {
+        const float byte = 255.0f / (kGamutGridPoints - 1);
+        const LabColor lab{iL * byte * 100.0f / 255.0f, ia * byte - 128.0f, ib * byte - 128.0f};
+        LchColor lch;
+        CDCR::LabToLch(lab, lch);
+        const int row = static_cast<int>(Limit(lch.l, 0.0f, GamutInfo::kRows - 1));
+        const int column = static_cast<int>(Limit(lch.h, 0.0f, GamutInfo::kHues - 1));
+        const bool inside = lab.l >= gamut.minLightness && lab.l <= gamut.maxLightness &&
+                            lch.c <= gamut.chroma[row * GamutInfo::kHues + column];
+        *node++ = inside ? 0 : 255;
+      }
+    }
+  }
+}
+
 void BuildA2b(const CPrintDCR& printer, GamutInfo& gamut, std::uint8_t* table,
               platform::ProgressWindow& progress) {
+  // One row a (C, M) pair; the lightness range at black 0 is folded over the rows afterwards.
+  constexpr int kRows = kA2bGridPoints * kA2bGridPoints;
+  constexpr std::size_t kRowSize = std::size_t{kA2bGridPoints} * kA2bGridPoints * 3;
+  std::vector<float> rowMin(kRows, 100.0f), rowMax(kRows, 0.0f);
+  const auto row = [&](int r) {
+    const int iC = r / kA2bGridPoints, iM = r % kA2bGridPoints;
+    std::uint8_t* node = table + r * kRowSize;
+    for (int iY = 0; iY < kA2bGridPoints; ++iY) {
+      for (int iK = 0; iK < kA2bGridPoints; ++iK) {
+        const CmykColor device{A2bLevel(iC), A2bLevel(iM), A2bLevel(iY), A2bLevel(iK)};
+        LabColor lab;
+        printer.CmykToLab(device, lab);
+        if (iK == 0) {
+          if (lab.l > rowMax[r]) rowMax[r] = lab.l;
+          if (lab.l < rowMin[r]) rowMin[r] = lab.l;
+        }
+        node[0] = Byte(static_cast<double>(lab.l) * 2.55 + 0.5);
+        node[1] = Byte(lab.a + 128.0f);
+        node[2] = Byte(lab.b + 128.0f);
+        node += 3;
+      }
+    }
+  };
+  ForEachRow(kRows, printer.threads, row,
+             [&](int r) { progress.SetPosition(static_cast<std::uint16_t>(r + 1)); });
   gamut.minLightness = 100.0f;
   gamut.maxLightness = 0.0f;
-  std::uint8_t* node = table;
-  std::uint16_t position = 0;
-  for (int iC = 0; iC < kA2bGridPoints; ++iC) {
-    for (int iM = 0; iM < kA2bGridPoints; ++iM) {
-      for (int iY = 0; iY < kA2bGridPoints; ++iY) {
-        for (int iK = 0; iK < kA2bGridPoints; ++iK) {
-          const CmykColor device{A2bLevel(iC), A2bLevel(iM), A2bLevel(iY), A2bLevel(iK)};
-          LabColor lab;
-          printer.CmykToLab(device, lab);
-          if (iK == 0) {
-            if (lab.l > gamut.maxLightness) gamut.maxLightness = lab.l;
-            if (lab.l < gamut.minLightness) gamut.minLightness = lab.l;
-          }
-          node[0] = Byte(static_cast<double>(lab.l) * 2.55 + 0.5);
-          node[1] = Byte(lab.a + 128.0f);
-          node[2] = Byte(lab.b + 128.0f);
-          node += 3;
-        }
-      }
-      progress.SetPosition(++position);
-    }
+  for (int r = 0; r < kRows; ++r) {
+    if (rowMax[r] > gamut.maxLightness) gamut.maxLightness = rowMax[r];
+    if (rowMin[r] < gamut.minLightness) gamut.minLightness = rowMin[r];
   }
 }
 
@@ -112,28 +144,31 @@ void SeparateNode(const CPrintDCR& printer, const std::uint8_t* chroma,
 void BuildB2a(const CPrintDCR& printer, const GamutInfo& gamut, const BlackGeneration& black,
               const UcrSettings& ucr, std::uint8_t* table, platform::ProgressWindow& progress) {
   constexpr std::size_t kRowSize = std::size_t{65} * 65 * 4;
-  std::uint16_t position = 0;
-  float previousLightness = -1.0f;
+  constexpr std::size_t kLineSize = std::size_t{65} * 4;
+  // Lightness rows beyond the printer's range are limited to the same lightness, so they
+  // separate exactly as the row before them: they are copied once the others are done.
+  float lightness[kB2aGridPoints];
+  bool repeated[kB2aGridPoints];
   for (int iL = 0; iL < kB2aGridPoints; ++iL) {
-    float lightness = std::min(static_cast<float>(4 * iL) / 2.55f, 100.0f);
-    lightness = std::min(lightness, gamut.maxLightness);
-    lightness = std::max(lightness, gamut.minLightness);
-    std::uint8_t* row = table + iL * kRowSize;
-    // Lightness rows beyond the printer's range are limited to the same lightness, so they
-    // separate exactly as the row before them.
-    const bool repeated = iL > 0 && lightness == previousLightness;
-    if (repeated) std::memcpy(row, row - kRowSize, kRowSize);
-    previousLightness = lightness;
-    for (int ia = 0; ia < kB2aGridPoints; ++ia) {
-      if (!repeated) {
-        for (int ib = 0; ib < kB2aGridPoints; ++ib) {
-          SeparateNode(printer, gamut.chroma, black, ucr,
-                       LabColor{lightness, B2aAxis(ia), B2aAxis(ib)},
-                       row + (ia * kB2aGridPoints + ib) * 4);
-        }
-      }
-      progress.SetPosition(++position);
+    float l = std::min(static_cast<float>(4 * iL) / 2.55f, 100.0f);
+    l = std::min(l, gamut.maxLightness);
+    lightness[iL] = std::max(l, gamut.minLightness);
+    repeated[iL] = iL > 0 && lightness[iL] == lightness[iL - 1];
+  }
+  // One line of work an (L, a) pair.
+  const auto line = [&](int n) {
+    const int iL = n / kB2aGridPoints, ia = n % kB2aGridPoints;
+    if (repeated[iL]) return;
+    std::uint8_t* node = table + iL * kRowSize + ia * kLineSize;
+    for (int ib = 0; ib < kB2aGridPoints; ++ib) {
+      SeparateNode(printer, gamut.chroma, black, ucr,
+                   LabColor{lightness[iL], B2aAxis(ia), B2aAxis(ib)}, node + ib * 4);
     }
+  };
+  ForEachRow(kB2aGridPoints * kB2aGridPoints, printer.threads, line,
+             [&](int n) { progress.SetPosition(static_cast<std::uint16_t>(n + 1)); });
+  for (int iL = 1; iL < kB2aGridPoints; ++iL) {
+    if (repeated[iL]) std::memcpy(table + iL * kRowSize, table + (iL - 1) * kRowSize, kRowSize);
   }
 }
 
@@ -206,6 +241,42 @@ int CPrintDCR::CreateProfile(std::string_view path, icc::IccProfile& profile) {
                        labCurves, cmykCurves, b2a) != icc::kOk) {
     return fail();
   }
+  // A version 2 output profile holds a table pair for each rendering intent and a gamut tag;
+  // the model has one pair, which the file stores once for all three intents.
+  for (const char* intent : {"A2B1", "A2B2"}) {
+    if (profile.ShareTag(icc::MakeSignature(intent), icc::MakeSignature("A2B0")) != icc::kOk) {
+      return fail();
+    }
+  }
+  for (const char* intent : {"B2A1", "B2A2"}) {
+    if (profile.ShareTag(icc::MakeSignature(intent), icc::MakeSignature("B2A0")) != icc::kOk) {
+      return fail();
+    }
+  }
+  platform::MemoryBlock gamutBlock = platform::MemoryBlock::Allocate(kGamutTagSize);
+  auto* gamutGrid = static_cast<std::uint8_t*>(gamutBlock.Lock());
+  if (gamutGrid == nullptr) {
+    platform::ShowMessage(resources::kNoEnoughMemory, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
+    return 0;
+  }
+  BuildGamutTag(*gamutInfo, gamutGrid);
+  if (profile.AddTable(icc::MakeSignature("gamt"), true, matrix, 3, 256, 1, 256, kGamutGridPoints,
+                       labCurves, cmykCurves, gamutGrid) != icc::kOk) {
+    return fail();
+  }
+  // The tables hold the paper as measured (its L* below 100), so the white they are relative
+  // to is the connection space's own: D50. The paper patch as white point would make every
+  // absolute colorimetric conversion scale the paper a second time.
+  if (profile.AddXyz(icc::MakeSignature("wtpt"), 0.9642f, 1.0f, 0.8249f) != icc::kOk) {
+    return fail();
+  }
+  // As for display and input profiles, a notice that cannot be added is not reported.
+  const std::string notice = platform::LoadText(resources::kOutputProfileCopyright);
+  if (notice.empty()) return fail();
+  static_cast<void>(profile.AddText(icc::MakeSignature("cprt"),
+                                    static_cast<std::uint32_t>(notice.size() + 1),
+                                    notice.c_str()));
   progress.Destroy();
   return 1;
 }

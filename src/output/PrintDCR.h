@@ -77,6 +77,9 @@ class CPrintDCR final : public CDCR {
   // The black generation and under-colour removal of the "B2A0" table; the caller stores the
   // settings of its run here before CreateProfile.
   SeparationSettings separationSettings;
+  // Threads computing the gamut and the two tables (0: one per core); any number gives the same
+  // bytes.
+  unsigned threads = 0;
 
  private:
   platform::MemoryBlock samplesBlock_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -11,12 +12,16 @@ constexpr int kBarWidth = 40;
 
 }  // namespace
 
-ConsoleFrontEnd::ConsoleFrontEnd(Policy policy, std::FILE* output, std::FILE* input, bool quiet)
-    : policy_(policy), output_(output), input_(input), quiet_(quiet) {}
+ConsoleFrontEnd::ConsoleFrontEnd(Policy policy, std::FILE* output, std::FILE* input, bool quiet,
+                                 std::string name)
+    : policy_(policy), output_(output), input_(input), quiet_(quiet), name_(std::move(name)) {}
 
 Answer ConsoleFrontEnd::Show(const Message& message) {
+  if (silent_) return message.buttons == Buttons::kOk ? Answer::kOk
+                      : message.buttons == Buttons::kOkCancel ? Answer::kCancel
+                                                              : Answer::kNo;
   CloseProgress();
-  std::fprintf(output_, "tintara: %s\n", message.text.c_str());
+  std::fprintf(output_, "%s: %s\n", name_.c_str(), message.text.c_str());
   std::fflush(output_);
   switch (message.buttons) {
     case Buttons::kOk:
@@ -40,7 +45,7 @@ bool ConsoleFrontEnd::AskYes(const std::string& question) {
     throw UnansweredQuestion("a question needs an answer (use --yes or --no): " + question);
   }
   for (;;) {
-    std::fputs("tintara: answer y or n: ", output_);
+    std::fprintf(output_, "%s: answer y or n: ", name_.c_str());
     std::fflush(output_);
     char line[64];
     if (std::fgets(line, sizeof line, input_) == nullptr) {
@@ -58,8 +63,8 @@ std::optional<std::string> ConsoleFrontEnd::ChooseFile(const FileChoice& choice)
     return path;
   }
   const std::string what = choice.title.empty() ? std::string("a file") : choice.title;
-  if (!Interactive()) throw UnansweredQuestion("no file given for " + what);
-  std::fprintf(output_, "tintara: %s: ", what.c_str());
+  if (silent_ || !Interactive()) throw UnansweredQuestion("no file given for " + what);
+  std::fprintf(output_, "%s: %s: ", name_.c_str(), what.c_str());
   std::fflush(output_);
   char line[4096];
   if (std::fgets(line, sizeof line, input_) == nullptr) return std::nullopt;
@@ -70,7 +75,7 @@ std::optional<std::string> ConsoleFrontEnd::ChooseFile(const FileChoice& choice)
 }
 
 void ConsoleFrontEnd::ShowProgress(const ProgressState& state) {
-  if (quiet_) return;
+  if (quiet_ || silent_) return;
   const int span = state.maximum - state.minimum;
   const int done = std::clamp(state.position - state.minimum, 0, std::max(span, 0));
   const int percent = span <= 0 ? 100 : done * 100 / span;
@@ -98,8 +103,8 @@ void ConsoleFrontEnd::ShowProgress(const ProgressState& state) {
 }
 
 void ConsoleFrontEnd::ShowBusy(const std::string& text) {
-  if (quiet_) return;
-  std::fprintf(output_, "tintara: %s\n", text.c_str());
+  if (quiet_ || silent_) return;
+  std::fprintf(output_, "%s: %s\n", name_.c_str(), text.c_str());
   std::fflush(output_);
 }
 
@@ -110,12 +115,14 @@ void ConsoleFrontEnd::CloseProgress() {
 }
 
 void ConsoleFrontEnd::Warn(const std::string& text) {
+  if (silent_) return;
   CloseProgress();
-  std::fprintf(output_, "tintara: warning: %s\n", text.c_str());
+  std::fprintf(output_, "%s: warning: %s\n", name_.c_str(), text.c_str());
   std::fflush(output_);
 }
 
 void ConsoleFrontEnd::Detail(const std::string& text) {
+  if (silent_) return;
   CloseProgress();
   std::fprintf(output_, "  %s\n", text.c_str());
   std::fflush(output_);

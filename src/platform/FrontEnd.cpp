@@ -1,5 +1,10 @@
 #include "platform/FrontEnd.h"
 
+#include <errno.h>
+
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/ConsoleFrontEnd.h"
 #include "resources/StringTable.h"
 
@@ -8,9 +13,20 @@ namespace {
 
 FrontEnd* chosen = nullptr;
 
+// Until a program chooses a front end (a host that only loads the library), messages go to
+// stderr under the program's own name; PRAVEX_QUIET=1 silences them.
 FrontEnd& DefaultFrontEnd() {
-  static ConsoleFrontEnd console;
-  return console;
+  static ConsoleFrontEnd console(ConsoleFrontEnd::Policy::kAsk, stderr, stdin, false,
+                                 program_invocation_short_name);
+  static ConsoleFrontEnd silent = [] {
+    ConsoleFrontEnd front(ConsoleFrontEnd::Policy::kNo, stderr, stdin, true,
+                          program_invocation_short_name);
+    front.Silence();
+    return front;
+  }();
+  const char* quiet = std::getenv("PRAVEX_QUIET");
+  return quiet != nullptr && std::string_view(quiet) == "1" ? static_cast<FrontEnd&>(silent)
+                                                            : console;
 }
 
 }  // namespace

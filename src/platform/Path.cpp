@@ -1,14 +1,31 @@
 #include "platform/Path.h"
 
+#include "platform/FrontEnd.h"
+#include "platform/UserColourFolder.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <vector>
 
 namespace platform {
 namespace {
+
+bool IsAbsolute(std::string_view path) {
+  return !path.empty() && (path[0] == '/' || path[0] == '\\');
+}
+
+// The normalized absolute form of a path, relative ones taken from the current directory.
+std::string AbsolutePath(std::string_view path) {
+  if (IsAbsolute(path)) return NormalizePath(path);
+  char buffer[4096];
+  const std::string current = ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
+  return NormalizePath(current + "/" + std::string(path));
+}
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -95,12 +112,26 @@ std::string ResolvePath(std::string_view path) {
 }
 
 std::string ColourFolder(std::string_view hostFolder) {
-  return JoinPath(JoinPath(hostFolder, ".."), "color");
+  const std::string beside = JoinPath(JoinPath(hostFolder, ".."), "color");
+  // The installed copy's own folders have no colour folder beside them: theirs is the user's.
+  if (!IsInstalledHostFolder(hostFolder)) return beside;
+  const std::string existing = ResolvePath(beside);
+  if (!existing.empty() && Exists(existing)) return beside;
+  std::string reason;
+  const std::string user = PrepareUserColourFolder(reason);
+  if (!user.empty()) return user;
+  static bool warned = false;
+  if (!warned) {
+    warned = true;
+    Warn("the colour folder " + UserColourFolder() + " cannot be made (" + reason +
+         "); the shared one is used, read-only");
+  }
+  return SharedColourFolder();
 }
 
 std::string FolderOfCode(const void* address) {
   Dl_info info{};
-  if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return ".";
+  if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
   const std::string path = info.dli_fname;
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
@@ -111,6 +142,21 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   if (!result.empty() && result.back() != '/' && result.back() != '\\') result += '/';
   result += name;
   return result;
+}
+
+std::string PathInFolder(std::string_view path, std::string_view folder) {
+  if (path.empty()) return std::string(path);
+  const std::string full = AbsolutePath(path);
+  const std::string base = AbsolutePath(folder);
+  const std::string prefix = base == "/" ? base : base + "/";
+  if (full.size() > prefix.size() && full.compare(0, prefix.size(), prefix) == 0)
+    return full.substr(prefix.size());
+  return std::string(path);
+}
+
+std::string PathFromFolder(std::string_view kept, std::string_view folder) {
+  if (kept.empty() || IsAbsolute(kept)) return std::string(kept);
+  return AbsolutePath(JoinPath(folder, kept));
 }
 
 }  // namespace platform

@@ -104,6 +104,8 @@ constexpr StringEntry kStrings[] = {
     {2225, "Can't open file"},
     // table loading: reading a table header or grid failed
     {2227, "读转换表信息错!"},
+    // notice of created output profiles
+    {2230, "Copyright (c) Tintara. Output device profile created by Tintara."},
 };
 
 constexpr bool StrictlyAscending() {

@@ -87,5 +87,6 @@ inline constexpr int kCannotOpenFileExclaimed = 2224;  // "Can't open file!"
 inline constexpr int kCannotOpenFile = 2225;           // "Can't open file"
 inline constexpr int kReadTableInfoError =
     2227;  // reading the conversion table's information failed
+inline constexpr int kOutputProfileCopyright = 2230;  // the output profile's copyright text
 
 }  // namespace resources

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/UserColourFolder.h"
+
 namespace selection {
 namespace {
 
@@ -109,6 +111,7 @@ std::vector<std::string> Places(std::string_view mounts) {
   };
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/' && IsFolder(home))
     add(fs::path(home).lexically_normal().string());
+  for (const std::string& folder : platform::UserProfileFolders()) add(folder);
   std::istringstream lines{std::string(mounts)};
   std::string line;
   while (std::getline(lines, line)) {

@@ -22,7 +22,8 @@ std::vector<std::string> MatchingFiles(const std::string& folder, std::string_vi
 // when the folder cannot be read.
 std::vector<std::string> Subfolders(const std::string& folder);
 
-// "/", the home folder (HOME, when it names a folder), then the mount points under /media,
+// "/", the home folder (HOME, when it names a folder), the folders of the user's own profiles
+// ($XDG_DATA_HOME/icc, ~/.color/icc, those that exist), then the mount points under /media,
 // /mnt and /run/media that the mount table `mounts` lists (the text of /proc/mounts), each
 // once, in this order.
 std::vector<std::string> Places(std::string_view mounts);

@@ -13,6 +13,16 @@
 #include "shell/ColourManager.h"
 #include "shell/DesktopFrontEnd.h"
 
+namespace {
+
+// The library's own folder, where the desktop front end lies beside it.
+std::string OwnFolder() {
+  const std::string folder = platform::FolderOfCode(reinterpret_cast<const void*>(&VCMSDLL));
+  return folder.empty() ? "." : folder;
+}
+
+}  // namespace
+
 extern "C" int32_t VCMSDLL(const char* hostFolder, const char* tableFolder, char* inputProfile,
                            char* displayProfile, char* outputProfile, int32_t* profilesChanged) {
   try {
@@ -21,7 +31,7 @@ extern "C" int32_t VCMSDLL(const char* hostFolder, const char* tableFolder, char
                                      outputProfile, profilesChanged);
     std::string reason;
     const std::unique_ptr<dialogs::DesktopSession> session =
-        shell::OpenDesktop(platform::FolderOfCode(reinterpret_cast<const void*>(&VCMSDLL)), reason);
+        shell::OpenDesktop(OwnFolder(), reason);
     if (session == nullptr) {
       platform::ShowMessage("Tintara cannot open its window: " + reason, platform::Icon::kStop,
                             platform::Buttons::kOk);

@@ -8,6 +8,7 @@
 
 #include "platform/Exception.h"
 #include "platform/File.h"
+#include "platform/FileLock.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "platform/ReplacingFile.h"
@@ -42,7 +43,17 @@ void AppendLittleU32(std::string& bytes, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(value >> shift);
 }
 
-void AppendRecord(std::string& bytes, const ProfileEntry& record) {
+// The folder of the configuration file: the paths inside it are kept relative to it.
+std::string FolderOf(std::string_view configPath) {
+  const std::size_t separator = configPath.find_last_of("\\/");
+  if (separator == std::string_view::npos) return ".";
+  return separator == 0 ? std::string("/") : std::string(configPath.substr(0, separator));
+}
+
+// The record as the file keeps it: a profile inside the configuration's folder by its path
+// relative to that folder, so that the folder can move with its profiles.
+void AppendRecord(std::string& bytes, ProfileEntry record, std::string_view folder) {
+  SetField(record.path, platform::PathInFolder(record.Path(), folder));
   bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
@@ -146,45 +157,182 @@ SystemProfileConfig::OwnedEntry SystemProfileConfig::NewEntry(const ProfileEntry
   return link;
 }
 
+std::optional<std::string> SystemProfileConfig::ReadBytes() const {
+  platform::File file;
+  if (!file.Open(path_, platform::File::Mode::kRead)) return std::nullopt;
+  std::string bytes(file.Length(), '\0');
+  bytes.resize(file.Read(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+SystemProfileConfig::Records SystemProfileConfig::Parse(const std::string& bytes) const {
+  const std::string folder = FolderOf(path_);
+  Records records;
+  std::size_t at = 0;
+  // The counts come from the file: entries are read only while the file has bytes for
+  // them, so a few bytes cannot claim billions of entries. Past the end every count is 0.
+  for (std::vector<ProfileEntry>& list : records) {
+    std::uint8_t countBytes[4] = {};
+    const std::size_t countSize = std::min<std::size_t>(4, bytes.size() - at);
+    std::memcpy(countBytes, bytes.data() + at, countSize);
+    at += countSize;
+    const std::uint32_t count = LoadLittleU32(countBytes);
+    for (std::uint32_t i = 0; i < count && at < bytes.size(); ++i) {
+      // A record cut short by the end of the file is kept partly filled.
+      ProfileEntry record = {};
+      const std::size_t size = std::min(sizeof record, bytes.size() - at);
+      std::memcpy(&record, bytes.data() + at, size);
+      at += size;
+      // A relative path is inside the configuration's folder; in memory every path is full.
+      const std::string full = platform::PathFromFolder(record.Path(), folder);
+      if (platform::FitsPathBuffer(full)) SetField(record.path, full);
+      list.push_back(record);
+    }
+  }
+  return records;
+}
+
+SystemProfileConfig::Records SystemProfileConfig::Current() const {
+  Records records;
+  for (int k = 0; k < 3; ++k) {
+    for (const Link* link = lists_[k].head.get(); link != nullptr; link = link->next.get())
+      records[k].push_back(*link->entry);
+  }
+  return records;
+}
+
+bool SystemProfileConfig::Replace(const Records& records) {
+  List lists[3];
+  for (int k = 0; k < 3; ++k) {
+    OwnedEntry* tail = &lists[k].head;
+    for (const ProfileEntry& record : records[k]) {
+      *tail = NewEntry(record);
+      if (!*tail) {
+        for (List& list : lists) {
+          while (list.head) list.head = std::move(list.head->next);
+        }
+        return false;
+      }
+      tail = &(*tail)->next;
+      ++lists[k].count;
+    }
+  }
+  FreeLists();
+  for (int k = 0; k < 3; ++k) lists_[k] = std::move(lists[k]);
+  return true;
+}
+
 int SystemProfileConfig::Load() {
   FreeLists();
   modified_ = false;
-  platform::File file;
-  if (!file.Open(path_, platform::File::Mode::kRead)) {
+  loaded_.reset();
+  const std::optional<std::string> bytes = ReadBytes();
+  if (!bytes) {
     // Only a missing file is created; an existing one that cannot be read is a failure.
     const std::string resolved = platform::ResolvePath(path_);
     std::error_code error;
     if (resolved.empty() || std::filesystem::exists(resolved, error)) return kNoMemory;
-    return file.Open(path_, platform::File::Mode::kCreate) ? kOk : kNoMemory;
+    platform::File file;
+    if (!file.Open(path_, platform::File::Mode::kCreate)) return kNoMemory;
+    loaded_ = std::string();
+    return kOk;
   }
-  // The counts come from the file: entries are read only while the file has bytes for
-  // them, so a few bytes cannot claim billions of entries. Past the end every count is 0.
-  for (List& list : lists_) {
-    const std::uint32_t count = ReadCount(file);
-    OwnedEntry* tail = &list.head;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      ProfileEntry record = {};
-      // A record cut short by the end of the file is kept partly filled.
-      if (file.Read(&record, sizeof record) == 0) break;
+  loaded_ = *bytes;
+  const Records records = Parse(*bytes);
+  for (int k = 0; k < 3; ++k) {
+    OwnedEntry* tail = &lists_[k].head;
+    for (const ProfileEntry& record : records[k]) {
       OwnedEntry entry = NewEntry(record);
-      if (!entry) return kNoMemory;
+      if (!entry) {
+        // What was not read is no change of this object's: a save keeps it in the file.
+        loaded_ = Serialized();
+        return kNoMemory;
+      }
       *tail = std::move(entry);
       tail = &(*tail)->next;
-      ++list.count;
+      ++lists_[k].count;
     }
   }
   return kOk;
 }
 
-int SystemProfileConfig::Save() {
+namespace {
+
+int Find(const std::vector<ProfileEntry>& list, std::string_view path) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].Path() == path) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// `theirs` with what `mine` changed since `base`: entries of `base` that `mine` no longer
+// holds are removed, entries of `mine` that `base` lacks or held otherwise are put in (for
+// the same path, in place of theirs), each after the nearest earlier entry of `mine` that the
+// result holds, or at the head.
+std::vector<ProfileEntry> Merge(const std::vector<ProfileEntry>& base,
+                                const std::vector<ProfileEntry>& mine,
+                                std::vector<ProfileEntry> theirs) {
+  for (const ProfileEntry& entry : base) {
+    if (Find(mine, entry.Path()) >= 0) continue;
+    const int at = Find(theirs, entry.Path());
+    if (at >= 0) theirs.erase(theirs.begin() + at);
+  }
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    const ProfileEntry& entry = mine[i];
+    const int was = Find(base, entry.Path());
+    if (was >= 0 && std::memcmp(&base[static_cast<std::size_t>(was)], &entry, sizeof entry) == 0)
+      continue;
+    const int at = Find(theirs, entry.Path());
+    if (at >= 0) theirs.erase(theirs.begin() + at);
+    std::size_t place = 0;
+    for (std::size_t j = i; j-- > 0;) {
+      const int before = Find(theirs, mine[j].Path());
+      if (before >= 0) {
+        place = static_cast<std::size_t>(before) + 1;
+        break;
+      }
+    }
+    theirs.insert(theirs.begin() + static_cast<std::ptrdiff_t>(place), entry);
+  }
+  return theirs;
+}
+
+}  // namespace
+
+std::string ConfigLockPath(std::string_view configPath) {
+  return platform::JoinPath(FolderOf(configPath), "ColorSys.lck");
+}
+
+std::string SystemProfileConfig::Serialized() const {
+  const std::string folder = FolderOf(path_);
   std::string content;
   for (const List& list : lists_) {
     AppendLittleU32(content, static_cast<std::uint32_t>(list.count));
     for (const Link* link = list.head.get(); link != nullptr; link = link->next.get()) {
-      AppendRecord(content, *link->entry);
+      AppendRecord(content, *link->entry, folder);
     }
   }
-  if (!WriteOverStart(path_, std::move(content))) return kNoMemory;
+  return content;
+}
+
+int SystemProfileConfig::Save() {
+  platform::FileLock lock;
+  if (!lock.Acquire(ConfigLockPath(path_))) return kNoMemory;
+  if (loaded_) {
+    const std::optional<std::string> now = ReadBytes();
+    if (!now) return kNoMemory;
+    if (*now != *loaded_) {
+      const Records base = Parse(*loaded_);
+      const Records mine = Current();
+      Records theirs = Parse(*now);
+      for (int k = 0; k < 3; ++k) theirs[k] = Merge(base[k], mine[k], std::move(theirs[k]));
+      if (!Replace(theirs)) return kNoMemory;
+    }
+  }
+  const std::string content = Serialized();
+  if (!WriteOverStart(path_, content)) return kNoMemory;
+  // What the file now holds is the base of the next Save.
+  if (loaded_) loaded_ = ReadBytes().value_or(content);
   modified_ = false;
   return kOk;
 }
@@ -337,14 +485,22 @@ void SystemProfileConfig::Check() {
 int SystemProfileConfig::InitDefaults(platform::File& file, std::string_view hostFolder) {
   file.Seek(0);
   if (ReadCount(file) != 0 || ReadCount(file) != 0 || ReadCount(file) != 0) return 1;
+  // Empty: the counts are read again under the lock, from the file as it now stands, since
+  // another program may have filled it meanwhile.
+  const std::string path = file.Path();
+  platform::FileLock lock;
+  if (!lock.Acquire(ConfigLockPath(path))) return 0;
+  file.Close();
+  if (!file.Open(path, platform::File::Mode::kReadWrite)) return 0;
+  if (ReadCount(file) != 0 || ReadCount(file) != 0 || ReadCount(file) != 0) return 1;
 
   // All three records are made before anything is written, so that an unusable default
   // leaves the file as it was.
   ProfileEntry records[3];
   const std::string colourFolder = platform::ColourFolder(hostFolder);
   for (int i = 0; i < 3; ++i) {
-    const std::string path = platform::JoinPath(colourFolder, kDefaultProfiles[i]);
-    const ProfileSummary summary = ReadProfileSummary(path);
+    const std::string profile = platform::JoinPath(colourFolder, kDefaultProfiles[i]);
+    const ProfileSummary summary = ReadProfileSummary(profile);
     switch (summary.status) {
       case SummaryStatus::kOk:
         break;
@@ -359,15 +515,14 @@ int SystemProfileConfig::InitDefaults(platform::File& file, std::string_view hos
         return 0;
     }
     // A path that does not fit its field could not have been opened above.
-    records[i] = *MakeProfileEntry(path, summary.description, summary.date);
+    records[i] = *MakeProfileEntry(profile, summary.description, summary.date);
   }
   std::string content;
   for (const ProfileEntry& record : records) {
     AppendLittleU32(content, 1);
-    AppendRecord(content, record);
+    AppendRecord(content, record, FolderOf(path));
   }
   // The caller's file is read again after the new one is in place.
-  const std::string path = file.Path();
   file.Close();
   const bool written = WriteOverStart(path, std::move(content));
   if (!file.Open(path, platform::File::Mode::kReadWrite) || !written) return 0;

@@ -5,11 +5,13 @@
 // "ColorSys.ccs" (little-endian, no header, no padding): input count (u32), that many
 // records, display count (u32), records, output count (u32), records.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/File.h"
 #include "platform/MemoryBlock.h"
@@ -64,6 +66,10 @@ std::string_view FileNamePart(std::string_view path);
 // Whether the file can be read and has "acsp" at offset 36.
 bool IsProfileFile(std::string_view path);
 
+// The lock file beside a configuration file, "ColorSys.lck": every change of the file is made
+// while holding it.
+std::string ConfigLockPath(std::string_view configPath);
+
 class SystemProfileConfig {
  public:
   // An allocated entry with the link to the next one in its list.
@@ -84,11 +90,17 @@ class SystemProfileConfig {
 
   // Replaces the lists by the file's (a missing file is created empty); kOk or kNoMemory.
   // Reading stops at the end of the file, whatever the counts say; a record cut short by
-  // it is kept partly filled. Without memory the entries read so far stay.
+  // it is kept partly filled. Without memory the entries read so far stay. A relative path
+  // in the file names a profile inside the configuration's folder; in memory it is full.
   int Load();
   // Writes the three lists from offset 0 of the existing file without truncating it: the
   // bytes beyond them stay. The file is replaced whole, so a failure leaves it as it was.
-  // kOk, or kNoMemory when the file cannot be read or written.
+  // A profile inside the configuration's folder is written by its path relative to it.
+  // Saving holds the folder's lock and reads the file again: when another program changed it
+  // since Load, what this object changed since then (entries removed, added or replaced,
+  // by path) is applied to the file as it now stands, each new entry after the one it
+  // follows here, and the lists become the result. kOk, or kNoMemory when the lock cannot be
+  // taken or the file cannot be read or written.
   int Save();
   // Asks 2174 about unsaved changes (saving on Yes), then frees every entry.
   void Release();
@@ -147,9 +159,23 @@ class SystemProfileConfig {
   const ProfileEntry* EntryAt(const List& list, int position) const;
   void FreeLists();
 
+  using Records = std::array<std::vector<ProfileEntry>, 3>;
+
+  // The file's bytes, read whole; nothing when it cannot be read.
+  std::optional<std::string> ReadBytes() const;
+  // The records the file's bytes hold, as Load reads them.
+  Records Parse(const std::string& bytes) const;
+  Records Current() const;
+  // The lists as the file keeps them.
+  std::string Serialized() const;
+  // The lists anew from the records; false when memory is short (the lists are then as they were).
+  bool Replace(const Records& records);
+
   List lists_[3];
   bool modified_ = false;
   std::string path_;
+  // The file's bytes when it was read, to tell at Save whether another program changed it.
+  std::optional<std::string> loaded_;
 };
 
 }  // namespace colour_system

@@ -1,6 +1,7 @@
 #include "system/TableBuilder.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/ReplacingFile.h"
 #include "resources/StringTable.h"
 #include "system/ProfileModel.h"
+#include "system/TableProfiles.h"
 
 namespace colour_system {
 namespace {
@@ -50,11 +52,12 @@ std::uint16_t* AllocateLocked(platform::MemoryBlock& block, std::size_t bytes) {
 // One table file written row by row beside its target and renamed over it after the last
 // row, so that the folder holds each table whole, old or new. A file that cannot be created or
 // written is reported once, its rows are dropped, the old table stays, and its path is noted
-// in `notWritten`.
+// in `notWritten`; a finished one in `written`.
 class TableFile {
  public:
-  TableFile(std::string path, std::vector<std::string>& notWritten)
-      : path_(std::move(path)), notWritten_(notWritten) {}
+  TableFile(std::string path, std::vector<std::string>& notWritten,
+            std::vector<std::string>& written)
+      : path_(std::move(path)), notWritten_(notWritten), written_(written) {}
   TableFile(const TableFile&) = delete;
   TableFile& operator=(const TableFile&) = delete;
   // A table begun and not finished stays as it was.
@@ -123,6 +126,7 @@ class TableFile {
   void Finish() {
     file_.Commit();
     done_ = true;
+    written_.push_back(path_);
   }
 
   // Runs a step on the open file; a device error drops the table after its message.
@@ -141,6 +145,7 @@ class TableFile {
 
   std::string path_;
   std::vector<std::string>& notWritten_;
+  std::vector<std::string>& written_;
   platform::ReplacingFile file_;
   bool started_ = false;
   bool done_ = false;
@@ -161,22 +166,48 @@ std::span<std::uint16_t> TableBuilder::ResultGrid() const {
 int TableBuilder::BuildTables(std::string_view inputProfile, std::string_view displayProfile,
                               std::string_view outputProfile) {
   tablesNotWritten.clear();
+  tablesWritten_.clear();
   inputProfilePath = inputProfile;
   displayProfilePath = displayProfile;
   outputProfilePath = outputProfile;
+  int result = 1;
   for (const TableMode tableMode :
        {TableMode::kRgbToDisplay, TableMode::kRgbToDevice, TableMode::kCmykToDisplay}) {
     mode = tableMode;
     if (AllocateBuffers() != 1) {
       platform::ShowMessage(resources::kNoEnoughMemory, platform::Icon::kStop,
                             platform::Buttons::kOk);
-      return -1;
+      result = -1;
+      break;
     }
     const bool built = ReadSampleGrid() == 1 && ConvertAndWrite() == 1;
     ReleaseBuffers();
-    if (!built) return -1;
+    if (!built) {
+      result = -1;
+      break;
+    }
   }
-  return 1;
+  RecordProfiles();
+  return result;
+}
+
+void TableBuilder::RecordProfiles() {
+  if (tablesWritten_.empty() || paths_.useAlternateTablePath) return;
+  TableProfiles record = TableProfiles::Read(paths_.tableFolder, paths_.colourFolder);
+  const SystemProfiles build{inputProfilePath, displayProfilePath, outputProfilePath};
+  for (const std::string& path : tablesWritten_) {
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (const std::optional<TableSources> sources = SourcesOfTable(name, build)) {
+      record.Set(name, *sources);
+    }
+  }
+  // A record that cannot be written (a full disk) is removed and noted with the tables:
+  // conversions then refuse to tag their output rather than tag it with an earlier profile.
+  if (!record.Write(paths_.tableFolder, paths_.colourFolder)) {
+    const std::string path = platform::JoinPath(paths_.tableFolder, kTableProfilesName);
+    std::remove(platform::ResolvePath(path).c_str());
+    tablesNotWritten.push_back(path);
+  }
 }
 
 int TableBuilder::AllocateBuffers() {
@@ -260,10 +291,10 @@ int TableBuilder::ConvertAndWrite() {
     forwardHooks.lab = [this, &tablePath](std::span<const std::uint16_t> labBytes) {
       const GridShape shape = ShapeOfMode(mode);
       if (mode == TableMode::kRgbToDevice) {
-        TableFile(tablePath("rtl.cvt"), tablesNotWritten)
+        TableFile(tablePath("rtl.cvt"), tablesNotWritten, tablesWritten_)
             .WriteAll(shape.nodesPerRow, shape.rows, 3, labBytes);
       } else if (mode == TableMode::kCmykToDisplay) {
-        TableFile(tablePath("ctl.cvt"), tablesNotWritten)
+        TableFile(tablePath("ctl.cvt"), tablesNotWritten, tablesWritten_)
             .WriteAll(shape.nodesPerRow, shape.rows, 3, labBytes);
       }
     };
@@ -299,16 +330,16 @@ int TableBuilder::ConvertAndWrite() {
       } else {
         path = tablePath("otd.cvt");
       }
-      mainFile = std::make_unique<TableFile>(path, tablesNotWritten);
+      mainFile = std::make_unique<TableFile>(path, tablesNotWritten, tablesWritten_);
     }
     if (mainFile) mainFile->WriteRow(shape, row, bytes);
   };
-  TableFile secondFile(tablePath("ltc.cvt"), tablesNotWritten);
+  TableFile secondFile(tablePath("ltc.cvt"), tablesNotWritten, tablesWritten_);
   if (!alternate) {
     inverseHooks.secondResult = secondFile.Sink();
     inverseHooks.copyProfile = [&] {
       profileCopied = true;
-      TableFile(tablePath("ltr.cvt"), tablesNotWritten).CopyOf(destinationFile);
+      TableFile(tablePath("ltr.cvt"), tablesNotWritten, tablesWritten_).CopyOf(destinationFile);
     };
   }
   const int inverse =

@@ -62,9 +62,12 @@ class TableBuilder {
 
  private:
   std::span<std::uint16_t> SourceGrid() const;
+  // Notes the profiles of every table this build wrote in the folder's record.
+  void RecordProfiles();
   std::span<std::uint16_t> ResultGrid() const;
 
   TablePaths paths_;
+  std::vector<std::string> tablesWritten_;
 };
 
 }  // namespace colour_system

@@ -1,13 +1,18 @@
 #include "tables/Kernels.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
-// One body evaluates every kernel, sixteen pixels at a time in vector lanes. It is written with
-// the compilers' generic vector types, so the same source is compiled for the baseline
-// instruction set and for AVX2 (chosen once by CPU feature); all arithmetic is integer, so both
-// give the same bytes.
+// One body evaluates every kernel, two vectors of pixels at a time. It is written with the
+// compilers' generic vector types, so the same source is compiled for the baseline instruction
+// set and AVX2 (eight lanes) and for AVX-512 (sixteen lanes, with its gather instruction), chosen
+// once by CPU feature; all arithmetic is integer, so every width gives the same bytes.
 //
 // Per pixel the arithmetic is the table walk: cell and fraction of each input by shift and mask,
 // the base node from the axis offset table, the axes ordered by fraction (largest first, equal
@@ -25,6 +30,9 @@
 //   and b + floor((s + U/2) / U) = floor((b U + s + U/2) / U) because b is an integer. The
 //   weights are >= 0 and add up to U, so each output already lies in 0..255: the clip to 0..255
 //   can never change a value and is left out.
+// - Base node. Where the axis offset table holds cell index x stride on every axis (as it is
+//   always built), the base node is that sum, computed in the lanes; any other table is looked
+//   up, two axes a look-up. Both give the table's own sum.
 // - Every step is taken. A step with fraction 0 adds nothing, so only its reads matter. Where 255
 //   is an ordinary input, a cell index is at most N - 2 and the far corner of the cell is inside
 //   the grid. Where 255 stands for 256 (RGB -> CMYK), the input sits on the last node with
@@ -40,17 +48,40 @@ namespace {
 // vector crosses a call and the compilers' note on the AVX calling convention does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// A vector holds eight 32-bit lanes (the width of AVX2). A group is two vectors worked step by
-// step side by side: their table look-ups are independent, so both chains of loads are in flight
-// at once (with g++ about a fifth faster than one vector at a time).
-constexpr int kVectorLanes = 8;
+// A vector holds eight 32-bit lanes (baseline and AVX2) or sixteen (AVX-512). A group is two
+// vectors worked step by step side by side: their table look-ups are independent, so both chains
+// of loads are in flight at once (with g++ about a fifth faster than one vector at a time).
 constexpr int kWays = 2;
-constexpr int kGroupPixels = kWays * kVectorLanes;
-typedef std::int32_t I32 __attribute__((vector_size(4 * kVectorLanes)));
-typedef std::uint32_t U32 __attribute__((vector_size(4 * kVectorLanes)));
-typedef std::uint8_t Bytes __attribute__((vector_size(4 * kVectorLanes)));  // four a lane
-typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
-typedef std::uint64_t Quads __attribute__((vector_size(16)));
+
+typedef std::int32_t I32x8 __attribute__((vector_size(32)));
+typedef std::uint32_t U32x8 __attribute__((vector_size(32)));
+typedef std::uint8_t U8x8 __attribute__((vector_size(8)));
+typedef std::uint8_t U8x16 __attribute__((vector_size(16)));
+typedef std::uint8_t U8x32 __attribute__((vector_size(32)));
+typedef std::int32_t I32x16 __attribute__((vector_size(64)));
+typedef std::uint32_t U32x16 __attribute__((vector_size(64)));
+typedef std::uint8_t U8x64 __attribute__((vector_size(64)));
+
+// The vector types of a width: 32-bit lanes, their bytes (four a lane), one byte a lane, and two
+// bytes a lane.
+template <int kLanes>
+struct Vectors;
+template <>
+struct Vectors<8> {
+  using I32 = I32x8;
+  using U32 = U32x8;
+  using Bytes = U8x32;
+  using Narrow = U8x8;
+  using Half = U8x16;
+};
+template <>
+struct Vectors<16> {
+  using I32 = I32x16;
+  using U32 = U32x16;
+  using Bytes = U8x64;
+  using Narrow = U8x16;
+  using Half = U8x32;
+};
 
 // Family traits: grid geometry, fixed-point unit and whether the converter's flags apply.
 struct RgbToRgbTraits {
@@ -113,15 +144,20 @@ struct Tables {
   const std::uint8_t* grid;
   const std::uint32_t* axisOffsets;
   const std::uint8_t* gammaCurves;
-  // Sums of the offset entries of axes 0 and 1 (and of axes 2 and 3) for each pair of cell
-  // indices, built once per call: one look-up serves two axes.
+  // Whether every entry of the axis offset table is cell index x stride, as the tables are
+  // built: the base node is then computed, not looked up.
+  bool regularOffsets;
+  // Otherwise: sums of the offset entries of axes 0 and 1 (and of axes 2 and 3) for each pair of
+  // cell indices, built once per call: one look-up serves two axes.
   const std::uint32_t* pairs[2];
 };
 
-[[gnu::always_inline]] inline I32 Max(const I32& a, const I32& b) {
+template <class V>
+[[gnu::always_inline]] inline V Max(const V& a, const V& b) {
   return a > b ? a : b;
 }
-[[gnu::always_inline]] inline I32 Min(const I32& a, const I32& b) {
+template <class V>
+[[gnu::always_inline]] inline V Min(const V& a, const V& b) {
   return a < b ? a : b;
 }
 
@@ -132,53 +168,108 @@ template <class T>
   return v;
 }
 
-// The four bytes at base + offset (in elements of T) of each lane, little-endian.
-template <class T>
-[[gnu::always_inline]] inline I32 Gather(const T* base, const I32& offset) {
-  const U32 at = (U32)offset;
-  I32 r;
-  for (int i = 0; i < kVectorLanes; ++i) r[i] = Load32(base + at[i]);
+// The four bytes at base + offset (in elements of T) of each lane, little-endian. Sixteen lanes
+// are only ever compiled for AVX-512, whose gather instruction g++ lets a generic helper name
+// (the builtin is declared once <immintrin.h> is in); clang checks the target where the builtin
+// is written, so there the lanes are loaded one by one.
+template <class V, class T>
+[[gnu::always_inline]] inline V Gather(const T* base, const V& offset) {
+#if defined(__x86_64__) && !defined(__clang__)
+  if constexpr (sizeof(V) == 64) {
+    return (V)__builtin_ia32_gathersiv16si((I32x16){}, base, (I32x16)offset, 0xFFFF, sizeof(T));
+  }
+#endif
+  V r;
+  for (std::size_t i = 0; i < sizeof(V) / 4; ++i) {
+    r[i] = Load32(base + static_cast<std::uint32_t>(offset[i]));
+  }
   return r;
 }
 
-// Eight bytes into the low half of a vector, and back.
-[[gnu::always_inline]] inline Bytes16 Load8(const std::uint8_t* p) {
-  std::uint64_t eight;
-  std::memcpy(&eight, p, sizeof eight);
-  return (Bytes16)(Quads){eight, 0};
+template <class V>
+[[gnu::always_inline]] inline V LoadVector(const std::uint8_t* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
-[[gnu::always_inline]] inline void Store8(std::uint8_t* p, const Bytes16& b) {
-  const std::uint64_t eight = ((Quads)b)[0];
-  std::memcpy(p, &eight, sizeof eight);
+template <class V>
+[[gnu::always_inline]] inline void StoreVector(std::uint8_t* p, const V& v) {
+  std::memcpy(p, &v, sizeof v);
 }
 
-template <class F, bool kSourcePlanar, bool kDestPlanar, bool kGamma, bool kReverse>
+// The bytes Pick(i) of the two vectors a and b taken together (b's bytes numbered after a's).
+template <class Pick, class V, std::size_t... I>
+[[gnu::always_inline]] inline auto Shuffle(const V& a, const V& b, std::index_sequence<I...>) {
+  return __builtin_shufflevector(a, b, Pick::At(I)...);
+}
+
+// a followed by b, in a vector twice as long. Widening by steps of two keeps the compilers'
+// shuffles in registers.
+template <class V, std::size_t... I>
+[[gnu::always_inline]] inline auto Concat(const V& a, const V& b, std::index_sequence<I...>) {
+  return __builtin_shufflevector(a, b, I...);
+}
+template <class V>
+[[gnu::always_inline]] inline auto Concat(const V& a, const V& b) {
+  return Concat(a, b, std::make_index_sequence<2 * sizeof(V)>{});
+}
+
+// Byte shuffles of a width: spreading inputs to four bytes a lane and gathering outputs back.
+template <int kLanes>
+struct Shuffles {
+  // Byte i of the low quarter to lane i, zero above it (index 4 kLanes - 1 is a zero byte).
+  struct Widen {
+    static constexpr int At(std::size_t i) { return i % 4 == 0 ? int(i / 4) : 4 * kLanes - 1; }
+  };
+  // Three bytes a pixel to four bytes a lane.
+  struct Spread {
+    static constexpr int At(std::size_t i) { return int(3 * (i / 4) + (i % 4 < 2 ? i % 4 : 2)); }
+  };
+  // Byte j of every lane.
+  template <int j>
+  struct PlaneOf {
+    static constexpr int At(std::size_t i) { return int(4 * i + j); }
+  };
+  // Bytes 0, 1, 2 (or 2, 1, 0) of every lane, from byte first of the packed pixels on.
+  template <bool kReverse, int first>
+  struct Pack {
+    static constexpr int At(std::size_t i) {
+      const int m = first + int(i), c = m % 3;
+      return 4 * (m / 3) + (kReverse ? 2 - c : c);
+    }
+  };
+};
+
+template <class F, int kLanes, bool kSourcePlanar, bool kDestPlanar, bool kGamma, bool kReverse>
 struct Pipeline {
+  using I32 = typename Vectors<kLanes>::I32;
+  using Bytes = typename Vectors<kLanes>::Bytes;
+  using Narrow = typename Vectors<kLanes>::Narrow;
+  using Half = typename Vectors<kLanes>::Half;
+  using S = Shuffles<kLanes>;
+  static constexpr int kGroupPixels = kWays * kLanes;
   static constexpr int kSourceStep = kSourcePlanar ? 1 : F::kInputs;
   static constexpr int kDestStep = kDestPlanar ? 1 : F::kOutputs;
   static constexpr int kSourcePlanes = kSourcePlanar ? F::kInputs : 1;
   static constexpr int kDestPlanes = kDestPlanar ? F::kOutputs : 1;
   static constexpr std::int32_t kUnit = 1 << F::kShift;
 
-  // The inputs of eight pixels, one channel a vector.
+  // The inputs of a vector of pixels, one channel a vector.
   [[gnu::always_inline]] static void Load(const std::uint8_t* const* source, I32* v) {
+    constexpr auto kBytes = std::make_index_sequence<4 * kLanes>{};
     if constexpr (kSourcePlanar) {
       for (int a = 0; a < F::kInputs; ++a) {
-        v[a] = (I32)__builtin_shufflevector(Load8(source[a]), Bytes16{}, 0, 16, 16, 16, 1, 16, 16,
-                                            16, 2, 16, 16, 16, 3, 16, 16, 16, 4, 16, 16, 16, 5, 16,
-                                            16, 16, 6, 16, 16, 16, 7, 16, 16, 16);
+        const Bytes plane = Concat(Concat(LoadVector<Narrow>(source[a]), Narrow{}), Half{});
+        v[a] = (I32)Shuffle<typename S::Widen>(plane, plane, kBytes);
       }
     } else {
       Bytes lanes;
       if constexpr (F::kInputs == 3) {
-        // 24 bytes, read as 16 + 8, spread to four bytes a pixel.
-        Bytes16 low;
-        std::memcpy(&low, source[0], sizeof low);
-        lanes = __builtin_shufflevector(low, Load8(source[0] + sizeof low), 0, 1, 2, 2, 3, 4, 5, 5,
-                                        6, 7, 8, 8, 9, 10, 11, 11, 12, 13, 14, 14, 15, 16, 17, 17,
-                                        18, 19, 20, 20, 21, 22, 23, 23);
+        // Three bytes a pixel, read as two thirds and one third, spread to four a lane.
+        const Half rest = Concat(LoadVector<Narrow>(source[0] + sizeof(Half)), Narrow{});
+        lanes = Shuffle<typename S::Spread>(LoadVector<Half>(source[0]), rest, kBytes);
       } else {
-        std::memcpy(&lanes, source[0], sizeof lanes);
+        lanes = LoadVector<Bytes>(source[0]);
       }
       for (int a = 0; a < F::kInputs; ++a) v[a] = ((I32)lanes >> (8 * a)) & 255;
     }
@@ -201,14 +292,21 @@ struct Pipeline {
       }
     }
     I32 base[kWays];
-    for (int w = 0; w < kWays; ++w) {
-      base[w] = Gather(t.pairs[0], index[w][0] + index[w][1] * F::kCells);
-    }
-    for (int w = 0; w < kWays; ++w) {
-      if constexpr (F::kInputs == 4) {
-        base[w] += Gather(t.pairs[1], index[w][2] + index[w][3] * F::kCells);
-      } else {
-        base[w] += Gather(t.axisOffsets + 2 * F::kAxisEntries, index[w][2]);
+    if (t.regularOffsets) {
+      for (int w = 0; w < kWays; ++w) {
+        base[w] = index[w][0] * F::kStrides[0];
+        for (int a = 1; a < F::kInputs; ++a) base[w] += index[w][a] * F::kStrides[a];
+      }
+    } else {
+      for (int w = 0; w < kWays; ++w) {
+        base[w] = Gather(t.pairs[0], index[w][0] + index[w][1] * F::kCells);
+      }
+      for (int w = 0; w < kWays; ++w) {
+        if constexpr (F::kInputs == 4) {
+          base[w] += Gather(t.pairs[1], index[w][2] + index[w][3] * F::kCells);
+        } else {
+          base[w] += Gather(t.axisOffsets + 2 * F::kAxisEntries, index[w][2]);
+        }
       }
     }
     I32 key[kWays][F::kInputs];
@@ -292,18 +390,19 @@ struct Pipeline {
   // Byte j of every lane to a plane.
   template <int j>
   [[gnu::always_inline]] static void StorePlane(const Bytes& b, std::uint8_t* plane) {
-    Store8(plane, __builtin_shufflevector(b, b, j, 4 + j, 8 + j, 12 + j, 16 + j, 20 + j, 24 + j,
-                                          28 + j, 0, 0, 0, 0, 0, 0, 0, 0));
+    const Narrow n =
+        Shuffle<typename S::template PlaneOf<j>>(b, b, std::make_index_sequence<kLanes>{});
+    StoreVector(plane, n);
   }
 
-  // The outputs of eight pixels.
+  // The outputs of a vector of pixels.
   [[gnu::always_inline]] static void Store(const I32& out, std::uint8_t* const* destination,
                                            const Tables& t) {
     Bytes b = (Bytes)out;
     if constexpr (kGamma) {
       std::uint8_t bytes[sizeof b];
       std::memcpy(bytes, &b, sizeof b);
-      for (int i = 0; i < kVectorLanes; ++i) {
+      for (int i = 0; i < kLanes; ++i) {
         for (int j = 0; j < F::kOutputs; ++j) {
           bytes[4 * i + j] = t.gammaCurves[256 * j + bytes[4 * i + j]];
         }
@@ -316,19 +415,16 @@ struct Pipeline {
       StorePlane<2>(b, destination[2]);
       if constexpr (F::kOutputs == 4) StorePlane<3>(b, destination[3]);
     } else if constexpr (F::kOutputs == 4) {
-      std::memcpy(destination[0], &b, sizeof b);
-    } else if constexpr (kReverse) {
-      const Bytes16 low =
-          __builtin_shufflevector(b, b, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 18, 17, 16, 22);
-      std::memcpy(destination[0], &low, sizeof low);
-      Store8(destination[0] + sizeof low,
-             __builtin_shufflevector(b, b, 21, 20, 26, 25, 24, 30, 29, 28, 0, 0, 0, 0, 0, 0, 0, 0));
+      StoreVector(destination[0], b);
     } else {
-      const Bytes16 low =
-          __builtin_shufflevector(b, b, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20);
-      std::memcpy(destination[0], &low, sizeof low);
-      Store8(destination[0] + sizeof low,
-             __builtin_shufflevector(b, b, 21, 22, 24, 25, 26, 28, 29, 30, 0, 0, 0, 0, 0, 0, 0, 0));
+      // Two thirds of the packed pixels, then the last third.
+      constexpr int kFirst = 2 * kLanes;
+      const Half first =
+          Shuffle<typename S::template Pack<kReverse, 0>>(b, b, std::make_index_sequence<kFirst>{});
+      const Narrow last = Shuffle<typename S::template Pack<kReverse, kFirst>>(
+          b, b, std::make_index_sequence<kLanes>{});
+      StoreVector(destination[0], first);
+      StoreVector(destination[0] + kFirst, last);
     }
   }
 
@@ -337,14 +433,14 @@ struct Pipeline {
     I32 v[kWays][F::kInputs];
     for (int w = 0; w < kWays; ++w) {
       const std::uint8_t* at[4] = {};
-      for (int k = 0; k < kSourcePlanes; ++k) at[k] = source[k] + w * kVectorLanes * kSourceStep;
+      for (int k = 0; k < kSourcePlanes; ++k) at[k] = source[k] + w * kLanes * kSourceStep;
       Load(at, v[w]);
     }
     I32 out[kWays];
     Evaluate(v, t, out);
     for (int w = 0; w < kWays; ++w) {
       std::uint8_t* at[4] = {};
-      for (int k = 0; k < kDestPlanes; ++k) at[k] = destination[k] + w * kVectorLanes * kDestStep;
+      for (int k = 0; k < kDestPlanes; ++k) at[k] = destination[k] + w * kLanes * kDestStep;
       Store(out[w], at, t);
     }
   }
@@ -366,7 +462,15 @@ struct Pipeline {
                   std::uint32_t height) {
     std::uint32_t pairs[F::kInputs / 2][F::kCells * F::kCells];
     Tables t = given;
-    for (int p = 0; p < F::kInputs / 2; ++p) {
+    t.regularOffsets = true;
+    for (int a = 0; a < F::kInputs; ++a) {
+      for (int i = 0; i < F::kAxisEntries; ++i) {
+        if (given.axisOffsets[a * F::kAxisEntries + i] != std::uint32_t(i * F::kStrides[a])) {
+          t.regularOffsets = false;
+        }
+      }
+    }
+    for (int p = 0; !t.regularOffsets && p < F::kInputs / 2; ++p) {
       const std::uint32_t* first = given.axisOffsets + 2 * p * F::kAxisEntries;
       const std::uint32_t* second = first + F::kAxisEntries;
       for (int j = 0; j < F::kCells; ++j) {
@@ -394,7 +498,8 @@ struct Pipeline {
   }
 };
 
-// The same body compiled twice: for the baseline and for AVX2.
+// The same body compiled three times: eight lanes for the baseline and for AVX2, sixteen for
+// AVX-512.
 template <class P>
 __attribute__((flatten)) void RunBaseline(const Sides& sides, const Tables& t, std::uint32_t width,
                                           std::uint32_t height) {
@@ -408,18 +513,43 @@ __attribute__((target("avx2"), flatten)) void RunAvx2(const Sides& sides, const 
   P::Run(sides, t, width, height);
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+template <class P>
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi"), flatten)) void RunAvx512(
+    const Sides& sides, const Tables& t, std::uint32_t width, std::uint32_t height) {
+  P::Run(sides, t, width, height);
 }
 #endif
 
-template <class P>
-void RunBest(const Sides& sides, const Tables& t, std::uint32_t width, std::uint32_t height) {
+KernelIsa Supported() {
 #if defined(__x86_64__)
-  if (HasAvx2()) return RunAvx2<P>(sides, t, width, height);
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+      __builtin_cpu_supports("avx512vbmi")) {
+    return KernelIsa::kAvx512;
+  }
+  if (__builtin_cpu_supports("avx2")) return KernelIsa::kAvx2;
 #endif
-  RunBaseline<P>(sides, t, width, height);
+  return KernelIsa::kBaseline;
+}
+
+std::atomic<KernelIsa>& Chosen() {
+  static std::atomic<KernelIsa> chosen{Supported()};
+  return chosen;
+}
+
+template <class F, bool... kFlags>
+void RunBest(const Sides& sides, const Tables& t, std::uint32_t width, std::uint32_t height) {
+  switch (Chosen().load(std::memory_order_relaxed)) {
+#if defined(__x86_64__)
+    case KernelIsa::kAvx512:
+      return RunAvx512<Pipeline<F, 16, kFlags...>>(sides, t, width, height);
+    case KernelIsa::kAvx2:
+      return RunAvx2<Pipeline<F, 8, kFlags...>>(sides, t, width, height);
+#endif
+    default:
+      return RunBaseline<Pipeline<F, 8, kFlags...>>(sides, t, width, height);
+  }
 }
 
 // Picks the instantiation for the flags. Families that ignore them have one; plane destinations
@@ -428,23 +558,21 @@ template <class F, bool kSourcePlanar, bool kDestPlanar>
 void Interpolate(const Sides& sides, const std::uint8_t* grid, const std::uint32_t* axisOffsets,
                  std::uint32_t width, std::uint32_t height, bool reverseOutput,
                  const std::uint8_t* gammaCurves) {
-  const Tables t{grid, axisOffsets, gammaCurves, {}};
+  const Tables t{grid, axisOffsets, gammaCurves, false, {}};
   if constexpr (F::kSteered) {
     constexpr bool kCanReverse = !kDestPlanar;
     const bool reverse = reverseOutput && kCanReverse;
     if (gammaCurves != nullptr) {
       if (reverse) {
-        return RunBest<Pipeline<F, kSourcePlanar, kDestPlanar, true, kCanReverse>>(sides, t, width,
-                                                                                   height);
+        return RunBest<F, kSourcePlanar, kDestPlanar, true, kCanReverse>(sides, t, width, height);
       }
-      return RunBest<Pipeline<F, kSourcePlanar, kDestPlanar, true, false>>(sides, t, width, height);
+      return RunBest<F, kSourcePlanar, kDestPlanar, true, false>(sides, t, width, height);
     }
     if (reverse) {
-      return RunBest<Pipeline<F, kSourcePlanar, kDestPlanar, false, kCanReverse>>(sides, t, width,
-                                                                                  height);
+      return RunBest<F, kSourcePlanar, kDestPlanar, false, kCanReverse>(sides, t, width, height);
     }
   }
-  RunBest<Pipeline<F, kSourcePlanar, kDestPlanar, false, false>>(sides, t, width, height);
+  RunBest<F, kSourcePlanar, kDestPlanar, false, false>(sides, t, width, height);
 }
 
 // A kernel: the request's buffers, the planes of a side rowBytes x height apart.
@@ -540,6 +668,13 @@ void InterpolateSides(KernelFamily family, const SourceSide& source,
       return InterpolateFamily<RgbToLabTraits>(source, destination, grid, axisOffsets, width,
                                                height, reverseOutput, gammaCurves);
   }
+}
+
+KernelIsa UseKernelIsa(KernelIsa isa) {
+  const KernelIsa best = Supported();
+  if (isa > best) isa = best;
+  Chosen().store(isa, std::memory_order_relaxed);
+  return isa;
 }
 
 void NearestNodeCmykPlaneToPix(const ConversionTable& table, const KernelArgs& args) {

@@ -33,6 +33,13 @@ enum class KernelFamily {
 // The members in the order of the conversion codes 2 to 5.
 enum class KernelLayout { kPix2Pix = 0, kPlane2Plane = 1, kPlane2Pix = 2, kPix2Plane = 3 };
 
+// The instruction sets the kernels are compiled for, from the baseline up; all give the same bytes.
+enum class KernelIsa { kBaseline = 0, kAvx2 = 1, kAvx512 = 2 };
+
+// Makes every kernel use isa, or the best this processor has below it; returns the one in use.
+// The kernels start with the best the processor has.
+KernelIsa UseKernelIsa(KernelIsa isa);
+
 using Kernel = void (*)(const ConversionTable& table, const KernelArgs& args);
 
 Kernel SelectKernel(KernelFamily family, KernelLayout layout);

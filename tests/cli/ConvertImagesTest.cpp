@@ -443,6 +443,86 @@ TEST_F(ConvertImagesTest, EmbeddedProfileChoosesItsTable) {
   EXPECT_FALSE(fs::exists(PathOf("cache/tintara")) && !fs::is_empty(PathOf("cache/tintara")));
 }
 
+// After a rebuild with profiles of the user's choice, an output carries the profile its table
+// converts to, which reads it back as Little CMS reads the input through the printer profile;
+// tables that do not record their profiles refuse to tag an output, and --no-embed leaves the
+// profile out.
+TEST_F(ConvertImagesTest, TheOutputCarriesTheProfileOfItsTable) {
+  const std::string adobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+  if (!fs::exists(adobe)) GTEST_SKIP() << adobe << " is not installed (icc-profiles-free)";
+  const std::string colour = PathOf("color");
+  fs::copy(kColourFolder, colour, fs::copy_options::recursive);
+  const std::string folder = "--colour-folder=" + colour;
+  const std::string tables = "--table-folder=" + colour;
+  test_support::ProgramResult r = test_support::RunProgram(
+      {kProgram, "build-tables", folder, tables, "--display", adobe}, root_, {});
+  ASSERT_EQ(r.exit, 0) << r.err;
+
+  constexpr int kWidth = 40, kHeight = 30;
+  const Bytes cmyk = Random(kWidth * kHeight * 4, 11);
+  WriteBytes(PathOf("in.cmyk"), cmyk);
+  Shell("convert -size " + Size(kWidth, kHeight) + " -depth 8 cmyk:in.cmyk in.tif");
+  r = Run({folder, tables, "--from", "cmyk", "--to", "rgb", PathOf("in.tif"), PathOf("o.tif")});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  Pillow(PathOf("o.tif"),
+         "im = Image.open(f)\nopen('rgb', 'wb').write(im.tobytes())\n"
+         "open('icc', 'wb').write(im.info.get('icc_profile', b''))");
+  const Bytes embedded = ReadBytes(PathOf("icc"));
+  ASSERT_EQ(embedded, ReadBytes(adobe));
+
+  // The output through its embedded profile against the input through the printer profile.
+  const Bytes printer = ReadBytes(colour + "/Jpnl34m7.icm");
+  const Bytes rgb = ReadBytes(PathOf("rgb"));
+  ASSERT_EQ(rgb.size(), std::size_t{kWidth} * kHeight * 3);
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHPROFILE display = cmsOpenProfileFromMem(embedded.data(), embedded.size());
+  cmsHPROFILE device = cmsOpenProfileFromMem(printer.data(), printer.size());
+  ASSERT_NE(display, nullptr);
+  ASSERT_NE(device, nullptr);
+  cmsHTRANSFORM fromRgb = cmsCreateTransform(display, TYPE_RGB_8, lab, TYPE_Lab_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM fromCmyk = cmsCreateTransform(device, TYPE_CMYK_8, lab, TYPE_Lab_DBL,
+                                              INTENT_RELATIVE_COLORIMETRIC, 0);
+  std::vector<cmsCIELab> read(kWidth * kHeight), expected(kWidth * kHeight);
+  cmsDoTransform(fromRgb, rgb.data(), read.data(), kWidth * kHeight);
+  cmsDoTransform(fromCmyk, cmyk.data(), expected.data(), kWidth * kHeight);
+  double sum = 0;
+  for (std::size_t i = 0; i < read.size(); ++i) sum += cmsCIE2000DeltaE(&read[i], &expected[i], 1, 1, 1);
+  const double mean = sum / static_cast<double>(read.size());
+  std::printf("output read through its embedded profile: ΔE2000 mean %.2f\n", mean);
+  EXPECT_LT(mean, 1.5);
+  cmsDeleteTransform(fromRgb);
+  cmsDeleteTransform(fromCmyk);
+  cmsCloseProfile(display);
+  cmsCloseProfile(device);
+  cmsCloseProfile(lab);
+
+  // --no-embed: the same pixels without a profile.
+  r = Run({folder, tables, "--no-embed", "--from", "cmyk", "--to", "rgb", PathOf("in.tif"),
+           PathOf("plain.png")});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(Pillow(PathOf("plain.png"),
+                   "im = Image.open(f)\nprint('icc_profile' in im.info, im.tobytes() == "
+                   "open('rgb', 'rb').read())"),
+            "False True\n");
+
+  // Tables from before the record: nothing is written, and the reason is told.
+  fs::remove(colour + "/TableProfiles.txt");
+  r = Run({folder, tables, "--from", "cmyk", "--to", "rgb", PathOf("in.tif"), PathOf("old.tif")});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("otd.cvt has no record of the profiles it was built from"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(PathOf("old.tif")));
+  r = Run({folder, tables, "--no-embed", "--from", "cmyk", "--to", "rgb", PathOf("in.tif"),
+           PathOf("old.tif")});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(Run({folder, "--embed", "--no-embed", "--from", "cmyk", "--to", "rgb",
+                 PathOf("in.tif"), PathOf("both.tif")})
+                .exit,
+            2);
+}
+
 // Single colours convert as the same samples in an image do.
 TEST_F(ConvertImagesTest, SingleColoursEqualTheImagePath) {
   const Bytes rgb{255, 0, 0, 10, 200, 30, 128, 128, 128};
@@ -493,24 +573,44 @@ TEST_F(ConvertImagesTest, SingleColoursEqualTheImagePath) {
   }
 }
 
-// Bands on 1, 2, 4 or 8 threads give the same file, byte for byte.
+// Bands, encoders and decoders on 1 to 16 threads give the same file, byte for byte, in both
+// compressions.
 TEST_F(ConvertImagesTest, ThreadsGiveTheSameBytes) {
   constexpr int kWidth = 1000, kHeight = 700;  // some twenty bands of rows
   WriteBytes(PathOf("in.cmyk"), Random(kWidth * kHeight * 4, 8));
   Shell("convert -size " + Size(kWidth, kHeight) + " -depth 8 cmyk:in.cmyk -compress lzw in.tif");
-  Bytes first;
-  for (const char* threads : {"1", "2", "4", "8"}) {
-    SCOPED_TRACE(threads);
-    const std::string out = PathOf(std::string("out") + threads + ".tif");
-    const test_support::ProgramResult r =
-        Run({"--from", "cmyk", "--to", "rgb", "--threads", threads, "--compress", "lzw",
-             PathOf("in.tif"), out});
-    ASSERT_EQ(r.exit, 0) << r.err;
-    const Bytes bytes = ReadBytes(out);
-    ASSERT_GT(bytes.size(), 1000u);
-    if (first.empty()) first = bytes;
-    EXPECT_EQ(bytes, first);
+  for (const char* compress : {"lzw", "deflate"}) {
+    Bytes first;
+    for (const char* threads : {"1", "2", "4", "8", "16"}) {
+      SCOPED_TRACE(std::string(compress) + " threads " + threads);
+      const std::string out = PathOf(std::string("out") + threads + ".tif");
+      const test_support::ProgramResult r =
+          Run({"--from", "cmyk", "--to", "rgb", "--threads", threads, "--compress", compress,
+               PathOf("in.tif"), out});
+      ASSERT_EQ(r.exit, 0) << r.err;
+      const Bytes bytes = ReadBytes(out);
+      ASSERT_GT(bytes.size(), 1000u);
+      if (first.empty()) first = bytes;
+      EXPECT_EQ(bytes, first);
+    }
   }
+}
+
+// The image libraries are loaded for image files only: single colours and raw bytes convert
+// without them, a TIFF loads them. The dynamic loader's own trace tells what it opened.
+TEST_F(ConvertImagesTest, ImageLibrariesLoadOnlyForImageFiles) {
+  WriteBytes(PathOf("in.rgb"), Bytes{255, 0, 0, 10, 200, 30});
+  Shell("convert -size 2x1 -depth 8 rgb:" + PathOf("in.rgb") + " " + PathOf("in.tif"));
+  const auto loaded = [&](const std::string& args) {
+    return Shell("LD_DEBUG=files " + std::string(kProgram) + " convert --quiet " + args +
+                 " 2>&1 >/dev/null | grep -c 'file=libtiff' || true");
+  };
+  EXPECT_EQ(loaded("--from rgb --to cmyk --values 255 0 0"), "0\n");
+  EXPECT_EQ(loaded("--from rgb --to cmyk --raw --width 2 --height 1 " + PathOf("in.rgb") + " " +
+                   PathOf("out.cmyk")),
+            "0\n");
+  EXPECT_NE(loaded("--from rgb --to cmyk " + PathOf("in.tif") + " " + PathOf("out.tif")), "0\n");
+  EXPECT_TRUE(fs::exists(PathOf("out.tif")));
 }
 
 // Names in a folder that a failed conversion might have left behind.
@@ -561,9 +661,9 @@ TEST_F(ConvertImagesTest, BadInputsFailAndWriteNothing) {
     std::copy(std::begin(claim), std::end(claim), wide.begin() + entry + 2);
   }
   WriteBytes(PathOf("wide.tif"), wide);
-  for (const char* name : {"short.tif", "short-strip.tif", "short-lzw.tif", "short.png",
-                           "short.jpg", "corrupt.tif", "text.tif", "empty.png", "missing.tif",
-                           "wide.tif"}) {
+  for (const char* name :
+       {"short.tif", "short-strip.tif", "short-lzw.tif", "short.png", "short.jpg", "corrupt.tif",
+        "text.tif", "empty.png", "missing.tif", "wide.tif"}) {
     SCOPED_TRACE(name);
     for (const char* out : {"out.tif", "out.png"}) {
       WriteText(PathOf(out), "older output");

@@ -117,7 +117,8 @@ TEST_F(UserFilesTest, CommandsBehaveAsUsersExpect) {
   const auto added =
       Run({"config", "add", display, "--kind", "DISPLAY", "--colour-folder", root_ + "/color"});
   EXPECT_EQ(added.exit, 0) << added.err;
-  EXPECT_EQ(added.out, "added display\t0\t" + display + "\n");
+  EXPECT_EQ(added.out, "added display\t0\t" + display + "\nregistered in " + root_ +
+                           "/color/ColorSys.ccs\n");
 
   const auto usage = Run({"it8", "frob"});
   EXPECT_EQ(usage.exit, 2);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1111,6 +1112,107 @@ TEST_F(LibraryLifeTest, OnlyTheCNamesAreExported) {
 
   Open(lib_);
   EXPECT_EQ(dlsym(lib_.handle, "_ZN7exports6SharedEv"), nullptr);  // exports::Shared()
+}
+
+// A host may convert before it loads any table, or after a load that failed: the shared grids
+// start zero-filled with their axis offset tables built, so every conversion reads inside its
+// grid (the sanitizer build checks that) and writes zeros with status 1. The images are
+// exactly as large as their layouts, of 19 pixels (a group of 16 and a tail), every input 255
+// among them (where 255 stands for 256, the walk starts one node lower).
+TEST_F(LibraryLifeTest, ConversionsBeforeAnyTableIsLoadedWriteZeros) {
+  Open(lib_);
+  const std::string host = root_ + "/bin";
+  struct Direction {
+    const char* name;
+    int in, out;
+    const char* table;
+  };
+  const Direction directions[] = {
+      {"CMYKTORGB", 4, 3, "otd.cvt"}, {"CMYKTORGBQuickView", 4, 3, "otd.cvt"},
+      {"RGBTOCMYK", 3, 4, "dto.cvt"}, {"RGBTORGB", 3, 3, "itd.cvt"},
+      {"RGBTOLAB", 3, 3, "rtl.cvt"},  {"CMYKTOLAB", 4, 3, "ctl.cvt"},
+      {"LABTOCMYK", 3, 4, "ltc.cvt"}, {"LABTORGB", 3, 3, "ltr.cvt"},
+  };
+  constexpr std::uint32_t kWidth = 19;
+  const auto convertAll = [&](const Direction& d, const char* when) {
+    const DirectionExport convert = lib_.Direction(d.name);
+    ASSERT_NE(convert, nullptr);
+    for (std::int16_t code = CONVERT_PIX2PIX; code <= CONVERT_PIX2PLANE; ++code) {
+      SCOPED_TRACE(std::string(d.name) + " " + when + ", code " + std::to_string(code));
+      Bytes source(kWidth * static_cast<std::size_t>(d.in));
+      for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = i % 3 == 0 ? 255 : static_cast<std::uint8_t>(i * 37);
+      Bytes destination(kWidth * static_cast<std::size_t>(d.out), kUntouched);
+      ConversionRequest request{};
+      request.source = source.data();
+      request.destination = destination.data();
+      request.sourceRowBytes = PlaneIn(code) ? kWidth : kWidth * static_cast<std::uint32_t>(d.in);
+      request.destRowBytes = PlaneOut(code) ? kWidth : kWidth * static_cast<std::uint32_t>(d.out);
+      request.width = kWidth;
+      request.height = 1;
+      request.hostFolder = host.c_str();
+      std::uint16_t status = 0x5555;
+      EXPECT_EQ(convert(code, &request, &status), 1);
+      EXPECT_EQ(status, STATUS_DONE);
+      EXPECT_EQ(destination, Bytes(destination.size(), 0));
+    }
+  };
+  for (const Direction& d : directions) convertAll(d, "before INITIALIZE");
+  // The layout exports read the same two grids.
+  std::uint8_t planes[4][kWidth];
+  std::memset(planes, 255, sizeof planes);
+  Bytes out(4 * kWidth, kUntouched);
+  std::uint8_t* o = out.data();
+  EXPECT_EQ(lib_.CmykToRgbPlane2Pix(planes[0], planes[1], planes[2], planes[3], o, kWidth,
+                                    3 * kWidth, kWidth, 1, 0, 0),
+            1);
+  EXPECT_EQ(lib_.RgbToCmykPlane2Plane(planes[0], planes[1], planes[2], o, o + kWidth,
+                                      o + 2 * kWidth, o + 3 * kWidth, kWidth, kWidth, kWidth, 1),
+            1);
+  EXPECT_EQ(out, Bytes(out.size(), 0));
+  EXPECT_TRUE(frontEnd_.messages.empty());
+
+  for (const Direction& d : directions) {
+    SCOPED_TRACE(d.name);
+    ConversionRequest request{};
+    request.hostFolder = host.c_str();
+    std::uint16_t status = 0;
+    EXPECT_EQ(lib_.Direction(d.name)(INITIALIZE, &request, &status), 1);
+    // Lab -> RGB reads display data, not a grid: its failure is status 0 and message 2225.
+    const bool display = std::string(d.name) == "LABTORGB";
+    EXPECT_EQ(status, display ? STATUS_NOT_ACCEPTED : STATUS_TABLE_NOT_LOADED);
+    ASSERT_EQ(frontEnd_.messages.size(), 1u);
+    EXPECT_EQ(frontEnd_.messages[0].id, display ? 2225 : 2214);
+    EXPECT_NE(frontEnd_.messages[0].text.find(host + "/../color/" + d.table), std::string::npos);
+    frontEnd_.messages.clear();
+    convertAll(d, "after a failed INITIALIZE");
+  }
+}
+
+// A host that chooses no front end sees the library's messages on stderr under its own name,
+// and none with PRAVEX_QUIET=1.
+TEST_F(LibraryLifeTest, AHostSeesMessagesUnderItsNameUnlessQuiet) {
+  Open(lib_);
+  const std::string host = root_ + "/bin";
+  ConversionRequest request{};
+  request.hostFolder = host.c_str();
+  platform::SetFrontEnd(nullptr);
+  for (const char* quiet : {"0", "1"}) {
+    SCOPED_TRACE(quiet);
+    ASSERT_EQ(setenv("PRAVEX_QUIET", quiet, 1), 0);
+    std::uint16_t status = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(lib_.RGBTOCMYK(INITIALIZE, &request, &status), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, STATUS_TABLE_NOT_LOADED);
+    EXPECT_EQ(err, std::string(quiet) == "1" ? std::string()
+                                             : std::string(program_invocation_short_name) +
+                                                   ": Open file error - " + host +
+                                                   "/../color/dto.cvt\n");
+  }
+  unsetenv("PRAVEX_QUIET");
+  platform::SetFrontEnd(&frontEnd_);
+  EXPECT_TRUE(frontEnd_.messages.empty());
 }
 
 TEST_F(LibraryLifeTest, FailedAllocationsAtLoad) {

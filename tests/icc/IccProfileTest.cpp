@@ -45,9 +45,9 @@ TEST_F(IccProfileTest, InitHeaderOfEachKindAndWriteWithoutTags) {
     EXPECT_EQ(Get32(bytes, 20), MakeSignature(c.connectionSpace));
     EXPECT_EQ(Get32(bytes, 36), MakeSignature("acsp"));
     EXPECT_EQ(Get32(bytes, 44), 0u);
-    // The bytes stated for the default illuminant (not the nearest s15Fixed16 numbers).
+    // D50 as s15Fixed16: round(0.9642 x 65536) = 0xF6D6, round(0.8249 x 65536) = 0xD32D.
     EXPECT_EQ(Bytes(bytes.begin() + 68, bytes.begin() + 80),
-              (Bytes{0, 0, 0xF6, 0xB8, 0, 1, 0, 0, 0, 0, 0xD2, 0xF7}));
+              (Bytes{0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D}));
     EXPECT_EQ(Bytes(bytes.begin() + 80, bytes.end() - 4), Bytes(48, 0));
     EXPECT_EQ(Get32(bytes, 128), 0u);
     EXPECT_FALSE(profile.Modified());
@@ -233,6 +233,43 @@ TEST_F(IccProfileTest, PackedProfileWritesBackWithRecomputedOffsetsAndPadding) {
   IccProfile again;
   ASSERT_EQ(ReadProfile(expected, again, "padded.icc"), 0);
   EXPECT_EQ(WrittenBytes(again, "padded-out.icc"), expected);
+}
+
+// A shared tag is stored once, at its twin's offset, while its bytes are its twin's; replaced,
+// it gets bytes of its own. Tags read from a file are written each on its own.
+TEST_F(IccProfileTest, SharedTagsAreStoredOnceWhileTheyMatch) {
+  IccProfile profile;
+  profile.InitHeader(3);
+  ASSERT_EQ(profile.AddText(MakeSignature("A2B0"), 3, "ab"), 0);  // 'text', 3 + 11 = 14 bytes
+  EXPECT_EQ(profile.ShareTag(MakeSignature("A2B1"), MakeSignature("xxxx")), -101);
+  ASSERT_EQ(profile.ShareTag(MakeSignature("A2B1"), MakeSignature("A2B0")), 0);
+  ASSERT_EQ(profile.ShareTag(MakeSignature("A2B2"), MakeSignature("A2B0")), 0);
+  EXPECT_EQ(profile.ShareTag(MakeSignature("A2B1"), MakeSignature("A2B0")), -104);
+  ASSERT_EQ(profile.AddText(MakeSignature("cprt"), 2, "c"), 0);  // 13 bytes
+  Bytes bytes = WrittenBytes(profile);
+  // Directory 132 + 4 x 12 = 180; A2B0 at 180 (14 bytes, padded 16), cprt at 196, end 212.
+  ASSERT_EQ(bytes.size(), 212u);
+  EXPECT_EQ(Get32(bytes, 0), 212u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Get32(bytes, 136 + 12 * i), 180u) << i;
+    EXPECT_EQ(Get32(bytes, 140 + 12 * i), 14u) << i;
+  }
+  EXPECT_EQ(Get32(bytes, 136 + 36), 196u);
+  EXPECT_EQ(Bytes(bytes.begin() + 188, bytes.begin() + 191), (Bytes{'a', 'b', 0}));
+
+  // Read back, each tag is its own and is written so.
+  IccProfile read;
+  ASSERT_EQ(ReadProfile(bytes, read, "shared.icc"), 0);
+  EXPECT_EQ(WrittenBytes(read, "unshared.icc").size(), 180u + 4 * 16);
+
+  // A2B1 replaced: A2B0 and A2B2 still share, A2B1 follows them.
+  ASSERT_EQ(profile.AddText(MakeSignature("A2B1"), 3, "xy"), 0);
+  bytes = WrittenBytes(profile, "replaced.icc");
+  ASSERT_EQ(bytes.size(), 228u);
+  std::vector<std::uint32_t> offsets;
+  for (int i = 0; i < 4; ++i) offsets.push_back(Get32(bytes, 136 + 12 * i));
+  // The builders replace a tag by removing it and appending the new one.
+  EXPECT_EQ(offsets, (std::vector<std::uint32_t>{180, 180, 196, 212}));
 }
 
 TEST_F(IccProfileTest, TooManyTagsAskedAndAnswered) {

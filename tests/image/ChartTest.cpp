@@ -17,6 +17,7 @@
 #include "image/ChartLayout.h"
 #include "image/SamplePatchIndex.h"
 #include "image/SamplePatches.h"
+#include "image/TiffImage.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/RecordingFrontEnd.h"
@@ -249,6 +250,48 @@ TEST_F(ChartImageTest, LibtiffReadsIt) {
   EXPECT_EQ(offset, 212u);
   EXPECT_EQ(bytes, kFileLength - 212);
   EXPECT_EQ(info.find("Error"), std::string::npos) << info;
+}
+
+// A baseline TIFF for the programs that print it: no reader may warn (a missing strip byte count
+// or an unknown private tag both make ImageMagick and Pillow complain).
+TEST_F(ChartImageTest, ImageMagickAndPillowReadItWithoutAWarning) {
+  bool ok = false;
+  const std::string tags = Shell("tiffdump " + path_, ok);
+  if (ok) {
+    EXPECT_NE(tags.find("StripByteCounts (279) LONG (4) 1<78177600>"), std::string::npos) << tags;
+    EXPECT_EQ(tags.find("748"), std::string::npos) << tags;
+  }
+  if (std::system("command -v identify >/dev/null 2>&1") == 0) {
+    const std::string info = Shell("identify -regard-warnings " + path_ + " 2>&1", ok);
+    EXPECT_TRUE(ok) << info;
+    EXPECT_NE(info.find("5340x3660"), std::string::npos) << info;
+    EXPECT_NE(info.find("CMYK"), std::string::npos) << info;
+  }
+  if (std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "Pillow is not installed (python3-pil)";
+  }
+  // Warnings become errors; the pixels are those of the layout table below.
+  const std::string pixels = Shell(
+      "/usr/bin/python3 -W error -c \"from PIL import Image; im = Image.open('" + path_ +
+          "'); im.load(); print(im.mode, im.getpixel((20, 20)), im.getpixel((4080, 2960)))\" 2>&1",
+      ok);
+  EXPECT_TRUE(ok) << pixels;
+  EXPECT_EQ(pixels, "CMYK (0, 0, 0, 102) (255, 217, 217, 255)\n");
+}
+
+// The system's own TIFF reader takes the chart as before: one strip of CMYK rows.
+TEST_F(ChartImageTest, TheSystemsReaderLoadsIt) {
+  image::CClrTiffImage chart;
+  ASSERT_EQ(chart.Load(path_), 1);
+  EXPECT_EQ(chart.info->width, kWidth);
+  EXPECT_EQ(chart.info->height, kHeight);
+  EXPECT_EQ(chart.info->samplesPerPixel, 4);
+  const auto* pixels = static_cast<const std::uint8_t*>(chart.pixels.Lock());
+  ASSERT_NE(pixels, nullptr);
+  const std::size_t at = (std::size_t{2960} * kWidth + 4080) * 4;  // cell (21, 29), patch 122
+  EXPECT_EQ((std::array<int, 4>{pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]}),
+            (std::array<int, 4>{255, 217, 217, 255}));
+  chart.pixels.Unlock();
 }
 
 struct PixelCase {

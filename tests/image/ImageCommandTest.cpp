@@ -57,8 +57,9 @@ TEST_F(ImageCommandTest, ConvertReadsAndWritesTiff) {
   WriteBytes(Path("in.TIFF"), cmyk);
   const std::string convert = std::string(kProgram) + " convert --host-folder " + Path("bin");
 
-  // CMYK TIFF to an RGB TIFF written by Save, which libtiff reads.
-  Tool(convert + " --from cmyk --to rgb " + Path("in.TIFF") + " " + Path("out.tif"));
+  // CMYK TIFF to an RGB TIFF written by Save, which libtiff reads. These hand-made tables have
+  // no profiles, so the output goes without one.
+  Tool(convert + " --no-embed --from cmyk --to rgb " + Path("in.TIFF") + " " + Path("out.tif"));
   image::CClrTiffImage rgb;
   ASSERT_EQ(rgb.Load(Path("out.tif")), 1);
   EXPECT_EQ(rgb.info->imageKind, image::kRgb);

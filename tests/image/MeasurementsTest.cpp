@@ -3,6 +3,7 @@
 // and tintara compare / merge on real FOGRA data.
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -187,9 +188,9 @@ TEST_F(MeasurementsTest, IdenticalFilesListNothingAndMergeToTheirValues) {
   ASSERT_TRUE(Merge());
   const std::vector<std::string> lines = Lines(ReadText(Merged()));
   ASSERT_EQ(lines.size(), 14u + 928u + 1u);
-  EXPECT_EQ(lines[14], "  1  0A01  20.00  30.00  10.00");
-  EXPECT_EQ(lines[14 + 182], "183   1A1  52.00  52.00  12.00");
-  EXPECT_EQ(lines[14 + 927], "928  26D4  47.00  37.00  37.00");
+  EXPECT_EQ(lines[14], "  1  \"0A01\"  20.00  30.00  10.00");
+  EXPECT_EQ(lines[14 + 182], "183   \"1A1\"  52.00  52.00  12.00");
+  EXPECT_EQ(lines[14 + 927], "928  \"26D4\"  47.00  37.00  37.00");
   EXPECT_EQ(lines.back(), "END_DATA");
   EXPECT_TRUE(frontEnd_.messages.empty());
 }
@@ -223,17 +224,21 @@ TEST_F(MeasurementsTest, MergedFileByteForByte) {
   for (int n = 1; n <= 928; ++n) {
     const XyzColor& a = first[static_cast<std::size_t>(n - 1)];
     const XyzColor& b = second[static_cast<std::size_t>(n - 1)];
+    // The name in quotes, right-aligned in six characters: "0A01" and  "1A1".
+    std::string name = patches[n].name;
+    if (name[0] == ' ') name.erase(0, 1);
+    name = '"' + name + '"';
     char line[128];
-    std::snprintf(line, sizeof line, "%3d  %4s  %3.2f  %3.2f  %3.2f\n", n, patches[n].name,
+    std::snprintf(line, sizeof line, "%3d  %6s  %3.2f  %3.2f  %3.2f\n", n, name.c_str(),
                   (a.x + b.x) / 2.0, (a.y + b.y) / 2.0, (a.z + b.z) / 2.0);
     expected += line;
   }
   expected += "END_DATA\n";
   EXPECT_EQ(merged, expected);
   const std::vector<std::string> lines = Lines(merged);
-  EXPECT_EQ(lines[14 + 4], "  5  0A05  12.50  20.00  7.50");
+  EXPECT_EQ(lines[14 + 4], "  5  \"0A05\"  12.50  20.00  7.50");
   // Patch 100 (i = 99): (69.5, 49.25, 18.5).
-  EXPECT_EQ(lines[14 + 99], "100  0H09  69.50  49.25  18.50");
+  EXPECT_EQ(lines[14 + 99], "100  \"0H09\"  69.50  49.25  18.50");
 }
 
 TEST_F(MeasurementsTest, DifferencesFromTwoAreListed) {
@@ -364,7 +369,7 @@ TEST_F(MeasurementsTest, WhatOnlyTheComparisonOrOnlyTheMergeRefuses) {
   EXPECT_EQ(Compare(), -1);
   EXPECT_FALSE(std::filesystem::exists(Result()));
   EXPECT_TRUE(Merge());
-  EXPECT_EQ(Lines(ReadText(Merged()))[14 + 16], " 17  0B04  36.00  46.00  26.00");
+  EXPECT_EQ(Lines(ReadText(Merged()))[14 + 16], " 17  \"0B04\"  36.00  46.00  26.00");
 
   // A patch number beyond 928 in the index: the comparison takes the lines in order, the merge
   // would store the name outside its 928 records and refuses.
@@ -460,7 +465,7 @@ TEST_F(MeasurementsTest, CommandsListMergeAndFail) {
                                 output),
             0)
       << output;
-  EXPECT_EQ(Lines(ReadText(Merged()))[14 + 6], "  7  0A07  95.84  100.00  82.49");
+  EXPECT_EQ(Lines(ReadText(Merged()))[14 + 6], "  7  \"0A07\"  95.84  100.00  82.49");
 
   EXPECT_EQ(
       imagetest::RunShell(
@@ -552,6 +557,39 @@ TEST_F(MeasurementsTest, FograMeasurementsMergeIntoAReadableFile) {
     }
   }
   set.Clear();
+
+  // Little CMS's CGATS reader takes the same 928 patches: number, name and the FOGRA values.
+  cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, Merged().c_str());
+  ASSERT_NE(it8, nullptr);
+  ASSERT_EQ(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"), 928.0);
+  for (int s = 0; s < 928; ++s) {
+    std::string name = patches[s + 1].name;
+    if (name[0] == ' ') name.erase(0, 1);
+    EXPECT_EQ(cmsIT8GetDataRowColDbl(it8, s, 0), s + 1);
+    EXPECT_STREQ(cmsIT8GetDataRowCol(it8, s, 1), name.c_str());
+    for (int f = 0; f < 3; ++f) {
+      const std::string& token = (*rows[static_cast<std::size_t>(s)])[xyz[f]];
+      EXPECT_NEAR(cmsIT8GetDataRowColDbl(it8, s, f + 2), std::strtod(token.c_str(), nullptr),
+                  1e-9)
+          << name;
+    }
+  }
+  cmsIT8Free(it8);
+
+  // ArgyllCMS's reader of measurement files makes the same 928 values of it.
+  if (std::system("command -v txt2ti3 >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "ArgyllCMS's txt2ti3 is not installed (argyll)";
+  }
+  const std::string argyll = folder_ + "/argyll";
+  ASSERT_EQ(imagetest::RunShell("txt2ti3 " + Merged() + " " + argyll, output), 0) << output;
+  const Cgats converted = ReadCgats(argyll + ".ti3");
+  ASSERT_EQ(converted.rows.size(), 928u);
+  const std::size_t convertedY = FieldIndex(converted, "XYZ_Y");
+  for (std::size_t s = 0; s < 928; ++s) {
+    EXPECT_EQ(std::strtod(converted.rows[s][convertedY].c_str(), nullptr),
+              std::strtod((*rows[s])[xyz[1]].c_str(), nullptr))
+        << s;
+  }
 }
 
 }  // namespace

@@ -127,6 +127,11 @@ const std::vector<Case> kCases = {
     {"ValueWithExponent", WithRows("A1 1e5 2 3\nA2 4 5 6\n"), {2216}},
     {"ValueWithComma", WithRows("A1 1,5 2 3\nA2 4 5 6\n"), {2216}},
     {"IdLowerCase", WithRows("a1 1.5 2 3\nA2 4 5 6\n"), {2216}},
+    {"IdQuoted", WithRows("\"0A1\" 1.5 2 3\n\"A2\"\t4 5 6\n"), {}},
+    {"IdQuotedWithoutClosingQuote", WithRows("\"A1 1.5 2 3\nA2 4 5 6\n"), {2216}},
+    {"IdQuotedWithTextAfter", WithRows("\"A1\"x 1.5 2 3\nA2 4 5 6\n"), {2216}},
+    {"IdQuotedLowerCase", WithRows("\"a1\" 1.5 2 3\nA2 4 5 6\n"), {2216}},
+    {"ValueQuoted", WithRows("A1 \"1.5\" 2 3\nA2 4 5 6\n"), {2216}},
     {"TextAfterLastValue", WithRows("A1 1.5 2 3 and more\nA2 4 5 6 ?\n"), {}},
     {"ExtraDataLines", WithRows(kRows + "A3 7 8 9\nA4 x\n"), {}},
     {"EndDataBeforeLastSet", WithRows("A1 1.5 2 3\n"), {2216}},
@@ -191,6 +196,14 @@ TEST_F(It8Test, SetsContinueOverLinesAndTakeSignedValues) {
     for (int f = 0; f < 3; ++f) EXPECT_EQ(set.GetValue(s, f), expected[s][f]) << s << f;
   }
   EXPECT_EQ(set.GetSampleId(1), "A2");
+}
+
+TEST_F(It8Test, QuotedIdentifiersAreStoredWithoutTheirQuotes) {
+  MeasurementSet set;
+  ASSERT_TRUE(set.Read("IT8.7/3", WriteText(WithRows("\"0A1\" 1.5 2 3\n \"A2\"\n4 5 6\n"))));
+  EXPECT_EQ(set.GetSampleId(0), "0A1");
+  EXPECT_EQ(set.GetSampleId(1), "A2");
+  EXPECT_EQ(set.GetValue(1, 0), 4.0f);
 }
 
 TEST_F(It8Test, MissingCountsTakeTheDefaultsOfTheType) {

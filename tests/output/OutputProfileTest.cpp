@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "FograPrinter.h"
 #include "icc/IccProfile.h"
 #include "icc/IccSignature.h"
+#include "output/Gamut.h"
 #include "output/PrintDCR.h"
 #include "platform/FrontEnd.h"
 #include "platform/MemoryBlock.h"
@@ -123,6 +127,56 @@ TEST_F(CreateProfileTest, EveryMissingMemoryIsReported) {
       break;
     }
     EXPECT_TRUE(id == 2212 || id == 2152) << nth << ": message " << id;
+  }
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A cold creation (its own new gamut cache) on one thread and on several: the gamut cache, its
+// companion and both tables are the same bytes, and the progress advances in order.
+TEST_F(CreateProfileTest, AnyNumberOfThreadsMakesTheSameBytes) {
+  struct Made {
+    std::vector<std::uint8_t> cache, companion, a2b, b2a;
+  };
+  const auto make = [&](unsigned threads) {
+    const std::string cache = CacheFolder() + "/threads-" + std::to_string(threads) + "-gamut4.dat";
+    std::remove(cache.c_str());
+    std::remove((cache + output::kGamutDigestSuffix).c_str());
+    frontEnd_.progress.clear();
+    output::CPrintDCR printer;
+    printer.gamutCache = cache;
+    printer.threads = threads;
+    icc::IccProfile profile;
+    EXPECT_EQ(printer.CreateProfile(measurements_, profile), 1) << threads;
+    std::uint16_t last = 0;
+    for (const ProgressState& s : frontEnd_.progress) {
+      if (s.position != 0) {
+        EXPECT_GE(s.position, last) << threads;
+      }
+      last = s.position;
+    }
+    const auto* a2b = static_cast<const std::uint8_t*>(printer.a2bTable.Lock());
+    const auto* b2a = static_cast<const std::uint8_t*>(printer.b2aTable.Lock());
+    Made made{FileBytes(cache),
+              FileBytes(cache + output::kGamutDigestSuffix),
+              {a2b, a2b + std::size_t{33} * 33 * 33 * 33 * 3},
+              {b2a, b2a + std::size_t{65} * 65 * 65 * 4}};
+    std::remove(cache.c_str());
+    std::remove((cache + output::kGamutDigestSuffix).c_str());
+    return made;
+  };
+  const Made one = make(1);
+  ASSERT_EQ(one.cache.size(), 36360u);
+  ASSERT_FALSE(one.companion.empty());
+  for (unsigned threads : {3u, 8u}) {
+    const Made many = make(threads);
+    EXPECT_EQ(many.cache, one.cache) << threads;
+    EXPECT_EQ(many.companion, one.companion) << threads;
+    EXPECT_EQ(many.a2b, one.a2b) << threads;
+    EXPECT_EQ(many.b2a, one.b2a) << threads;
   }
 }
 

@@ -62,6 +62,32 @@ TEST(PathTest, ColourFolderIsBesideTheHostFolder) {
   EXPECT_EQ(NormalizePath(ColourFolder("\\opt\\tintara\\host\\")), "/opt/tintara/color");
 }
 
+// Paths kept in a file of a folder: inside it relative, anything else as it was given.
+TEST(PathTest, PathsInsideAFolderAreKeptRelativeToIt) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"/c/color/Hpsjtw.icm", "/c/color", "Hpsjtw.icm"},
+      {"/c/color/sub/x.icm", "/c/bin/../color/", "sub/x.icm"},
+      {"/c/bin/../color/Hpsjtw.icm", "/c/color", "Hpsjtw.icm"},
+      {"\\c\\color\\A.icm", "/c/color", "A.icm"},
+      // Beside the folder, above it, or sharing only the start of its name: full paths.
+      {"/c/colors/A.icm", "/c/color", "/c/colors/A.icm"},
+      {"/c/A.icm", "/c/color", "/c/A.icm"},
+      {"/c/color", "/c/color", "/c/color"},
+      {"", "/c/color", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::PathInFolder(c.path, c.folder), c.kept) << c.path << " in " << c.folder;
+  }
+  EXPECT_EQ(platform::PathFromFolder("sub/x.icm", "/c/bin/../color"), "/c/color/sub/x.icm");
+  EXPECT_EQ(platform::PathFromFolder("/elsewhere/../A.icm", "/c/color"), "/elsewhere/../A.icm");
+  EXPECT_EQ(platform::PathFromFolder("", "/c/color"), "");
+}
+
 // A folder tree in /tmp:
 //   color/Hpsjtw.icm   Data/DisPreview.REF   twin/Name.txt   twin/name.txt
 class PathTreeTest : public ::testing::Test {
@@ -145,7 +171,7 @@ TEST(FolderOfCodeTest, TheFolderOfTheLibraryThatHoldsTheCode) {
                 platform::FolderOfCode(reinterpret_cast<const void*>(&platform::JoinPath))),
             std::filesystem::weakly_canonical(TINTARA_BIN_DIR));
   const int local = 0;
-  EXPECT_EQ(platform::FolderOfCode(&local), ".");
+  EXPECT_EQ(platform::FolderOfCode(&local), "");
 }
 
 }  // namespace

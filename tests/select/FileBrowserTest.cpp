@@ -90,4 +90,30 @@ TEST(PlacesTest, RootHomeAndMountedMediaEachOnce) {
 }
 
 }  // namespace
+// The drive box also offers where the user's own profiles are: $XDG_DATA_HOME/icc (by default
+// ~/.local/share/icc) and ~/.color/icc, those that exist, after the home folder.
+TEST(PlacesTest, TheUsersProfileFoldersFollowTheHomeFolder) {
+  const std::string home = test_support::MakeScratchFolder("tintara-home");
+  ASSERT_FALSE(home.empty());
+  const char* previousHome = std::getenv("HOME");
+  const char* previousData = std::getenv("XDG_DATA_HOME");
+  const std::string savedHome = previousHome != nullptr ? previousHome : "";
+  const std::string savedData = previousData != nullptr ? previousData : "";
+  ::setenv("HOME", home.c_str(), 1);
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(selection::Places(""), (std::vector<std::string>{"/", home}));
+  fs::create_directories(home + "/.local/share/icc");
+  fs::create_directories(home + "/.color/icc");
+  EXPECT_EQ(selection::Places(""), (std::vector<std::string>{"/", home, home + "/.local/share/icc",
+                                                             home + "/.color/icc"}));
+  fs::create_directories(home + "/data/icc");
+  ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  EXPECT_EQ(selection::Places(""),
+            (std::vector<std::string>{"/", home, home + "/data/icc", home + "/.color/icc"}));
+  previousHome != nullptr ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
+  previousData != nullptr ? ::setenv("XDG_DATA_HOME", savedData.c_str(), 1)
+                          : ::unsetenv("XDG_DATA_HOME");
+  fs::remove_all(home);
+}
+
 }  // namespace select_test

@@ -378,7 +378,8 @@ TEST_F(FolderDialogTest, AFailedSaveLeavesTheOldFileAndTheDialogOpen) {
   EXPECT_EQ(Bytes(Config()), before);
   EXPECT_EQ(test_support::StrayFiles(
                 ColourFolder(), {"ColorSys.ccs", "DisPreview.REF", "Hpsjtw.icm", "Gendisp7.icm",
-                                 "Jpnl34m7.icm", "itd.org", "dto.org", "otd.org", "Mdisp.icm"}),
+                                 "Jpnl34m7.icm", "itd.org", "dto.org", "otd.org", "Mdisp.icm",
+                                 "ColorSys.lck"}),
             std::vector<std::string>{});
 }
 

@@ -24,8 +24,19 @@ TEST(QtFlowTest, AddsAProfileAndSavesOnYes) {
   fs::create_directories(root + "/bin");
   fs::create_directories(root + "/color");
   const std::string built = TINTARA_BIN_DIR "/../color/";
-  for (const char* name : {"ColorSys.ccs", "DisPreview.REF"})
-    fs::copy_file(built + name, root + "/color/" + name);
+  fs::copy_file(built + "DisPreview.REF", root + "/color/DisPreview.REF");
+  // The built defaults, by their full paths, so that the folder's file list holds Mdisp.icm
+  // alone.
+  {
+    colour_system::SystemProfileConfig defaults(built + "ColorSys.ccs");
+    ASSERT_EQ(defaults.Load(), colour_system::kOk);
+    test_support::WriteText(root + "/color/ColorSys.ccs", "");
+    colour_system::SystemProfileConfig copy(root + "/color/ColorSys.ccs");
+    for (int kind = colour_system::kInputKind; kind <= colour_system::kOutputKind; ++kind)
+      copy.InsertAt(colour_system::SystemProfileConfig::NewEntry(*defaults.GetEntry(kind, 0)),
+                    kind, 0);
+    ASSERT_EQ(copy.Save(), colour_system::kOk);
+  }
   fs::copy_file(built + "Gendisp7.icm", root + "/color/Mdisp.icm");
 
   const std::string script = root + "/script";

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/RunProgram.h"
@@ -49,6 +51,9 @@ class ConfigCommandTest : public ::testing::Test {
            "\t" + description + "\t" + kDateText + "\n";
   }
 
+  // The line after each registration, naming where it went.
+  std::string RegisteredIn() const { return "registered in " + colour_ + "/ColorSys.ccs\n"; }
+
   std::string root_;
   std::string colour_;
 };
@@ -68,15 +73,15 @@ TEST_F(ConfigCommandTest, ListAddRemoveAndCheck) {
   const std::string a = root_ + "/p/A.icm";
   r = Config({"add", a, "--kind", "input"});
   EXPECT_EQ(r.exit, 0) << r.err;
-  EXPECT_EQ(r.out, "added input\t0\t" + a + "\n");
+  EXPECT_EQ(r.out, "added input\t0\t" + a + "\n" + RegisteredIn());
   // A relative path is registered in full.
   const fs::path here = fs::current_path();
   fs::current_path(root_);
   r = Config({"add", "p/C.icm", "--kind", "input"});
   fs::current_path(here);
-  EXPECT_EQ(r.out, "added input\t0\t" + root_ + "/p/C.icm\n");
+  EXPECT_EQ(r.out, "added input\t0\t" + root_ + "/p/C.icm\n" + RegisteredIn());
   r = Config({"add", root_ + "/p/B.icm", "--kind", "input"});
-  EXPECT_EQ(r.out, "added input\t1\t" + root_ + "/p/B.icm\n");
+  EXPECT_EQ(r.out, "added input\t1\t" + root_ + "/p/B.icm\n" + RegisteredIn());
   r = Config({"add", root_ + "/p/Upper.icm", "--kind", "output", "--place", "end"});
   EXPECT_EQ(r.exit, 0) << r.err;
   // Once registered, Upper.icm stops being a profile.
@@ -99,7 +104,7 @@ TEST_F(ConfigCommandTest, ListAddRemoveAndCheck) {
   EXPECT_EQ(ReadBytes(colour_ + "/ColorSys.ccs"), before);
   r = Config({"add", a, "--kind", "input", "--yes"});
   EXPECT_EQ(r.exit, 0) << r.err;
-  EXPECT_EQ(r.out, "replaced input\t2\t" + a + "\n");
+  EXPECT_EQ(r.out, "replaced input\t2\t" + a + "\n" + RegisteredIn());
   EXPECT_EQ(Config({"list"}).out, listed);
 
   r = Config({"remove", "--kind", "input", "--index", "1"});
@@ -148,11 +153,11 @@ TEST_F(ConfigCommandTest, FilesByDeviceClass) {
   WriteProfile(root_ + "/p/display.icm", "Show", 2);
   WriteProfile(root_ + "/p/printer.icm", "Print", 3);
   EXPECT_EQ(Config({"add", root_ + "/p/scanner.icm"}).out,
-            "added input\t0\t" + root_ + "/p/scanner.icm\n");
+            "added input\t0\t" + root_ + "/p/scanner.icm\n" + RegisteredIn());
   EXPECT_EQ(Config({"add", root_ + "/p/display.icm"}).out,
-            "added display\t0\t" + root_ + "/p/display.icm\n");
+            "added display\t0\t" + root_ + "/p/display.icm\n" + RegisteredIn());
   EXPECT_EQ(Config({"add", root_ + "/p/printer.icm", "--kind", "output"}).out,
-            "added output\t0\t" + root_ + "/p/printer.icm\n");
+            "added output\t0\t" + root_ + "/p/printer.icm\n" + RegisteredIn());
   const Result refused = Config({"add", root_ + "/p/printer.icm", "--kind", "display"});
   EXPECT_EQ(refused.exit, 1);
   EXPECT_EQ(refused.err, "tintara: " + root_ +
@@ -172,6 +177,69 @@ TEST_F(ConfigCommandTest, AddsVersionFourProfiles) {
   EXPECT_EQ(r.exit, 0) << r.err;
   r = Config({"list"});
   EXPECT_EQ(r.out, "display\t0\t" + path + "\tsRGB\t2023.3.2,  10:45:31\n");
+}
+
+// "config remove" takes the path as "config add" took it, relative to the current folder.
+TEST_F(ConfigCommandTest, RemoveTakesTheRelativePathThatAddTook) {
+  WriteProfile(root_ + "/p/A.icm", "Ay", 1);
+  const std::string tintara = std::string(kProgram) + " --colour-folder " + colour_ + " config ";
+  std::string output;
+  ASSERT_EQ(test_support::RunShell("cd " + root_ + "/p && " + tintara + "add A.icm", output), 0)
+      << output;
+  EXPECT_EQ(Config({"list"}).out, Line("input", 0, "A.icm", "Ay"));
+  ASSERT_EQ(test_support::RunShell(
+                "cd " + root_ + "/p && " + tintara + "remove --kind input ./A.icm", output),
+            0)
+      << output;
+  EXPECT_EQ(output, "removed input entry " + root_ + "/p/A.icm from " + colour_ +
+                        "/ColorSys.ccs\n");
+  EXPECT_EQ(Config({"list"}).out, "");
+}
+
+// 50 programs at once: 25 register a profile each and 25 remove one of 25 registered ones.
+// Each holds the folder's lock while it reads, changes and replaces the file, so the file
+// ends with exactly the 25 new profiles.
+TEST_F(ConfigCommandTest, ParallelRegistrationsAndRemovalsLoseNothing) {
+  constexpr int kEach = 25;
+  Bytes file = U32(kEach);
+  std::vector<std::string> added;
+  for (int i = 0; i < kEach; ++i) {
+    file = file + Record(root_ + "/p/Old" + std::to_string(i) + ".icm", "old", kDateText);
+    added.push_back(root_ + "/p/New" + std::to_string(i) + ".icm");
+    WriteProfile(added.back(), "new", 1);
+  }
+  WriteBytes(colour_ + "/ColorSys.ccs", file + U32(0) + U32(0));
+  std::vector<Result> results(2 * kEach);
+  std::vector<std::thread> programs;
+  for (int i = 0; i < 2 * kEach; ++i) {
+    const std::string folder = root_ + "/run" + std::to_string(i);
+    fs::create_directory(folder);
+    std::vector<std::string> args = {kProgram, "config"};
+    if (i % 2 == 0) {
+      args.insert(args.end(), {"add", added[i / 2]});
+    } else {
+      args.insert(args.end(), {"remove", "--kind", "input",
+                               root_ + "/p/Old" + std::to_string(i / 2) + ".icm"});
+    }
+    args.insert(args.end(), {"--colour-folder", colour_});
+    programs.emplace_back([&results, i, args, folder] {
+      results[i] = test_support::RunProgram(args, folder);
+    });
+  }
+  for (std::thread& program : programs) program.join();
+  for (const Result& result : results) EXPECT_EQ(result.exit, 0) << result.err;
+  std::vector<std::string> listed;
+  const std::string list = Config({"list"}).out;
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = list.find('\n', at);
+    const std::string line = list.substr(at, end - at);
+    const std::size_t path = line.find('\t', line.find('\t') + 1) + 1;
+    listed.push_back(line.substr(path, line.find('\t', path) - path));
+    at = end + 1;
+  }
+  std::sort(listed.begin(), listed.end());
+  std::sort(added.begin(), added.end());
+  EXPECT_EQ(listed, added);
 }
 
 }  // namespace

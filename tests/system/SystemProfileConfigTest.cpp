@@ -4,8 +4,11 @@
 
 #include "system/SystemProfileConfig.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -300,6 +303,8 @@ TEST_F(SystemProfileConfigTest, SavingAShrunkConfigurationLeavesTheOldTail) {
 TEST_F(SystemProfileConfigTest, ASaveThatFailsOrIsKilledLeavesTheOldFile) {
   const Bytes old = U32(2) + Record("/a/First.icm", "one", "1998.12.14,  00:30:54") +
                     Record("/a/Second.icm", "two", "2") + U32(0) + U32(0);
+  // The folder's lock file belongs to it from the first change on; it is no stray.
+  WriteBytes(colour_system::ConfigLockPath(config_), {});
   test_support::ExpectPreviousKept(config_, old, {0, 4, 400, 1000}, [&] {
     SystemProfileConfig config(config_);
     ASSERT_EQ(config.Load(), colour_system::kOk);
@@ -308,6 +313,92 @@ TEST_F(SystemProfileConfigTest, ASaveThatFailsOrIsKilledLeavesTheOldFile) {
     EXPECT_EQ(config.Save(), colour_system::kNoMemory);
     EXPECT_TRUE(config.IsModified());
   });
+}
+
+// Profiles inside the configuration's folder are kept relative to it, others as full paths;
+// read back, every path is full, also after the folder moved.
+TEST_F(SystemProfileConfigTest, ProfilesInsideTheFolderAreKeptRelativeToIt) {
+  WriteBytes(config_, U32(0) + U32(0) + U32(0));
+  {
+    SystemProfileConfig config(config_);
+    ASSERT_EQ(config.Load(), colour_system::kOk);
+    Add(config, root_ + "/In.icm", kInput, colour_system::kPlaceAtEnd);
+    Add(config, root_ + "/sub/../sub/Deep.icm", kInput, colour_system::kPlaceAtEnd);
+    Add(config, "/elsewhere/Out.icm", kInput, colour_system::kPlaceAtEnd);
+    Add(config, root_ + "-other/Twin.icm", kOutput, colour_system::kPlaceAtEnd);
+    ASSERT_EQ(config.Save(), colour_system::kOk);
+  }
+  EXPECT_EQ(ReadBytes(config_), U32(3) + Record("In.icm", "d", "t") +
+                                    Record("sub/Deep.icm", "d", "t") +
+                                    Record("/elsewhere/Out.icm", "d", "t") + U32(0) + U32(1) +
+                                    Record(root_ + "-other/Twin.icm", "d", "t"));
+  const std::string moved = root_ + "-moved";
+  fs::rename(root_, moved);
+  SystemProfileConfig config(moved + "/ColorSys.ccs");
+  const colour_system::ProfileEntry* entry = nullptr;
+  EXPECT_EQ(config.Load(), colour_system::kOk);
+  EXPECT_EQ(config.GetPath(kInput, 0), moved + "/In.icm");
+  EXPECT_EQ(config.GetPath(kInput, 1), moved + "/sub/Deep.icm");
+  EXPECT_EQ(config.GetPath(kInput, 2), "/elsewhere/Out.icm");
+  EXPECT_EQ(config.FindByPath(kInput, moved + "/In.icm"), 0);
+  entry = config.GetEntry(kOutput, 0);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->Path(), root_ + "-other/Twin.icm");
+  fs::rename(moved, root_);
+}
+
+// Two programs change the same file from the same start: the second save applies what it
+// changed to the file as the first left it, so neither change is lost. The file lists
+// Y.icm, X.icm; the first removes X and adds P, the second adds Q after Y.
+TEST_F(SystemProfileConfigTest, ASaveAppliesItsChangesToWhatOthersSavedMeanwhile) {
+  WriteBytes(config_, U32(2) + Record("/p/Y.icm", "y", "t") + Record("/p/X.icm", "x", "t") +
+                          U32(1) + Record("/p/D.icm", "d", "t") + U32(0));
+  SystemProfileConfig first(config_), second(config_);
+  ASSERT_EQ(first.Load(), colour_system::kOk);
+  ASSERT_EQ(second.Load(), colour_system::kOk);
+  first.RemoveAt(kInput, 1);
+  EXPECT_EQ(Add(first, "/p/P.icm", kInput, colour_system::kPlaceByName), 1);
+  EXPECT_EQ(Add(second, "/p/Q.icm", kInput, colour_system::kPlaceByName), 2);
+  second.RemoveAt(kDisplay, 0);
+  ASSERT_EQ(first.Save(), colour_system::kOk);
+  EXPECT_EQ(ReadBytes(config_), U32(2) + Record("/p/Y.icm", "y", "t") + Record("/p/P.icm", "d", "t") +
+                                    U32(1) + Record("/p/D.icm", "d", "t") + U32(0));
+  ASSERT_EQ(second.Save(), colour_system::kOk);
+  const Bytes merged = U32(3) + Record("/p/Y.icm", "y", "t") + Record("/p/Q.icm", "d", "t") +
+                       Record("/p/P.icm", "d", "t") + U32(0) + U32(0);
+  EXPECT_EQ(ReadBytes(config_), merged);
+  EXPECT_EQ(second.Count(kInput), 3);
+  EXPECT_EQ(second.GetName(kInput, 2), "P.icm");
+  // Its next save starts from the merged file: saving again changes nothing.
+  second.SetModified(true);
+  ASSERT_EQ(second.Save(), colour_system::kOk);
+  EXPECT_EQ(ReadBytes(config_), merged);
+}
+
+// A writer killed while it holds the lock, in the middle of writing, leaves the file whole and
+// the lock free for the next one.
+TEST_F(SystemProfileConfigTest, AWriterKilledWhileLockedLeavesTheFileWholeAndTheLockFree) {
+  const Bytes old = U32(1) + Record("/p/A.icm", "a", "t") + U32(0) + U32(0);
+  WriteBytes(config_, old);
+  EXPECT_TRUE(test_support::WriteKilledAfter(300, [&] {
+    SystemProfileConfig config(config_);
+    ASSERT_EQ(config.Load(), colour_system::kOk);
+    Add(config, "/p/B.icm", kInput, colour_system::kPlaceAtEnd);
+    config.Save();
+  }));
+  EXPECT_EQ(ReadBytes(config_), old);
+  const int fd = ::open(colour_system::ConfigLockPath(config_).c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  ::close(fd);
+  SystemProfileConfig config(config_);
+  ASSERT_EQ(config.Load(), colour_system::kOk);
+  Add(config, "/p/B.icm", kInput, colour_system::kPlaceAtEnd);
+  ASSERT_EQ(config.Save(), colour_system::kOk);
+  EXPECT_EQ(ReadBytes(config_), U32(2) + Record("/p/A.icm", "a", "t") +
+                                    Record("/p/B.icm", "d", "t") + U32(0) + U32(0));
+  for (const std::string& stray : test_support::StrayFiles(root_, {}))
+    if (stray.rfind(".ColorSys.ccs.tmp", 0) == 0) fs::remove(root_ + "/" + stray);
 }
 
 TEST_F(SystemProfileConfigTest, LoadCreatesAMissingFileAndFailsWithoutAFolder) {
@@ -376,8 +467,9 @@ TEST_F(SystemProfileConfigTest, LoadStopsAtTheEndOfTheFile) {
 }
 
 TEST_F(SystemProfileConfigTest, LoadWithoutMemoryKeepsTheEntriesReadSoFar) {
-  WriteBytes(config_, U32(1) + Record("/a/In.icm", "", "") + U32(3) + Record("/a/D0.icm", "", "") +
-                          Record("/a/D1.icm", "", "") + Record("/a/D2.icm", "", "") + U32(0));
+  const Bytes file = U32(1) + Record("/a/In.icm", "", "") + U32(3) + Record("/a/D0.icm", "", "") +
+                     Record("/a/D1.icm", "", "") + Record("/a/D2.icm", "", "") + U32(0);
+  WriteBytes(config_, file);
   // The third entry is the second display entry.
   for (const bool lock : {false, true}) {
     SCOPED_TRACE(lock ? "lock" : "allocation");
@@ -393,6 +485,14 @@ TEST_F(SystemProfileConfigTest, LoadWithoutMemoryKeepsTheEntriesReadSoFar) {
     EXPECT_EQ(config.GetPath(kInput, 0), "/a/In.icm");
     EXPECT_EQ(config.GetPath(kDisplay, 0), "/a/D0.icm");
     EXPECT_EQ(config.GetEntry(kDisplay, 1), nullptr);
+    // The entries it could not read are not its changes: saving keeps them in the file.
+    Add(config, "/a/Out.icm", kOutput, colour_system::kPlaceAtEnd);
+    ASSERT_EQ(config.Save(), colour_system::kOk);
+    EXPECT_EQ(ReadBytes(config_), U32(1) + Record("/a/In.icm", "", "") + U32(3) +
+                                      Record("/a/D0.icm", "", "") + Record("/a/D1.icm", "", "") +
+                                      Record("/a/D2.icm", "", "") + U32(1) +
+                                      Record("/a/Out.icm", "d", "t"));
+    WriteBytes(config_, file);
   }
 }
 
@@ -527,13 +627,15 @@ class InitDefaultsTest : public SystemProfileConfigTest {
   std::string colour_;
 };
 
+// The defaults sit in the configuration's own folder: they are kept by their names, so that
+// the folder can move, and read back as full paths.
 TEST_F(InitDefaultsTest, AnEmptyConfigurationGetsTheThreeDefaults) {
   WriteDefaults();
   const Bytes expected =
-      U32(1) + Record(host_ + "/../color/Hpsjtw.icm", "Scanner", kDateText) + U32(1) +
-      Record(host_ + "/../color/Gendisp7.icm",
-             "Generic display profile with a rather long description text, in", kDateText) +
-      U32(1) + Record(host_ + "/../color/Jpnl34m7.icm", "Printer", kDateText);
+      U32(1) + Record("Hpsjtw.icm", "Scanner", kDateText) + U32(1) +
+      Record("Gendisp7.icm", "Generic display profile with a rather long description text, in",
+             kDateText) +
+      U32(1) + Record("Jpnl34m7.icm", "Printer", kDateText);
   for (const Bytes& empty : {U32(0) + U32(0) + U32(0), Bytes{}}) {
     SCOPED_TRACE(empty.size());
     WriteBytes(config_, empty);
@@ -543,11 +645,13 @@ TEST_F(InitDefaultsTest, AnEmptyConfigurationGetsTheThreeDefaults) {
   SystemProfileConfig config(config_);
   ASSERT_EQ(config.Load(), colour_system::kOk);
   EXPECT_EQ(config.GetName(kOutput, 0), "Jpnl34m7.icm");
+  EXPECT_EQ(config.GetPath(kInput, 0), colour_ + "/Hpsjtw.icm");
   EXPECT_TRUE(frontEnd_.messages.empty());
 }
 
 TEST_F(InitDefaultsTest, AFailedWriteLeavesTheEmptyConfiguration) {
   WriteDefaults();
+  WriteBytes(colour_system::ConfigLockPath(config_), {});
   test_support::ExpectPreviousKept(config_, U32(0) + U32(0) + U32(0), {0, 500}, [&] {
     EXPECT_EQ(Run(), 0);
   });

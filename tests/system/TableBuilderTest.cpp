@@ -23,6 +23,7 @@
 #include "support/WriteFaults.h"
 #include "system/SampleGrids.h"
 #include "system/TableBuilderProfiles.h"
+#include "system/TableProfiles.h"
 #include "tables/ConversionTable.h"
 #include "tables/TableKind.h"
 
@@ -153,8 +154,15 @@ TEST_F(TableBuilderTest, FullRebuildWritesEveryTableInOrderAndEachLoads) {
   TableBuilder builder(state_);
   ASSERT_EQ(builder.BuildTables(scanner_, kDisplayProfile, printer_), 1);
   EXPECT_TRUE(frontEnd_.messages.empty()) << frontEnd_.messages[0].text;
+  // The tables, then the record of the profiles they were built from.
   EXPECT_EQ(log.Names(), (std::vector<std::string>{"itd.cvt", "ltr.cvt", "rtl.cvt", "dto.cvt",
-                                                   "ltc.cvt", "ctl.cvt", "otd.cvt"}));
+                                                   "ltc.cvt", "ctl.cvt", "otd.cvt",
+                                                   "TableProfiles.txt"}));
+  const colour_system::SystemProfiles built =
+      colour_system::TableProfiles::Read(state_.tableFolder, state_.colourFolder).Profiles();
+  EXPECT_EQ(built.input, scanner_);
+  EXPECT_EQ(built.display, kDisplayProfile);
+  EXPECT_EQ(built.output, printer_);
 
   const tables::TableKind kinds[] = {tables::TableKind::kItd, tables::TableKind::kDto,
                                      tables::TableKind::kOtd, tables::TableKind::kRtl,
@@ -349,7 +357,10 @@ TEST_F(TableBuilderTest, AFullDiskOrAKillLeavesEachTableWholeOldOrNew) {
   expectTables("after a full disk");
   EXPECT_EQ(builder.tablesNotWritten,
             (std::vector<std::string>{Table("rtl.cvt"), Table("ltc.cvt"), Table("dto.cvt"),
-                                      Table("ctl.cvt"), Table("otd.cvt")}));
+                                      Table("ctl.cvt"), Table("otd.cvt"),
+                                      Table("TableProfiles.txt")}));
+  // The record that could not be written is gone: no table is taken for another's profiles.
+  EXPECT_FALSE(std::filesystem::exists(Table("TableProfiles.txt")));
   EXPECT_EQ(test_support::StrayFiles(state_.tableFolder, {}).size(), 7u);
   EXPECT_EQ(frontEnd_.messages.size(), 5u);
   for (const auto& message : frontEnd_.messages) EXPECT_EQ(message.id, 2213);

@@ -362,15 +362,41 @@ struct Flags {
   bool gamma;
 };
 
+// Runs fn once with the kernels on each instruction set this processor has, the baseline first.
+template <class Fn>
+void ForEachKernelIsa(Fn fn) {
+  for (KernelIsa isa : {KernelIsa::kBaseline, KernelIsa::kAvx2, KernelIsa::kAvx512}) {
+    if (UseKernelIsa(isa) != isa) break;
+    SCOPED_TRACE("instruction set " + std::to_string(static_cast<int>(isa)));
+    fn();
+  }
+  UseKernelIsa(KernelIsa::kAvx512);
+}
+
 // Runs one kernel over a random image with padded rows and compares the whole destination,
-// padding included, with the reference written at the layout addresses.
+// padding included, with the reference written at the layout addresses. With mirroredCells the
+// axis offset table lists the cells of every axis backwards (entry i holds the offset of cell
+// N - 2 - i), which the kernels must follow as given: a pixel then reads as the reference of the
+// input with its cell mirrored and its fraction kept.
 void CheckImage(const Family& f, KernelLayout layout, Flags flags, bool nearest,
-                std::uint32_t width, std::uint32_t height, std::uint32_t seed) {
+                std::uint32_t width, std::uint32_t height, std::uint32_t seed,
+                bool mirroredCells = false) {
   SCOPED_TRACE(std::string(f.name) + " layout " + std::to_string(static_cast<int>(layout)) +
                " reverse " + std::to_string(flags.reverse) + " gamma " +
-               std::to_string(flags.gamma) + (nearest ? " nearest" : ""));
+               std::to_string(flags.gamma) + (nearest ? " nearest" : "") +
+               (mirroredCells ? " mirrored cells" : ""));
   std::mt19937 rng(seed);
-  const Grid grid(f, seed);
+  Grid grid(f, seed);
+  const int shift = f.nodes == 17 ? 4 : 3;
+  const int lastCell = f.nodes - 2;
+  if (mirroredCells) {
+    const std::size_t entries = grid.offsets.size() / f.inputs;
+    std::size_t stride = f.outputs;
+    for (int a = 0; a < f.inputs; ++a) {
+      for (int i = 0; i <= lastCell; ++i) grid.offsets[a * entries + i] = (lastCell - i) * stride;
+      stride *= f.nodes;
+    }
+  }
   const Image in{width, height, width * (SourcePlanar(layout) ? 1 : f.inputs) + 5, f.inputs,
                  SourcePlanar(layout)};
   const Image out{width, height, width * (DestPlanar(layout) ? 1 : f.outputs) + 3, f.outputs,
@@ -389,6 +415,10 @@ void CheckImage(const Family& f, KernelLayout layout, Flags flags, bool nearest,
     for (std::uint32_t x = 0; x < width; ++x) {
       int v[4];
       for (int a = 0; a < f.inputs; ++a) v[a] = source.data()[in.Address(x, y, a)];
+      if (mirroredCells) {
+        for (int a = 0; a < f.inputs; ++a)
+          v[a] = (lastCell - (v[a] >> shift)) << shift | (v[a] & ((1 << shift) - 1));
+      }
       std::array<int, 4> o = Reference(f, grid.bytes.data(), v, !nearest);
       if (steered && flags.gamma) {
         for (int j = 0; j < f.outputs; ++j) o[j] = gamma[256 * j + o[j]];
@@ -418,30 +448,47 @@ void CheckImage(const Family& f, KernelLayout layout, Flags flags, bool nearest,
 }
 
 TEST(KernelsTest, WholeImagesMatchTheReferenceInEveryFamilyAndLayout) {
-  std::uint32_t seed = 7;
-  for (const Family& f : kFamilies) {
-    for (KernelLayout layout : kLayouts) {
-      for (Flags flags : {Flags{0, false}, Flags{1, false}, Flags{0, true}, Flags{1, true}}) {
-        // Flags do not apply outside the CMYK -> RGB family; one run shows they are ignored.
-        if (!f.steered && (flags.reverse || flags.gamma) && !(flags.reverse && flags.gamma))
-          continue;
-        CheckImage(f, layout, flags, false, 97, 61, ++seed);
+  ForEachKernelIsa([] {
+    std::uint32_t seed = 7;
+    for (const Family& f : kFamilies) {
+      for (KernelLayout layout : kLayouts) {
+        for (Flags flags : {Flags{0, false}, Flags{1, false}, Flags{0, true}, Flags{1, true}}) {
+          // Flags do not apply outside the CMYK -> RGB family; one run shows they are ignored.
+          if (!f.steered && (flags.reverse || flags.gamma) && !(flags.reverse && flags.gamma))
+            continue;
+          CheckImage(f, layout, flags, false, 97, 61, ++seed);
+        }
       }
     }
-  }
-  for (Flags flags : {Flags{0, false}, Flags{1, false}, Flags{0, true}, Flags{1, true}}) {
-    CheckImage(kCmykToRgb, KernelLayout::kPlane2Pix, flags, true, 97, 61, ++seed);
-  }
+    for (Flags flags : {Flags{0, false}, Flags{1, false}, Flags{0, true}, Flags{1, true}}) {
+      CheckImage(kCmykToRgb, KernelLayout::kPlane2Pix, flags, true, 97, 61, ++seed);
+    }
+  });
 }
 
+// Group boundaries of every width: 16 pixels (two vectors of eight) and 32 (two of sixteen).
 TEST(KernelsTest, NarrowImagesAndRowTails) {
-  std::uint32_t seed = 100;
-  for (std::uint32_t width : {1u, 2u, 7u, 8u, 9u, 15u, 17u}) {
-    for (const Family& f : kFamilies) {
-      for (KernelLayout layout : kLayouts)
-        CheckImage(f, layout, {1, true}, false, width, 3, ++seed);
+  ForEachKernelIsa([] {
+    std::uint32_t seed = 100;
+    for (std::uint32_t width : {1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 47u}) {
+      for (const Family& f : kFamilies) {
+        for (KernelLayout layout : kLayouts)
+          CheckImage(f, layout, {1, true}, false, width, 3, ++seed);
+      }
     }
-  }
+  });
+}
+
+// An axis offset table other than the one the tables are built with is followed as given.
+TEST(KernelsTest, AxisOffsetTablesAreFollowedAsGiven) {
+  ForEachKernelIsa([] {
+    std::uint32_t seed = 300;
+    for (const Family& f : {kRgbToRgb, kCmykToRgb, kRgbToLab}) {
+      for (KernelLayout layout : kLayouts)
+        CheckImage(f, layout, {0, false}, false, 53, 7, ++seed, true);
+    }
+    CheckImage(kCmykToRgb, KernelLayout::kPlane2Pix, {0, false}, true, 53, 7, ++seed, true);
+  });
 }
 
 TEST(KernelsTest, EmptyImagesTouchNothing) {

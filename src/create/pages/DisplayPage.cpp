@@ -6,6 +6,7 @@
 #include "create/DisplayProfile.h"
 #include "create/pages/AmbientLightDialog.h"
 #include "platform/FrontEnd.h"
+#include "platform/Path.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"

@@ -167,7 +167,7 @@ TEST_F(CreationTest, MergeNamesGetTxtUnlessTheyHaveAnotherExtension) {
     } else {
       EXPECT_TRUE(messages_.messages.empty()) << c.typed;
       const std::string merged = test_support::ReadText(root_ + "/" + c.merged);
-      EXPECT_NE(merged.find("  5  0A05  10.00  20.00  30.00\n"), std::string::npos) << c.typed;
+      EXPECT_NE(merged.find("  5  \"0A05\"  10.00  20.00  30.00\n"), std::string::npos) << c.typed;
       fs::remove(root_ + "/" + c.merged);
     }
   }
