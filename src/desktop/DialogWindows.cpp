@@ -52,8 +52,9 @@ DialogWindow::DialogWindow(dialogs::Dialog& dialog, const QFont& font,
 void DialogWindow::ChangeDialog(dialogs::Dialog& dialog) {
   DialogSurface* old = std::exchange(surface_, new DialogSurface(dialog, font_, metrics_, this));
   old->Detach();
-  layout_->replaceWidget(old, surface_);
+  layout_->removeWidget(old);
   delete old;
+  layout_->addWidget(surface_, 0, Qt::AlignCenter);
   dialog_ = &dialog;
   setWindowTitle(QString::fromStdString(dialog.Title()));
   SetDialogId(this, dialog.Id());
