@@ -1,10 +1,14 @@
 // Scanner profile creation, whole (scan reading, reference data, fit, 65^3 grid, tags and the
 // profile file), beside ArgyllCMS colprof making an input profile from the same patch pairs.
-// Both work on a synthetic 200-dpi scan of the reflective target painted by the target tools.
+// Both work on a synthetic 200-dpi scan of the reflective target painted by the target tools;
+// ours is made with the specified row model and with the precise model (--precise). Each
+// profile's ΔE2000 at the 288 patches, through Little CMS, is reported beside its time.
 
 #include <benchmark/benchmark.h>
+#include <lcms2.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -58,14 +62,44 @@ const Data& TheData() {
   return data;
 }
 
-void BM_TintaraScannerProfile(benchmark::State& state) {
+// ΔE2000 mean and maximum of the profile's RGB to Lab at the target's patches.
+void ReportAccuracy(benchmark::State& state, const std::string& path) {
+  cmsHPROFILE rgb = cmsOpenProfileFromFile(path.c_str(), "r");
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM transform =
+      rgb == nullptr ? nullptr
+                     : cmsCreateTransform(rgb, TYPE_RGB_8, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, 0);
+  if (transform != nullptr) {
+    const targets::TargetPatches patches =
+        targets::DescribeTarget(targets::TargetKind::kReflective);
+    double sum = 0, most = 0;
+    for (const targets::TargetPatch& p : patches) {
+      const std::array<std::uint8_t, 3> device = targets::ScanColour(p.x, p.y, p.z);
+      const cmsCIELab want{p.l, p.a, p.b};
+      cmsCIELab got;
+      cmsDoTransform(transform, device.data(), &got, 1);
+      const double e = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
+      sum += e;
+      most = std::max(most, e);
+    }
+    state.counters["dE00_mean"] = sum / patches.size();
+    state.counters["dE00_max"] = most;
+    cmsDeleteTransform(transform);
+  } else {
+    state.SkipWithError("Little CMS cannot open the profile");
+  }
+  if (rgb != nullptr) cmsCloseProfile(rgb);
+  cmsCloseProfile(lab);
+}
+
+void BM_TintaraScannerProfile(benchmark::State& state, bool precise) {
   const Data& data = TheData();
   SilentFrontEnd silent;
   platform::ScopedFrontEnd scope(silent);
   for (auto _ : state) {
     icc::IccProfile profile;
     create::ApplyHeaderInfo({}, create::kInputDevice, profile);
-    if (create::CreateInputProfile(data.root + "/scan.tif", data.root, profile) !=
+    if (create::CreateInputProfile(data.root + "/scan.tif", data.root, profile, precise) !=
         create::InputProfileStatus::kReady) {
       state.SkipWithError("the profile was not created");
       break;
@@ -77,8 +111,10 @@ void BM_TintaraScannerProfile(benchmark::State& state) {
       break;
     }
   }
+  ReportAccuracy(state, data.root + "/tintara.icm");
 }
-BENCHMARK(BM_TintaraScannerProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TintaraScannerProfile, specified, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TintaraScannerProfile, precise, true)->Unit(benchmark::kMillisecond);
 
 // colprof -ua (absolute, like ours) with a Lab cLUT at the quality given.
 void BM_ColprofScannerProfile(benchmark::State& state, const char* quality) {
@@ -91,6 +127,7 @@ void BM_ColprofScannerProfile(benchmark::State& state, const char* quality) {
       break;
     }
   }
+  ReportAccuracy(state, data.root + "/argyll.icc");
 }
 BENCHMARK_CAPTURE(BM_ColprofScannerProfile, low, "-ql")
     ->Unit(benchmark::kMillisecond)

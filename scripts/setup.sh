@@ -5,7 +5,7 @@ TINTARA_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev liblcms2-d
   qt6-base-dev fonts-dejavu-core
   libtiff-dev libtiff-tools libpng-dev libjpeg-dev imagemagick python3-pil argyll pkg-config man-db
   icc-profiles-free
-  colord-data clang libclang-rt-14-dev)
+  colord-data ghostscript clang libclang-rt-14-dev)
 
 tintara_install() {
   local missing=()

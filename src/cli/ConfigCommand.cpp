@@ -14,6 +14,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "resources/StringTable.h"
+#include "system/ProfileRole.h"
 #include "system/ProfileSummary.h"
 #include "system/SystemProfileConfig.h"
 
@@ -128,6 +129,10 @@ int Add(SystemProfileConfig& config, const Options& options) {
       throw std::runtime_error(path + " has no readable 'desc' tag; it is not added");
   }
   const int kind = KindToFile(path, options);
+  if (const std::string problem = colour_system::RoleProblem(path, kind); !problem.empty()) {
+    throw std::runtime_error(path + " is not added as " + colour_system::RoleProfileName(kind) +
+                             ": " + problem);
+  }
   const auto record = colour_system::MakeProfileEntry(path, summary.description, summary.date);
   if (!record) throw std::runtime_error(path + " is too long for a configuration entry");
   int position = -1;

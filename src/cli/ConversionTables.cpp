@@ -13,6 +13,9 @@
 
 #include "imagefiles/ReplacedFile.h"
 #include "platform/Path.h"
+#include "system/GreyAsRgb.h"
+#include "system/ProfileRole.h"
+#include "system/ProfileSummary.h"
 #include "system/SystemProfileConfig.h"
 #include "system/TableProfiles.h"
 
@@ -79,13 +82,15 @@ const char* TableName(const std::string& from, const std::string& to) {
   return to == "cmyk" ? "ltc.cvt" : "ltr.cvt";
 }
 
-// "rgb" or "cmyk" for a device profile's data space, as the library tells it.
-std::string DataSpace(const std::string& profile) {
-  int32_t data = -1, connection = -1;
-  if (GetProfileColorSpace(profile.c_str(), &data, &connection) != 1) {
-    throw std::runtime_error(profile + " is not a readable input, display or output profile");
+// Refuses a profile that cannot serve the side of the table it is on: an RGB side is
+// evaluated as a display profile, a CMYK side as an output profile. `shown` names the profile
+// as the user knows it.
+void RequireSide(const std::string& profile, const std::string& space, const std::string& shown) {
+  const int kind = space == "rgb" ? colour_system::kDisplayKind : colour_system::kOutputKind;
+  const std::string problem = colour_system::RoleProblem(profile, kind);
+  if (!problem.empty()) {
+    throw UsageError(shown + " cannot serve as the " + space + " profile: " + problem);
   }
-  return data == 0 ? "rgb" : data == 1 ? "cmyk" : "other";
 }
 
 // The folder holding the table from `first` to `second`, building it on first use. The
@@ -93,8 +98,10 @@ std::string DataSpace(const std::string& profile) {
 // stands beside a copy of the system's other one.
 std::string CachedTableFolder(const Context& context, const TableRequest& request,
                               const std::string& first, const std::string& second) {
-  const std::string folder =
-      CacheFolder() + "/" + Digest(ReadFileBytes(first)) + "_" + Digest(ReadFileBytes(second));
+  // Tables cached by an earlier evaluation of the profiles (before XYZ lookup tables were
+  // evaluated through their encoding) live under other names and are not reused.
+  const std::string folder = CacheFolder() + "/" + Digest(ReadFileBytes(first)) + "_" +
+                             Digest(ReadFileBytes(second)) + "_2";
   const bool cmykToRgb = request.from == "cmyk";
   const std::string table = folder + (cmykToRgb ? "/otd.cvt" : "/dto.cvt");
   const std::string other = folder + (cmykToRgb ? "/dto.cvt" : "/otd.cvt");
@@ -120,14 +127,26 @@ std::string CachedTableFolder(const Context& context, const TableRequest& reques
   return folder;
 }
 
-void LoadFromProfiles(const Context& context, const TableRequest& request, const std::string& first,
-                      const std::string& second) {
-  if (DataSpace(first) != request.from) {
-    throw UsageError(first + " is not a " + request.from + " profile");
+// A grey profile on the RGB side stands for the RGB profile of its neutral axis, kept in the
+// cache (grey images are read as RGB with equal samples). Any other profile stands for itself;
+// so does a grey one that cannot be derived, which RequireSide then refuses with the reason.
+std::string RgbSide(const std::string& profile) {
+  if (colour_system::ReadProfileSummary(profile).colourSpace != icc::MakeSignature("GRAY")) {
+    return profile;
   }
-  if (DataSpace(second) != request.to) {
-    throw UsageError(second + " is not a " + request.to + " profile");
+  const std::string derived = CacheFolder() + "/" + Digest(ReadFileBytes(profile)) + "-rgb.icc";
+  if (Exists(derived) || colour_system::WriteRgbFromGrey(profile, derived)) {
+    return derived;
   }
+  return profile;
+}
+
+void LoadFromProfiles(const Context& context, const TableRequest& request,
+                      const std::string& given, const std::string& second,
+                      const std::string& firstShown) {
+  const std::string first = request.from == "rgb" ? RgbSide(given) : given;
+  RequireSide(first, request.from, firstShown);
+  RequireSide(second, request.to, second);
   const std::string folder = CachedTableFolder(context, request, first, second);
   if (LoadTableByPath(folder.c_str()) != 1) {
     throw std::runtime_error("the table in " + folder + " does not load");
@@ -184,7 +203,8 @@ PreparedTable PrepareTable(const Context& context, const TableRequest& request) 
     if (!byProfiles) {
       throw UsageError("--source-profile and --dest-profile are for cmyk to rgb and rgb to cmyk");
     }
-    LoadFromProfiles(context, request, *request.sourceProfile, *request.destProfile);
+    LoadFromProfiles(context, request, *request.sourceProfile, *request.destProfile,
+                     *request.sourceProfile);
     prepared.profile = ReadFileBytes(*request.destProfile);
     return prepared;
   }
@@ -215,7 +235,8 @@ PreparedTable PrepareTable(const Context& context, const TableRequest& request) 
   if (embeddedDiffers) {
     const std::string stored = CacheFolder() + "/" + Digest(request.embeddedProfile) + ".icc";
     if (!Exists(stored)) WriteFileBytes(stored, request.embeddedProfile);
-    LoadFromProfiles(context, request, stored, tableDestination);
+    LoadFromProfiles(context, request, stored, tableDestination,
+                     "the profile embedded in " + request.inputName);
     prepared.profile = ReadFileBytes(tableDestination);
     return prepared;
   }

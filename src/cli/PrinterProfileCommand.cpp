@@ -14,6 +14,7 @@
 #include "cli/HeaderOptions.h"
 #include "create/CreateProfile.h"
 #include "icc/IccProfile.h"
+#include "output/PrecisePrinter.h"
 #include "output/PrintDCR.h"
 #include "output/SeparationSettings.h"
 #include "platform/FrontEnd.h"
@@ -58,6 +59,10 @@ int PrinterProfile(const Context& context, const Options& options) {
   printer.separationSettings = Separation(options);
   printer.gamutCache = options.Value("gamut-cache").value_or(CacheFolder() + "/gamut4.dat");
   printer.threads = Threads(options);
+  output::PrecisePrinter precise;
+  precise.separationSettings = printer.separationSettings;
+  precise.threads = printer.threads;
+  const bool isPrecise = options.Has("precise");
   const TemporaryFile chartPatches("chart-patches");
   const std::string chartFile = ChartPatchFileFor(measured, chartPatches);
 
@@ -68,11 +73,13 @@ int PrinterProfile(const Context& context, const Options& options) {
   request.colourFolder = context.colourFolder;
   request.measurementPath = chartFile;
   request.createOutputProfile = [&](const std::string& path, icc::IccProfile& created) {
-    const int done = printer.CreateProfile(path, created);
-    if (done != 1 && !printer.MeasurementProblem().empty()) {
-      platform::ShowMessage(
-          measured + ": not a printer chart's measurements: " + printer.MeasurementProblem(),
-          platform::Icon::kExclamation, platform::Buttons::kOk);
+    const int done =
+        isPrecise ? precise.CreateProfile(path, created) : printer.CreateProfile(path, created);
+    const std::string& problem =
+        isPrecise ? precise.MeasurementProblem() : printer.MeasurementProblem();
+    if (done != 1 && !problem.empty()) {
+      platform::ShowMessage(measured + ": not a printer chart's measurements: " + problem,
+                            platform::Icon::kExclamation, platform::Buttons::kOk);
     }
     return done;
   };
@@ -91,6 +98,9 @@ const CommandRegistration kPrinterProfile(
          {"ucr-start", true,
           "P  grey level in percent where under-colour removal starts (default 0)"},
          {"ucr-amount", true, "P  strength of under-colour removal in percent (default 8)"},
+         {"precise", false,
+          "fit the measurements smoothly in floating point and write 16-bit tables for every "
+          "intent (no gamut cache)"},
          {"gamut-cache", true,
           "FILE  the gamut cache (default $XDG_CACHE_HOME/tintara/gamut4.dat)"},
          {"threads", true, "N  threads computing the gamut and the tables (default: one per core)"},

@@ -24,7 +24,7 @@ int ScannerProfile(const Context& context, const Options& options) {
   icc::IccProfile profile;
   create::ApplyHeaderInfo(ReadHeaderOptions(options), create::kInputDevice, profile);
   // The creation shows its own messages.
-  if (create::CreateInputProfile(scan, context.colourFolder, profile) !=
+  if (create::CreateInputProfile(scan, context.colourFolder, profile, options.Has("precise")) !=
       create::InputProfileStatus::kReady) {
     throw std::runtime_error("no profile written");
   }
@@ -41,7 +41,9 @@ const CommandRegistration kScannerProfile(
      "create an input device profile from the scan of an IT8.7/2 (or IT8.7/1) target",
      "SCAN.tif OUT.icc [options]",
      // With --transparency the scan is of a transparency (IT8.7/1) target.
-     WithHeaderOptions({}),
+     WithHeaderOptions({{"precise", false,
+                         "fit tone curves, a matrix and a smooth table of the residuals to all "
+                         "288 patches and write 16-bit tables"}}),
      ScannerProfile});
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "pravex.h"
+#include "system/ProfileRole.h"
 #include "system/SystemProfileConfig.h"
 #include "system/TableBuilder.h"
 
@@ -35,19 +36,27 @@ int BuildTables(const Context& context, const Options& options) {
   if (!options.Positional().empty()) throw UsageError("build-tables takes no arguments");
   std::optional<std::string> paths[3] = {options.Value("input"), options.Value("display"),
                                          options.Value("output")};
+  const int kinds[3] = {colour_system::kInputKind, colour_system::kDisplayKind,
+                        colour_system::kOutputKind};
   if (!paths[0] || !paths[1] || !paths[2]) {
     SystemProfileConfig config(platform::JoinPath(context.colourFolder, "ColorSys.ccs"));
     if (config.Load() != colour_system::kOk) {
       throw std::runtime_error("cannot read " + config.ConfigPath());
     }
     const char* const names[3] = {"input", "display", "output"};
-    const int kinds[3] = {colour_system::kInputKind, colour_system::kDisplayKind,
-                          colour_system::kOutputKind};
     for (int i = 0; i < 3; ++i) {
       if (!paths[i]) paths[i] = RegisteredDefault(config, kinds[i], names[i]);
     }
   }
   for (const std::optional<std::string>& path : paths) RequireProfile(*path);
+  // Refused before any table is written, naming the profile and the reason.
+  for (int i = 0; i < 3; ++i) {
+    if (const std::string problem = colour_system::RoleProblem(*paths[i], kinds[i]);
+        !problem.empty()) {
+      throw std::runtime_error(*paths[i] + " cannot serve as " +
+                               colour_system::RoleProfileName(kinds[i]) + ": " + problem);
+    }
+  }
   colour_system::TablePaths folders;
   folders.colourFolder = context.colourFolder;
   folders.tableFolder = context.tableFolder.value_or(context.colourFolder);

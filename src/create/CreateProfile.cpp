@@ -1,6 +1,8 @@
 #include "create/CreateProfile.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -90,7 +92,7 @@ std::string ProfileFileName(std::string_view name) {
 
 void SaveName::Change(std::string text) {
   text_ = std::move(text);
-  if (!text_.empty()) finishEnabled_ = true;
+  finishEnabled_ = !text_.empty();
 }
 
 void SaveName::Browse() {
@@ -152,8 +154,12 @@ FinishResult SaveProfile(icc::IccProfile& profile, const FinishRequest& request)
   // The profile goes to a file beside the named one, which is replaced only once the whole
   // profile is written: a failing model or write leaves an existing file as it was.
   platform::ReplacingFile file;
+  errno = 0;
   if (!file.Open(result.path)) {
-    platform::ShowMessage(CreateFailureMessage(request.deviceKind), platform::Icon::kExclamation);
+    const std::string why =
+        errno != 0 ? std::strerror(errno) : "the name is too long or its folder cannot be found";
+    platform::ShowMessageWithDetail(CreateFailureMessage(request.deviceKind),
+                                    result.path + ": " + why);
     result.status = FinishStatus::kCannotCreate;
     return result;
   }
@@ -164,15 +170,18 @@ FinishResult SaveProfile(icc::IccProfile& profile, const FinishRequest& request)
       return result;
     }
   }
-  try {
-    if (profile.Write(file) != icc::kOk) {
-      result.status = FinishStatus::kWriteFailed;
-      return result;
-    }
-    file.Commit();
-  } catch (const platform::FileException&) {
+  // A failed write says so: the file is left as it was and the user may try another name.
+  const auto writeFailed = [&](const std::string& why) {
+    platform::ShowMessageWithDetail(CreateFailureMessage(request.deviceKind),
+                                    result.path + ": " + why);
     result.status = FinishStatus::kWriteFailed;
     return result;
+  };
+  try {
+    if (profile.Write(file) != icc::kOk) return writeFailed("the profile could not be written");
+    file.Commit();
+  } catch (const platform::FileException& error) {
+    return writeFailed(std::strerror(error.Error()));
   }
 
   result.status = FinishStatus::kWritten;

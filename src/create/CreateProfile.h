@@ -60,8 +60,7 @@ void ApplyHeaderInfo(const HeaderInfo& info, int deviceKind, icc::IccProfile& pr
 // ".icm" anywhere (case-sensitive).
 std::string ProfileFileName(std::string_view name);
 
-// The save page's name field: Finish is enabled by the first change to a non-empty name and
-// stays enabled.
+// The save page's name field: Finish is enabled exactly while the name is not empty.
 class SaveName {
  public:
   void Change(std::string text);
@@ -80,7 +79,7 @@ class SaveName {
 using OutputProfileBuilder = std::function<int(const std::string&, icc::IccProfile&)>;
 
 struct FinishRequest {
-  std::string fileName;  // as entered on the save page
+  std::string fileName;    // as entered on the save page
   bool exactName = false;  // written under fileName as it stands, without the save page's rule
   int deviceKind = kInputDevice;
   std::string colourFolder;                  // where "ColorSys.ccs" is

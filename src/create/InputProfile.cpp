@@ -1,9 +1,11 @@
 #include "create/InputProfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
+#include "create/PreciseScanner.h"
 #include "image/TargetScanImage.h"
 #include "measure/ReferenceData.h"
 #include "platform/Exception.h"
@@ -85,15 +87,24 @@ void CCreateInputProf::Features(float r, float g, float b, float (&f)[kFeatures]
 }
 
 bool CCreateInputProf::ReadScan(std::string_view targetPath, const icc::IccProfile& profile) {
-  image::CTargetScanImage scan(!IsTransparency(profile));
+  const bool reflective = !IsTransparency(profile);
+  image::CTargetScanImage scan(reflective);
   int loaded = 0;
+  errno = 0;
   try {
     loaded = scan.Load(targetPath);
-  } catch (const platform::FileException&) {
+  } catch (const platform::FileException& error) {
+    errno = error.Error();
     loaded = 0;
   }
+  // The reason goes below the system's text: the file, and what is wrong with it.
+  const std::string where(targetPath);
   if (loaded != 1) {
-    platform::ShowMessage(resources::kUnsupportedImage);
+    const int error = errno;
+    platform::ShowMessageWithDetail(resources::kUnsupportedImage,
+                                    where.empty() ? std::string("no scanned target file was given")
+                                    : error != 0  ? where + ": " + std::strerror(error)
+                                                  : where + ": the image cannot be read as a scan");
     return false;
   }
   Progress progress(resources::kLoadingReferenceText, kPatchCount - 1);
@@ -102,7 +113,13 @@ bool CCreateInputProf::ReadScan(std::string_view targetPath, const icc::IccProfi
     values = scan.GetPatchValues();
   }
   if (values == nullptr) {
-    platform::ShowMessage(resources::kUnsupportedImage);
+    platform::ShowMessageWithDetail(
+        resources::kUnsupportedImage,
+        where + (reflective ? ": the 288 patches of a reflective (IT8.7/2) target are not in this "
+                              "scan; a slide needs the media type Transparency on the header page"
+                            : ": the 288 patches of a transparency (IT8.7/1) target are not in "
+                              "this scan; a print needs the media type Reflective on the header "
+                              "page"));
     return false;
   }
   auto copy = [](const image::PatchValue& from, std::uint8_t(&to)[3]) {
@@ -290,10 +307,14 @@ bool CCreateInputProf::AddTags(icc::IccProfile& profile) {
 }
 
 InputProfileStatus CreateInputProfile(std::string_view targetPath, std::string_view colourFolder,
-                                      icc::IccProfile& profile) {
+                                      icc::IccProfile& profile, bool precise) {
   CCreateInputProf creation;
   if (!creation.ReadScan(targetPath, profile)) return InputProfileStatus::kScanFailed;
   if (!creation.ReadReference(colourFolder, profile)) return InputProfileStatus::kNoReference;
+  if (precise) {
+    return AddPreciseInputTags(creation, profile) ? InputProfileStatus::kReady
+                                                  : InputProfileStatus::kTagsFailed;
+  }
   if (!creation.BuildGrid()) return InputProfileStatus::kNoGrid;
   if (!creation.AddTags(profile)) return InputProfileStatus::kTagsFailed;
   return InputProfileStatus::kReady;

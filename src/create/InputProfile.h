@@ -90,8 +90,9 @@ enum class InputProfileStatus {
 };
 
 // Next on the scanned-target page: the scan, the reference data, the fit, the grid and the tags
-// of the profile under creation, whose header information is already set.
+// of the profile under creation, whose header information is already set; `precise` fits the
+// precise model (PreciseScanner.h) in place of the row model.
 InputProfileStatus CreateInputProfile(std::string_view targetPath, std::string_view colourFolder,
-                                      icc::IccProfile& profile);
+                                      icc::IccProfile& profile, bool precise = false);
 
 }  // namespace create

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,8 +21,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -38,7 +39,9 @@ using dialogs::ControlTemplate;
 
 namespace {
 
-QString ToQString(const std::string& text) { return QString::fromStdString(text); }
+QString ToQString(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 // Static texts show "&x" as an underlined x on the system's home platform; here the letter
 // stays and the marker goes ("&&" is one "&").
@@ -69,12 +72,18 @@ QStringList Shown(int count, TextAt textAt) {
 
 Qt::CursorShape Shape(dialogs::CursorShape shape) {
   switch (shape) {
-    case dialogs::CursorShape::kArrow: return Qt::ArrowCursor;
-    case dialogs::CursorShape::kSizeNorthSouth: return Qt::SizeVerCursor;
-    case dialogs::CursorShape::kSizeWestEast: return Qt::SizeHorCursor;
-    case dialogs::CursorShape::kSizeAll: return Qt::SizeAllCursor;
-    case dialogs::CursorShape::kCross: return Qt::CrossCursor;
-    case dialogs::CursorShape::kWait: return Qt::WaitCursor;
+    case dialogs::CursorShape::kArrow:
+      return Qt::ArrowCursor;
+    case dialogs::CursorShape::kSizeNorthSouth:
+      return Qt::SizeVerCursor;
+    case dialogs::CursorShape::kSizeWestEast:
+      return Qt::SizeHorCursor;
+    case dialogs::CursorShape::kSizeAll:
+      return Qt::SizeAllCursor;
+    case dialogs::CursorShape::kCross:
+      return Qt::CrossCursor;
+    case dialogs::CursorShape::kWait:
+      return Qt::WaitCursor;
   }
   return Qt::ArrowCursor;
 }
@@ -108,7 +117,37 @@ class WholeButton : public Button {
   bool hitButton(const QPoint& at) const override { return this->rect().contains(at); }
 };
 
+// Next, Finish and Back answer Alt and their first letter on every page, as the pages that
+// give them a mnemonic do: a text without one gets it on its first letter.
+QString ButtonText(int id, const std::string& text) {
+  const QString shown = ToQString(text);
+  const bool navigation = id == dialogs::kIdNext || id == dialogs::kIdBack || text == "Finish";
+  if (!navigation || shown.contains('&')) return shown;
+  for (qsizetype i = 0; i < shown.size(); ++i)
+    if (shown[i].isLetter()) return shown.left(i) + '&' + shown.mid(i);
+  return shown;
+}
+
 }  // namespace
+
+// A radio button that steps through its group with the arrow keys, selecting as it goes, as
+// radio groups do on the system's home platform.
+class DialogSurface::Radio : public WholeButton<QRadioButton> {
+ public:
+  Radio(DialogSurface& surface, QWidget* parent)
+      : WholeButton<QRadioButton>(parent), surface_(surface) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const int key = event->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Left) return surface_.StepRadio(this, -1);
+    if (key == Qt::Key_Down || key == Qt::Key_Right) return surface_.StepRadio(this, 1);
+    WholeButton<QRadioButton>::keyPressEvent(event);
+  }
+
+ private:
+  DialogSurface& surface_;
+};
 
 // A picture: its bitmap or icon, a sunken frame if its style asks, then what the dialog paints
 // on it. Mouse input goes to the dialog in client-area pixels.
@@ -152,7 +191,9 @@ class DialogSurface::Picture : public QFrame {
       return;
     }
     const QPoint at = event->position().toPoint() + pos();
-    surface_.UserInput([&] { surface_.dialog_.Mouse(action, id_, dialogs::Point{at.x(), at.y()}); });
+    surface_.UserInput([&] {
+      surface_.dialog_.Mouse(action, id_, dialogs::Point{at.x(), at.y()});
+    });
   }
 
   DialogSurface& surface_;
@@ -209,11 +250,18 @@ QWidget* DialogSurface::MakeControl(const ControlTemplate& control) {
       auto* label = new QLabel(this);
       label->setTextFormat(Qt::PlainText);
       label->setWordWrap(true);
-      label->setAlignment(
-          Qt::AlignTop | (control.Has(dialogs::kCentreText)  ? Qt::AlignHCenter
-                          : control.Has(dialogs::kRightText) ? Qt::AlignRight
-                                                              : Qt::AlignLeft));
-      if (control.Has(dialogs::kSunken)) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      label->setAlignment(Qt::AlignTop | (control.Has(dialogs::kCentreText)  ? Qt::AlignHCenter
+                                          : control.Has(dialogs::kRightText) ? Qt::AlignRight
+                                                                             : Qt::AlignLeft));
+      if (control.Has(dialogs::kSunken)) {
+        // A read-only field: one line, centred in its frame with no margin, so that a field
+        // of the system's height keeps the descenders of its text (g, p) at every scale.
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setWordWrap(false);
+        label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+        label->setMargin(0);
+        label->setIndent(2);
+      }
       return label;
     }
     case ControlKind::kPicture: {
@@ -233,9 +281,10 @@ QWidget* DialogSurface::MakeControl(const ControlTemplate& control) {
     }
     case ControlKind::kRadioButton:
     case ControlKind::kCheckBox: {
-      QAbstractButton* button = control.kind == ControlKind::kRadioButton
-                                    ? static_cast<QAbstractButton*>(new WholeButton<QRadioButton>(this))
-                                    : static_cast<QAbstractButton*>(new WholeButton<QCheckBox>(this));
+      QAbstractButton* button =
+          control.kind == ControlKind::kRadioButton
+              ? static_cast<QAbstractButton*>(new Radio(*this, this))
+              : static_cast<QAbstractButton*>(new WholeButton<QCheckBox>(this));
       // The dialog keeps the groups: Qt's own exclusivity would join every radio button here.
       button->setAutoExclusive(false);
       connect(button, &QAbstractButton::clicked, this,
@@ -298,13 +347,14 @@ QWidget* DialogSurface::MakeControl(const ControlTemplate& control) {
       return tree;
     }
     case ControlKind::kSpin:
-      return new Spin([this, id](int delta) {
-                        UserInput([&] { dialog_.MovePosition(id, dialog_.Position(id) + delta); });
-                      },
-                      this);
+      return new Spin(
+          [this, id](int delta) {
+            UserInput([&] { dialog_.MovePosition(id, dialog_.Position(id) + delta); });
+          },
+          this);
     case ControlKind::kTrackbar: {
-      auto* slider = new QSlider(control.Has(dialogs::kVertical) ? Qt::Vertical : Qt::Horizontal,
-                                 this);
+      auto* slider =
+          new QSlider(control.Has(dialogs::kVertical) ? Qt::Vertical : Qt::Horizontal, this);
       slider->setTickPosition(QSlider::TicksBelow);
       connect(slider, &QSlider::valueChanged, this,
               [this, id](int value) { UserInput([&] { dialog_.MovePosition(id, value); }); });
@@ -324,6 +374,79 @@ void DialogSurface::Sync(int id) {
   const std::vector<ControlState>& controls = dialog_.Controls();
   for (std::size_t i = 0; i < controls.size() && i < widgets_.size(); ++i) {
     if (id == 0 || controls[i].id == id) SyncControl(i);
+  }
+  UpdateTabStops();
+}
+
+// The radio buttons of one group, which runs from a control with the group style up to the
+// next one, as the dialog groups them.
+std::vector<std::size_t> DialogSurface::RadioGroupOf(std::size_t index) const {
+  const auto& controls = dialog_.Template().controls;
+  std::size_t first = index;
+  while (first > 0 && !controls[first].Has(dialogs::kGroup)) --first;
+  std::size_t end = index + 1;
+  while (end < controls.size() && !controls[end].Has(dialogs::kGroup)) ++end;
+  std::vector<std::size_t> group;
+  for (std::size_t i = first; i < end; ++i)
+    if (controls[i].kind == ControlKind::kRadioButton) group.push_back(i);
+  return group;
+}
+
+void DialogSurface::StepRadio(QWidget* from, int step) {
+  const auto at = std::find(widgets_.begin(), widgets_.end(), from);
+  if (at == widgets_.end()) return;
+  const std::vector<std::size_t> group =
+      RadioGroupOf(static_cast<std::size_t>(at - widgets_.begin()));
+  const auto self =
+      std::find(group.begin(), group.end(), static_cast<std::size_t>(at - widgets_.begin()));
+  const auto count = static_cast<std::ptrdiff_t>(group.size());
+  for (std::ptrdiff_t n = 1; n < count; ++n) {
+    const std::size_t next =
+        group[static_cast<std::size_t>(((self - group.begin()) + step * n) % count + count) %
+              count];
+    QWidget* widget = widgets_[next];
+    if (!widget->isEnabled() || !widget->isVisible()) continue;
+    widget->setFocus(Qt::TabFocusReason);
+    const int id = dialog_.Template().controls[next].id;
+    UserInput([&] { dialog_.ClickButton(id); });
+    return;
+  }
+}
+
+// One Tab stop per radio group: its checked button, or its first usable one.
+void DialogSurface::UpdateTabStops() {
+  const auto& controls = dialog_.Template().controls;
+  for (std::size_t i = 0; i < controls.size() && i < widgets_.size(); ++i) {
+    if (controls[i].kind != ControlKind::kRadioButton) continue;
+    const std::vector<std::size_t> group = RadioGroupOf(i);
+    if (group.front() != i) continue;
+    std::size_t stop = group.front();
+    bool found = false;
+    for (std::size_t member : group) {
+      const bool usable = widgets_[member]->isEnabled();
+      if (usable && dialog_.Controls()[member].checked) {
+        stop = member;
+        found = true;
+        break;
+      }
+    }
+    if (!found)
+      for (std::size_t member : group)
+        if (widgets_[member]->isEnabled()) {
+          stop = member;
+          break;
+        }
+    for (std::size_t member : group)
+      widgets_[member]->setFocusPolicy(member == stop ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+}
+
+void DialogSurface::FocusControl(int id) {
+  for (QWidget* widget : widgets_) {
+    if (ControlId(widget) != id) continue;
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
+    return;
   }
 }
 
@@ -345,7 +468,7 @@ void DialogSurface::SyncControl(std::size_t index) {
       static_cast<QGroupBox*>(widget)->setTitle(text);
       break;
     case ControlKind::kPushButton:
-      static_cast<QPushButton*>(widget)->setText(text);
+      static_cast<QPushButton*>(widget)->setText(ButtonText(state.id, state.text));
       break;
     case ControlKind::kRadioButton:
     case ControlKind::kCheckBox: {
@@ -364,9 +487,8 @@ void DialogSurface::SyncControl(std::size_t index) {
       break;
     case ControlKind::kComboBox: {
       auto* combo = static_cast<QComboBox*>(widget);
-      if (const QStringList items = Items(state); Shown(combo->count(), [&](int i) {
-            return combo->itemText(i);
-          }) != items) {
+      if (const QStringList items = Items(state);
+          Shown(combo->count(), [&](int i) { return combo->itemText(i); }) != items) {
         combo->clear();
         combo->addItems(items);
       }
@@ -376,9 +498,8 @@ void DialogSurface::SyncControl(std::size_t index) {
     }
     case ControlKind::kListBox: {
       auto* list = static_cast<QListWidget*>(widget);
-      if (const QStringList items = Items(state); Shown(list->count(), [&](int i) {
-            return list->item(i)->text();
-          }) != items) {
+      if (const QStringList items = Items(state);
+          Shown(list->count(), [&](int i) { return list->item(i)->text(); }) != items) {
         list->clear();
         list->addItems(items);
       }
@@ -463,7 +584,9 @@ void DialogSurface::UpdateCapture() {
   }
 }
 
-void DialogSurface::UpdateCursor() { setCursor(Shape(dialog_.Cursor())); }
+void DialogSurface::UpdateCursor() {
+  setCursor(Shape(dialog_.Cursor()));
+}
 
 void DialogSurface::paintEvent(QPaintEvent*) {
   if (detached_) return;

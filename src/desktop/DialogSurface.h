@@ -26,6 +26,8 @@ class DialogSurface : public QWidget {
   void Repaint(int id);
   void UpdateCapture();
   void UpdateCursor();
+  // Gives control `id` the keyboard; an edit field's text is selected, ready to be retyped.
+  void FocusControl(int id);
   // The window is going: from now on nothing reaches the dialog, which may be gone before
   // Qt deletes the widgets.
   void Detach() { detached_ = true; }
@@ -39,6 +41,12 @@ class DialogSurface : public QWidget {
 
  private:
   class Picture;
+  class Radio;
+  // The indexes of the radio buttons of the group of control `index`.
+  std::vector<std::size_t> RadioGroupOf(std::size_t index) const;
+  // Selects the next (step 1) or previous (-1) usable radio button of `from`'s group.
+  void StepRadio(QWidget* from, int step);
+  void UpdateTabStops();
   QWidget* MakeControl(const dialogs::ControlTemplate& control);
   void SyncControl(std::size_t index);
   void SendMouse(dialogs::MouseAction action, QMouseEvent* event);

@@ -12,6 +12,12 @@
 #include "desktop/WidgetIds.h"
 
 namespace desktop {
+
+// Dialogs have a title and a close box, no maximise or minimise box: their controls lie where
+// their templates put them.
+constexpr Qt::WindowFlags kDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 namespace {
 
 // A property sheet's margins and buttons in dialog units, as the system's home platform lays
@@ -35,7 +41,7 @@ bool HasDefaultButton(const QWidget* window) {
 
 DialogWindow::DialogWindow(dialogs::Dialog& dialog, const QFont& font,
                            const dialogs::FontMetrics& metrics, QWidget* parent)
-    : QDialog(parent),
+    : QDialog(parent, kDialogFlags),
       dialog_(&dialog),
       font_(font),
       metrics_(metrics),
@@ -52,9 +58,9 @@ DialogWindow::DialogWindow(dialogs::Dialog& dialog, const QFont& font,
 void DialogWindow::ChangeDialog(dialogs::Dialog& dialog) {
   DialogSurface* old = std::exchange(surface_, new DialogSurface(dialog, font_, metrics_, this));
   old->Detach();
-  layout_->removeWidget(old);
+  // The layout hands back the old widget's item; it is ours to delete.
+  delete layout_->replaceWidget(old, surface_);
   delete old;
-  layout_->addWidget(surface_, 0, Qt::AlignCenter);
   dialog_ = &dialog;
   setWindowTitle(QString::fromStdString(dialog.Title()));
   SetDialogId(this, dialog.Id());
@@ -85,7 +91,7 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
 
 SheetWindow::SheetWindow(dialogs::PropertySheet& sheet, const QFont& font,
                          const dialogs::FontMetrics& metrics, QWidget* parent)
-    : QDialog(parent), sheet_(sheet), tabs_(new QTabWidget(this)) {
+    : QDialog(parent, kDialogFlags), sheet_(sheet), tabs_(new QTabWidget(this)) {
   setWindowTitle(QString::fromStdString(sheet.Title()));
   for (int i = 0; i < sheet.PageCount(); ++i) {
     dialogs::PropertyPage& page = sheet.Page(i);

@@ -21,7 +21,9 @@ namespace {
 constexpr int kTickMilliseconds = 10;
 constexpr int kPatienceMilliseconds = 10000;
 
-QString WithoutMnemonic(QString text) { return text.remove('&'); }
+QString WithoutMnemonic(QString text) {
+  return text.remove('&');
+}
 
 QWidget* FindControl(QWidget* window, const QString& argument) {
   bool isNumber = false;
@@ -95,8 +97,8 @@ std::vector<ScriptStep> ParseScript(const QString& text) {
     const QRegularExpressionMatch match = kStep.match(line);
     const bool expect = match.hasMatch() && match.captured(1) == "expect";
     if (!match.hasMatch() || expect != !match.captured(2).isEmpty()) {
-      throw std::runtime_error("test script line " + std::to_string(i + 1) + " is not a step: " +
-                               line.toStdString());
+      throw std::runtime_error("test script line " + std::to_string(i + 1) +
+                               " is not a step: " + line.toStdString());
     }
     QString argument = match.captured(3);
     if (argument.startsWith('"')) argument = argument.mid(1, argument.size() - 2);
@@ -188,6 +190,14 @@ bool EventScript::Perform(const ScriptStep& step) {
   }
   QWidget* focus = QApplication::focusWidget();
   QWidget* target = focus != nullptr && focus->window() == window ? focus : window;
+  // Alt and a letter: a posted key press is offered to the shortcuts first, as typed keys are.
+  static const QRegularExpression kAlt("^Alt\\+([A-Z])$");
+  if (const QRegularExpressionMatch alt = kAlt.match(step.argument); alt.hasMatch()) {
+    const QChar letter = alt.captured(1)[0];
+    PostKey(target, Qt::Key_A + (letter.unicode() - 'A'), QString(letter.toLower()),
+            Qt::AltModifier);
+    return true;
+  }
   const std::optional<Qt::Key> key = KeyNamed(step.argument);
   if (!key) Fail(step, "no key is named " + step.argument);
   PostKey(target, *key, *key == Qt::Key_Space ? " " : *key == Qt::Key_Return ? "\r" : "");

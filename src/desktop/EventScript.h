@@ -11,7 +11,7 @@
 //   click ID              press and release the left button on the centre of control ID
 //   click "TEXT"          ... of the button whose text (without "&") is TEXT
 //   key NAME              press and release a key on the focused control: Return, Escape,
-//                         Tab, Space, Left, Right, Up or Down
+//                         Tab, Space, Left, Right, Up or Down, or Alt+ and a capital letter
 //   type ID "TEXT"        click edit field ID, select all of it and type TEXT key by key
 //   drag ID X1 Y1 X2 Y2   press the left button at X1, Y1 of control ID (its own pixels),
 //                         move in four steps to X2, Y2 and release it there

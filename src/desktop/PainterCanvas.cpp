@@ -7,7 +7,9 @@
 
 namespace desktop {
 
-QColor ToQColor(dialogs::Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
+QColor ToQColor(dialogs::Colour colour) {
+  return QColor(colour.red, colour.green, colour.blue);
+}
 
 QImage ResourceImage(int imageId) {
   // Made once per image and kept: the busy window draws one on every tick.
@@ -47,7 +49,12 @@ void PainterCanvas::Polyline(const std::vector<dialogs::Point>& points) {
   QList<QPoint> qPoints;
   qPoints.reserve(static_cast<qsizetype>(points.size()));
   for (const dialogs::Point& p : points) qPoints.append(QPoint(p.x, p.y));
+  // Curves are antialiased, so that at a scale above 1 they stay smooth; straight lines and
+  // frames keep their crisp pixels.
+  painter_.save();
+  painter_.setRenderHint(QPainter::Antialiasing);
   painter_.drawPolyline(qPoints.constData(), static_cast<int>(qPoints.size()));
+  painter_.restore();
 }
 
 void PainterCanvas::Rectangle(const dialogs::Rect& rect) {

@@ -23,10 +23,9 @@ QFont DialogFont() {
 
 dialogs::FontMetrics MetricsOf(const QFont& font) {
   const QFontMetrics metrics(font);
-  return dialogs::FontMetrics{
-      dialogs::AverageCharWidth(
-          metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
-      metrics.height()};
+  return dialogs::FontMetrics{dialogs::AverageCharWidth(metrics.horizontalAdvance(
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+                              metrics.height()};
 }
 
 // A timer may be stopped from its own timeout, so it is deleted once that has returned.
@@ -58,9 +57,8 @@ void QtDialogFrontEnd::RunModal(dialogs::Dialog& dialog) {
   windows_[&dialog] = window.get();
   Opened(dialog, window->Surface());
   if (lookAtNextModal_) {
-    QTimer::singleShot(0, window.get(), [&, look = std::exchange(lookAtNextModal_, {})] {
-      look(*window, dialog);
-    });
+    QTimer::singleShot(0, window.get(),
+                       [&, look = std::exchange(lookAtNextModal_, {})] { look(*window, dialog); });
   }
   if (!dialog.Ended()) window->exec();
   Closed(dialog);
@@ -76,9 +74,8 @@ void QtDialogFrontEnd::RunSheet(dialogs::PropertySheet& sheet) {
   sheets_[&sheet] = &window;
   for (int i = 0; i < window.SurfaceCount(); ++i) Opened(sheet.Page(i), window.Surface(i));
   if (lookAtNextSheet_) {
-    QTimer::singleShot(0, &window, [&, look = std::exchange(lookAtNextSheet_, {})] {
-      look(window, sheet);
-    });
+    QTimer::singleShot(0, &window,
+                       [&, look = std::exchange(lookAtNextSheet_, {})] { look(window, sheet); });
   }
   if (!sheet.Ended()) window.exec();
   for (int i = 0; i < window.SurfaceCount(); ++i) Closed(sheet.Page(i));
@@ -103,9 +100,8 @@ void QtDialogFrontEnd::RunWizardPage(dialogs::Dialog& dialog) {
   Opened(dialog, window.Surface());
   wizardPageOpen_ = true;
   if (lookAtNextModal_) {
-    QTimer::singleShot(0, &window, [&, look = std::exchange(lookAtNextModal_, {})] {
-      look(window, dialog);
-    });
+    QTimer::singleShot(0, &window,
+                       [&, look = std::exchange(lookAtNextModal_, {})] { look(window, dialog); });
   }
   if (!dialog.Ended()) {
     window.show();
@@ -208,6 +204,10 @@ void QtDialogFrontEnd::PageActivated(dialogs::PropertySheet& sheet) {
 
 void QtDialogFrontEnd::CaptureChanged(dialogs::Dialog& dialog) {
   if (DialogSurface* surface = SurfaceOf(dialog)) surface->UpdateCapture();
+}
+
+void QtDialogFrontEnd::FocusChanged(dialogs::Dialog& dialog) {
+  if (DialogSurface* surface = SurfaceOf(dialog)) surface->FocusControl(dialog.Focus());
 }
 
 void QtDialogFrontEnd::CursorChanged(dialogs::Dialog& dialog) {

@@ -46,6 +46,7 @@ class QtDialogFrontEnd : public dialogs::DialogFrontEnd {
   void PageActivated(dialogs::PropertySheet& sheet) override;
   void CaptureChanged(dialogs::Dialog& dialog) override;
   void CursorChanged(dialogs::Dialog& dialog) override;
+  void FocusChanged(dialogs::Dialog& dialog) override;
   void StartTimer(dialogs::Dialog& dialog, int timerId, int milliseconds) override;
   void StopTimer(dialogs::Dialog& dialog, int timerId) override;
   void BeginWizard(int largestWidth, int largestHeight) override;

@@ -1,11 +1,14 @@
 #include "desktop/QtFrontEnd.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
 
 #include "desktop/FileFilter.h"
 #include "desktop/WidgetIds.h"
@@ -13,24 +16,34 @@
 namespace desktop {
 namespace {
 
-QString ToQString(const std::string& text) { return QString::fromStdString(text); }
+QString ToQString(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 QMessageBox::Icon BoxIcon(platform::Icon icon) {
   switch (icon) {
-    case platform::Icon::kExclamation: return QMessageBox::Warning;
-    case platform::Icon::kStop: return QMessageBox::Critical;
-    case platform::Icon::kQuestion: return QMessageBox::Question;
-    case platform::Icon::kInformation: return QMessageBox::Information;
-    case platform::Icon::kNone: break;
+    case platform::Icon::kExclamation:
+      return QMessageBox::Warning;
+    case platform::Icon::kStop:
+      return QMessageBox::Critical;
+    case platform::Icon::kQuestion:
+      return QMessageBox::Question;
+    case platform::Icon::kInformation:
+      return QMessageBox::Information;
+    case platform::Icon::kNone:
+      break;
   }
   return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButtons BoxButtons(platform::Buttons buttons) {
   switch (buttons) {
-    case platform::Buttons::kOk: return QMessageBox::Ok;
-    case platform::Buttons::kOkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case platform::Buttons::kYesNo: return QMessageBox::Yes | QMessageBox::No;
+    case platform::Buttons::kOk:
+      return QMessageBox::Ok;
+    case platform::Buttons::kOkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case platform::Buttons::kYesNo:
+      return QMessageBox::Yes | QMessageBox::No;
     case platform::Buttons::kYesNoCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
   }
@@ -47,6 +60,14 @@ class MessageBox : public QMessageBox {
         answerRequired_(message.buttons == platform::Buttons::kYesNo) {}
 
  protected:
+  // The box takes the keyboard as it shows, also when the window that had it has just closed
+  // (after Escape on a page) or is itself a box: the window manager may not hand it over.
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    raise();
+    activateWindow();
+    if (QAbstractButton* button = defaultButton()) button->setFocus(Qt::ActiveWindowFocusReason);
+  }
   void keyPressEvent(QKeyEvent* event) override {
     if (answerRequired_ && event->key() == Qt::Key_Escape) return;
     QMessageBox::keyPressEvent(event);
@@ -70,16 +91,21 @@ QWidget* ParentWindow() {
 std::unique_ptr<QMessageBox> MakeMessageBox(const platform::Message& message) {
   std::unique_ptr<QMessageBox> box = std::make_unique<MessageBox>(message, ParentWindow());
   box->setTextFormat(Qt::PlainText);
+  if (!message.detail.empty()) box->setInformativeText(ToQString(message.detail));
   SetMessageId(box.get(), message.id);
   return box;
 }
 
 platform::Answer QtFrontEnd::Show(const platform::Message& message) {
   switch (MakeMessageBox(message)->exec()) {
-    case QMessageBox::Yes: return platform::Answer::kYes;
-    case QMessageBox::No: return platform::Answer::kNo;
-    case QMessageBox::Cancel: return platform::Answer::kCancel;
-    default: break;
+    case QMessageBox::Yes:
+      return platform::Answer::kYes;
+    case QMessageBox::No:
+      return platform::Answer::kNo;
+    case QMessageBox::Cancel:
+      return platform::Answer::kCancel;
+    default:
+      break;
   }
   // A box closed by its window frame answers as its Escape button would.
   return message.buttons == platform::Buttons::kOk ? platform::Answer::kOk
@@ -87,8 +113,9 @@ platform::Answer QtFrontEnd::Show(const platform::Message& message) {
 }
 
 std::optional<std::string> QtFrontEnd::ChooseFile(const platform::FileChoice& choice) {
-  QFileDialog dialog(ParentWindow(), ToQString(choice.title.empty() ? (choice.open ? "Open" : "Save As")
-                                                             : choice.title));
+  QFileDialog dialog(
+      ParentWindow(),
+      ToQString(choice.title.empty() ? (choice.open ? "Open" : "Save As") : choice.title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(choice.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(choice.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -115,9 +142,17 @@ std::optional<std::string> QtFrontEnd::ChooseFile(const platform::FileChoice& ch
 
 namespace desktop {
 
-void QtFrontEnd::ShowProgress(const platform::ProgressState& state) { progress_.Show(state); }
-void QtFrontEnd::CloseProgress() { progress_.Close(); }
-void QtFrontEnd::ShowBusy(const std::string& text) { progress_.ShowBusy(text); }
-void QtFrontEnd::CloseBusy() { progress_.CloseBusy(); }
+void QtFrontEnd::ShowProgress(const platform::ProgressState& state) {
+  progress_.Show(state);
+}
+void QtFrontEnd::CloseProgress() {
+  progress_.Close();
+}
+void QtFrontEnd::ShowBusy(const std::string& text) {
+  progress_.ShowBusy(text);
+}
+void QtFrontEnd::CloseBusy() {
+  progress_.CloseBusy();
+}
 
 }  // namespace desktop

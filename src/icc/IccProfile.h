@@ -202,9 +202,9 @@ class IccProfile {
   // both (the tables of several rendering intents). 0, -101 when `existing` is absent, -100
   // without memory, or a code of AppendTag.
   [[nodiscard]] int ShareTag(Signature signature, Signature existing);
-  // Removes the tag and inserts a five-entry 'curv' tag at the index.
-  [[nodiscard]] int ReplaceCurveWithFivePoints(Signature signature, int index,
-                                               const std::uint16_t (&entries)[5]);
+  // Removes the tag and inserts a 'curv' tag of `count` entries (2 or more) at the index.
+  [[nodiscard]] int ReplaceCurve(Signature signature, int index, const std::uint16_t* entries,
+                                 std::uint32_t count);
 
  private:
   // A tag's data, locked while the view lives.

@@ -143,13 +143,15 @@ int IccProfile::AddTable(Signature signature, bool eightBit, const float (&matri
   return ReplaceTag(signature, std::move(tag.block), tag.size);
 }
 
-int IccProfile::ReplaceCurveWithFivePoints(Signature signature, int index,
-                                           const std::uint16_t (&entries)[5]) {
-  NewTag tag(14 + 2 * 5);
+int IccProfile::ReplaceCurve(Signature signature, int index, const std::uint16_t* entries,
+                             std::uint32_t count) {
+  if (count < 2 || entries == nullptr) return kBadArgument;
+  // The entries, then zeros to the next four-byte boundary.
+  NewTag tag((12 + 2 * std::size_t{count} + 3) / 4 * 4);
   if (tag.data == nullptr) return kNoMemory;
   StoreU32(tag.data, kCurveType);
-  StoreU32(tag.data + 8, 5);
-  for (int i = 0; i < 5; ++i) StoreU16(tag.data + 12 + 2 * i, entries[i]);
+  StoreU32(tag.data + 8, count);
+  for (std::uint32_t i = 0; i < count; ++i) StoreU16(tag.data + 12 + 2 * i, entries[i]);
   if (const int result = RemoveTag(signature); result != kOk) return result;
   return InsertTag(index, signature, tag.size, std::move(tag.block));
 }

@@ -1,19 +1,40 @@
 // The codecs as the tintara command has them: forwarded to libtintara-codecs.so, which is loaded
-// on the first call (found as the program's own libraries are) and stays loaded.
+// on the first call from the program's own folder (a build tree) or its library folder (installed),
+// and stays loaded.
 
 #include <dlfcn.h>
 
+#include <string>
+
 #include "imagefiles/ImageCodecs.h"
+#include "platform/Path.h"
 
 namespace imagefiles {
 namespace {
 
+const ImageCodecs& Codecs();
+
+// The folder of the program this code is linked into. The library is opened by its full path:
+// a sanitizer's dlopen does not search the program's RUNPATH.
+std::string ProgramFolder() {
+  const std::string folder = platform::FolderOfCode(reinterpret_cast<const void*>(&Codecs));
+  return folder.empty() ? "." : folder;
+}
+
+void* OpenCodecsLibrary() {
+  const std::string folder = ProgramFolder();
+  const std::string beside = platform::JoinPath(folder, kCodecsLibrary);
+  if (void* library = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
+  const std::string error = ::dlerror();
+  const std::string installed = platform::NormalizePath(
+      platform::JoinPath(folder, std::string(TINTARA_BIN_TO_LIB "/") + kCodecsLibrary));
+  if (void* library = ::dlopen(installed.c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
+  throw ImageError("cannot load " + beside + ": " + error);
+}
+
 const ImageCodecs& Codecs() {
   static const ImageCodecs* const codecs = [] {
-    void* library = ::dlopen(kCodecsLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      throw ImageError(std::string("cannot load ") + kCodecsLibrary + ": " + ::dlerror());
-    }
+    void* library = OpenCodecsLibrary();
     const auto entry = reinterpret_cast<CodecsEntry>(::dlsym(library, kCodecsSymbol));
     if (entry == nullptr)
       throw ImageError(std::string(kCodecsLibrary) + " has no " + kCodecsSymbol);

@@ -519,8 +519,8 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
   errno = 0;
   if (!file.Open(path, platform::File::Mode::kRead)) {
     const int error = errno != 0 ? errno : ENOENT;
-    platform::ShowMessage(resources::kOpenIsoFileError);
-    platform::Detail(where + ": " + std::strerror(error));
+    platform::ShowMessageWithDetail(resources::kOpenIsoFileError,
+                                    where + ": " + std::strerror(error));
     return false;
   }
   LineReader reader(file);
@@ -533,22 +533,20 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
     line.clear();
   }
   if (line.empty()) {
-    platform::ShowMessage(resources::kReadIsoFileError);
-    platform::Detail(where + ": line 1: the file is empty or cannot be read");
+    platform::ShowMessageWithDetail(resources::kReadIsoFileError,
+                                    where + ": line 1: the file is empty or cannot be read");
     return false;
   }
-  const std::string typeFound = where + ": line 1: expected " + std::string(expectedType) +
-                                ", found " + FirstWord(line);
+  const std::string typeFound =
+      where + ": line 1: expected " + std::string(expectedType) + ", found " + FirstWord(line);
   if (line.size() < kTypeLength || line.find('\n') < kTypeLength ||
       !std::all_of(line.begin() + kTypeLength, line.end(), IsLineEnd)) {
-    platform::ShowMessage(resources::kIsoFileError);
-    platform::Detail(typeFound);
+    platform::ShowMessageWithDetail(resources::kIsoFileError, typeFound);
     return false;
   }
   const std::string_view type = std::string_view(line).substr(0, kTypeLength);
   if (expectedType.substr(0, kTypeLength) != type) {
-    platform::ShowMessage(resources::kNotSpecifiedIsoFile);
-    platform::Detail(typeFound);
+    platform::ShowMessageWithDetail(resources::kNotSpecifiedIsoFile, typeFound);
     return false;
   }
   type_ = type;
@@ -563,20 +561,22 @@ bool MeasurementSet::Read(std::string_view expectedType, std::string_view path) 
   file.Close();
   if (result == Result::kNoMemory) return false;  // Allocate has told the user
   if (result == Result::kEndOfFile && !parser.Complete()) {
-    platform::ShowMessage(resources::kUnexpectedEndOfFile);
-    platform::Detail(where + ": the file ends after line " + std::to_string(reader.LineNumber()) +
-                     ", before its format and data sections are complete");
+    platform::ShowMessageWithDetail(resources::kUnexpectedEndOfFile,
+                                    where + ": the file ends after line " +
+                                        std::to_string(reader.LineNumber()) +
+                                        ", before its format and data sections are complete");
     return false;
   }
   if (result == Result::kReadError) {
-    platform::ShowMessage(resources::kReadFileError);
-    platform::Detail(where + ": cannot read past line " + std::to_string(reader.LineNumber()));
+    platform::ShowMessageWithDetail(
+        resources::kReadFileError,
+        where + ": cannot read past line " + std::to_string(reader.LineNumber()));
     return false;
   }
   if (result == Result::kBroken) {
-    platform::ShowMessage(resources::kNotStandardIsoFile);
-    platform::Detail(where + ": line " + std::to_string(reader.LineNumber()) +
-                     " breaks the IT8.7 format: \"" + reader.LastLine() + "\"");
+    platform::ShowMessageWithDetail(resources::kNotStandardIsoFile,
+                                    where + ": line " + std::to_string(reader.LineNumber()) +
+                                        " breaks the IT8.7 format: \"" + reader.LastLine() + "\"");
     return false;
   }
   if (illuminant.empty()) illuminant = "\"D50\"";

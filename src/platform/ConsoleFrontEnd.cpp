@@ -22,6 +22,7 @@ Answer ConsoleFrontEnd::Show(const Message& message) {
                                                               : Answer::kNo;
   CloseProgress();
   std::fprintf(output_, "%s: %s\n", name_.c_str(), message.text.c_str());
+  if (!message.detail.empty()) std::fprintf(output_, "  %s\n", message.detail.c_str());
   std::fflush(output_);
   switch (message.buttons) {
     case Buttons::kOk:

@@ -31,13 +31,21 @@ FrontEnd& DefaultFrontEnd() {
 
 }  // namespace
 
-void SetFrontEnd(FrontEnd* frontEnd) { chosen = frontEnd; }
+void SetFrontEnd(FrontEnd* frontEnd) {
+  chosen = frontEnd;
+}
 
-FrontEnd& CurrentFrontEnd() { return chosen != nullptr ? *chosen : DefaultFrontEnd(); }
+FrontEnd& CurrentFrontEnd() {
+  return chosen != nullptr ? *chosen : DefaultFrontEnd();
+}
 
-ScopedFrontEnd::ScopedFrontEnd(FrontEnd& frontEnd) : previous_(chosen) { chosen = &frontEnd; }
+ScopedFrontEnd::ScopedFrontEnd(FrontEnd& frontEnd) : previous_(chosen) {
+  chosen = &frontEnd;
+}
 
-ScopedFrontEnd::~ScopedFrontEnd() { chosen = previous_; }
+ScopedFrontEnd::~ScopedFrontEnd() {
+  chosen = previous_;
+}
 
 std::string LoadText(int id) {
   const char* text = id > 0 ? resources::LoadString(static_cast<unsigned>(id)) : nullptr;
@@ -56,12 +64,20 @@ Answer ShowMessage(std::string text, Icon icon, Buttons buttons) {
   return ShowMessage(0, std::move(text), icon, buttons);
 }
 
+Answer ShowMessageWithDetail(int id, std::string detail, Icon icon, Buttons buttons) {
+  return CurrentFrontEnd().Show(Message{id, LoadText(id), icon, buttons, std::move(detail)});
+}
+
 std::optional<std::string> ChooseFile(const FileChoice& choice) {
   return CurrentFrontEnd().ChooseFile(choice);
 }
 
-void Warn(const std::string& text) { CurrentFrontEnd().Warn(text); }
-void Detail(const std::string& text) { CurrentFrontEnd().Detail(text); }
+void Warn(const std::string& text) {
+  CurrentFrontEnd().Warn(text);
+}
+void Detail(const std::string& text) {
+  CurrentFrontEnd().Detail(text);
+}
 
 void WarnShortRead(std::string_view path, std::uint64_t read, std::uint64_t expected,
                    std::string_view rest) {

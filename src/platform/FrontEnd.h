@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -17,10 +18,17 @@ enum class Buttons { kOk, kOkCancel, kYesNo, kYesNoCancel };
 enum class Answer { kOk, kCancel, kYes, kNo };
 
 struct Message {
+  Message(int id = 0, std::string text = {}, Icon icon = Icon::kExclamation,
+          Buttons buttons = Buttons::kOk, std::string detail = {})
+      : id(id), text(std::move(text)), icon(icon), buttons(buttons), detail(std::move(detail)) {}
+
   int id = 0;  // string resource id, 0 for a text of its own
   std::string text;
   Icon icon = Icon::kExclamation;
   Buttons buttons = Buttons::kOk;
+  // Why, shown below the text: the file and what was wrong with it. Empty when the text says
+  // all there is.
+  std::string detail;
 };
 
 // A file-open or file-save chooser. The filter is "|"-separated: "Text (*.txt)|*.txt||".
@@ -93,6 +101,9 @@ Answer ShowMessage(int id, Icon icon = Icon::kExclamation, Buttons buttons = But
 Answer ShowMessage(int id, std::string text, Icon icon, Buttons buttons);
 // A message box with a text of its own.
 Answer ShowMessage(std::string text, Icon icon, Buttons buttons);
+// A message box for resource `id` with the reason below its text.
+Answer ShowMessageWithDetail(int id, std::string detail, Icon icon = Icon::kExclamation,
+                             Buttons buttons = Buttons::kOk);
 std::optional<std::string> ChooseFile(const FileChoice& choice);
 void Warn(const std::string& text);
 void Detail(const std::string& text);

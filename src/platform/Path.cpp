@@ -111,6 +111,12 @@ std::string ResolvePath(std::string_view path) {
   return resolved;
 }
 
+std::string ShownPath(std::string_view path) {
+  if (path.empty()) return {};
+  std::string resolved = ResolvePath(path);
+  return resolved.empty() ? NormalizePath(path) : resolved;
+}
+
 std::string ColourFolder(std::string_view hostFolder) {
   const std::string beside = JoinPath(JoinPath(hostFolder, ".."), "color");
   // The installed copy's own folders have no colour folder beside them: theirs is the user's.
@@ -134,7 +140,7 @@ std::string FolderOfCode(const void* address) {
   if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
   const std::string path = info.dli_fname;
   const auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {

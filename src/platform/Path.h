@@ -11,7 +11,9 @@ namespace platform {
 inline constexpr std::size_t kMaxPath = 256;
 
 // True when the path fits a kMaxPath buffer (at most 255 characters).
-inline bool FitsPathBuffer(std::string_view path) { return path.size() < kMaxPath; }
+inline bool FitsPathBuffer(std::string_view path) {
+  return path.size() < kMaxPath;
+}
 
 // "\" turned into "/", repeated separators folded, "." and ".." resolved lexically
 // (as the path itself says, whether or not the folders exist).
@@ -22,6 +24,10 @@ std::string NormalizePath(std::string_view path);
 // the folders are resolved and the last component is kept (or replaced by its twin that
 // differs only in case), so that creating it writes the twin. Empty when a folder is missing.
 std::string ResolvePath(std::string_view path);
+
+// The path as it stands on disk, for what the system shows or hands on: clean, and spelled as
+// the existing file is (cleaned only, when a folder of it is missing).
+std::string ShownPath(std::string_view path);
 
 // The colour folder of a host folder: the host folder followed by "/../color". For the
 // installed copy's program or library folder, which have none beside them, the user's own

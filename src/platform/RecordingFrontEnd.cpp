@@ -33,6 +33,7 @@ ScopedUnexpectedHook::~ScopedUnexpectedHook() {
 
 Answer RecordingFrontEnd::Show(const Message& message) {
   messages.push_back(message);
+  if (!message.detail.empty()) details.push_back(message.detail);
   if (message.buttons == Buttons::kOk) return Answer::kOk;
   if (answers.empty()) {
     ++unexpected;

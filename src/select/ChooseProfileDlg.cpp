@@ -43,7 +43,7 @@ bool CChooseProfileDlg::OnInitDialog() {
   fileSelected = false;
 
   ClearItems(kFileTypeBox);
-  AddItem(kFileTypeBox, kProfileFilterName);
+  for (const auto& [name, pattern] : kFileTypes) AddItem(kFileTypeBox, name);
   SetSelection(kFileTypeBox, 0);
   places_ = SystemPlaces();
   ClearItems(kDriveBox);
@@ -75,8 +75,8 @@ bool CChooseProfileDlg::ChangeFolder(const std::string& folder) {
   folder_ = folder;
   SetText(kFolderText, folder_);
   ClearItems(kFileList);
-  for (const std::string& name : MatchingFiles(folder_, kProfileFilter)) AddItem(kFileList, name);
-  SetText(kFileNameField, kProfileFilter);
+  for (const std::string& name : MatchingFiles(folder_, filter_)) AddItem(kFileList, name);
+  SetText(kFileNameField, filter_);
   fileSelected = false;
   Enable(kAddToButton, false);
 
@@ -147,10 +147,21 @@ void CChooseProfileDlg::OnSelectionChange(int id) {
     EnableFinish();
     const int selected = Selection(kFolderList);
     if (selected >= 0) ChangeFolder(folderPaths_[static_cast<std::size_t>(selected)]);
+  } else if (id == kFileTypeBox) {
+    const int selected = Selection(kFileTypeBox);
+    if (selected < 0 || selected >= static_cast<int>(std::size(kFileTypes))) return;
+    filter_ = kFileTypes[selected].second;
+    ChangeFolder(folder_);
   } else if (id == kDriveBox) {
     const int selected = Selection(kDriveBox);
     if (selected >= 0) ChangeFolder(places_[static_cast<std::size_t>(selected)]);
   }
+}
+
+// A name typed into the file name field counts as a choice in the file list: Finish, and
+// with it Enter, answers from then on (Enter on a pattern lists its files).
+void CChooseProfileDlg::OnEditChange(int id) {
+  if (id == kFileNameField) EnableFinish();
 }
 
 void CChooseProfileDlg::OnTreeSelectionChange(int id) {
@@ -193,7 +204,15 @@ void CChooseProfileDlg::Delete() {
   Enable(kDeleteButton, false);
 }
 
+// Enter on a newly typed pattern ("*.icc") lists the files it matches, as a file dialog
+// does, rather than finishing; with the list's own pattern in the field it finishes.
 void CChooseProfileDlg::OnOK() {
+  const std::string typed = Text(kFileNameField);
+  if (typed != filter_ && typed.find_first_of("*?") != std::string::npos) {
+    filter_ = typed;
+    ChangeFolder(folder_);
+    return;
+  }
   if (config != nullptr && config->IsModified() &&
       platform::ShowMessage(resources::kSaveItemsQuestion, platform::Icon::kQuestion,
                             platform::Buttons::kYesNo) == platform::Answer::kYes &&

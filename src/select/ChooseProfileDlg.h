@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dialogs/Dialog.h"
@@ -20,6 +21,12 @@ namespace selection {
 
 inline constexpr const char* kProfileFilter = "*.icm;*.icp";
 inline constexpr const char* kProfileFilterName = "ICC Profile(*.icm;*.icp)";
+// The file-type box: the system's filter first, then the name most profiles have today, then
+// every file.
+inline constexpr std::pair<const char*, const char*> kFileTypes[] = {
+    {kProfileFilterName, kProfileFilter},
+    {"ICC Profile (*.icc)", "*.icc"},
+    {"All Files (*.*)", "*"}};
 // The longest file name "&Add To >>" takes.
 inline constexpr std::size_t kMaxAddedName = 31;
 
@@ -36,6 +43,7 @@ class CChooseProfileDlg : public dialogs::Dialog {
   void OnCommand(int id) override;
   void OnSelectionChange(int id) override;
   void OnTreeSelectionChange(int id) override;
+  void OnEditChange(int id) override;
   void OnOK() override;
   void OnCancel() override;
 
@@ -55,6 +63,7 @@ class CChooseProfileDlg : public dialogs::Dialog {
   int outputRoot = 0;
 
   std::string folder_;
+  std::string filter_ = kProfileFilter;   // what the file list shows
   std::vector<std::string> folderPaths_;  // the folder list's items
   std::vector<std::string> places_;       // the drive box's items
 };

@@ -5,6 +5,8 @@
 #include "icc/IccSignature.h"
 #include "resources/StringTable.h"
 #include "select/SelectionMessages.h"
+#include "platform/FrontEnd.h"
+#include "system/ProfileRole.h"
 #include "system/ProfileSummary.h"
 
 namespace selection {
@@ -43,6 +45,13 @@ Registration RegisterProfile(colour_system::SystemProfileConfig& config, const s
   if (summary.status != SummaryStatus::kOk) return result;
   const int kind = KindOf(summary);
   if (kind == 0) return result;
+  // A profile the table builder could not evaluate in its role would break the next rebuild.
+  if (const std::string problem = colour_system::RoleProblem(fullPath, kind); !problem.empty()) {
+    platform::ShowMessage(fullPath + " cannot serve as " + colour_system::RoleProfileName(kind) +
+                              ": " + problem + ".",
+                          platform::Icon::kExclamation, platform::Buttons::kOk);
+    return result;
+  }
   const auto record = colour_system::MakeProfileEntry(fullPath, summary.description, summary.date);
   if (!record) {
     Warn(resources::kCannotOpenFileCorrectly);

@@ -18,7 +18,8 @@ struct Registration {
 // Shows 2166 when the file cannot be opened and 2170 when it is not an ICC profile (it does
 // not read as one, or its header lacks the "acsp" signature); a profile
 // without a description, of another class, or an RGB printer profile is not added, without
-// a message.
+// a message. A profile of a registered class that cannot serve in its role (the checks of
+// ProfileRole.h) is not added, with a message that names the file and the reason.
 Registration RegisterProfile(colour_system::SystemProfileConfig& config, const std::string& path);
 
 }  // namespace selection

@@ -15,7 +15,8 @@ class CSelectSysProfileGenPage : public dialogs::PropertyPage {
 };
 
 // A device class's page: the combo box lists the class's registered profiles in
-// configuration order; OK stores the selected one's path in the class's WizardState path.
+// configuration order, the one in use preselected; OK stores a choice the user made in the
+// class's WizardState path.
 class CSelectSysProfileDevicePage : public dialogs::PropertyPage {
  public:
   CSelectSysProfileDevicePage(int templateId, const char* tabTitle, int kind,
@@ -31,6 +32,7 @@ class CSelectSysProfileDevicePage : public dialogs::PropertyPage {
 
   int kind_;
   const colour_system::SystemProfileConfig& config_;
+  bool chosen_ = false;  // the user chose on this page
 };
 
 // The four pages, a base of the sheet so that they outlive it: a sheet does not own its
@@ -52,6 +54,8 @@ class CSelectSysProfileSheet : private SelectSysProfilePages, public dialogs::Pr
 
  protected:
   void OnInitDialog() override;
+  // Cancel leaves the colour manager, so it asks first, as every page does.
+  bool OnQueryCancel() override;
 
  private:
   int startPage_;
@@ -62,5 +66,9 @@ class CSelectSysProfileSheet : private SelectSysProfilePages, public dialogs::Pr
 // whether to go on at the start page. The sheet's result (kIdCancel also when nothing showed).
 // The sheet is registered under each of its pages' ids and opens at that page.
 int SelectSystemProfiles(int startPage = 0);
+
+// What the user is told when a rebuild failed and the earlier profiles stay.
+std::string KeptProfilesText(const std::string& input, const std::string& display,
+                             const std::string& output);
 
 }  // namespace selection

@@ -39,7 +39,7 @@ std::string NotRebuiltText(const std::vector<std::string>& names) {
 // A table the build wrote has a new write time (or now exists); one it did not reach keeps
 // the time it had, so the comparison needs no clock. The builder names those it reached and
 // could not write.
-int RebuildSystemTables(const wizard::WizardState& state) {
+bool RebuildSystemTables(const wizard::WizardState& state) {
   colour_system::TablePaths paths;
   paths.colourFolder = state.colourFolder;
   paths.tableFolder = state.tableFolder;
@@ -52,7 +52,7 @@ int RebuildSystemTables(const wizard::WizardState& state) {
   colour_system::TableBuilder builder(paths);
   const int result = builder.BuildTables(state.defaultInputProfile, state.defaultDisplayProfile,
                                          state.defaultOutputProfile);
-  if (state.useAlternateTablePath) return result;
+  if (state.useAlternateTablePath) return result == 1;
   std::vector<std::string> notRebuilt;
   for (std::size_t i = 0; i < std::size(kSystemTables); ++i) {
     const std::string path = platform::JoinPath(state.tableFolder, kSystemTables[i]);
@@ -64,7 +64,7 @@ int RebuildSystemTables(const wizard::WizardState& state) {
   if (!notRebuilt.empty())
     platform::ShowMessage(NotRebuiltText(notRebuilt), platform::Icon::kExclamation,
                           platform::Buttons::kOk);
-  return result;
+  return result == 1 && notRebuilt.empty();
 }
 
 }  // namespace selection

@@ -14,9 +14,9 @@ namespace selection {
 inline constexpr const char* kSystemTables[] = {"itd.cvt", "ltr.cvt", "rtl.cvt", "dto.cvt",
                                                 "ltc.cvt", "ctl.cvt", "otd.cvt"};
 
-// The table builder's result: 1, or -1 after its message. Tables the build did not write
-// are then named in a message of their own.
-int RebuildSystemTables(const wizard::WizardState& state);
+// True when the builder succeeded and wrote every table; otherwise it has shown its message,
+// and tables the build did not write are named in a message of their own.
+bool RebuildSystemTables(const wizard::WizardState& state);
 
 // "The conversion tables a and b were not rebuilt; ..." for the names given.
 std::string NotRebuiltText(const std::vector<std::string>& names);

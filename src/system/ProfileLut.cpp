@@ -1,5 +1,6 @@
 // The lookup-table half of the profile model: loading 'mft1' and 'mft2' tags onto the
-// 0 ... 255 scale, and evaluating them forward and inverse.
+// 0 ... 255 scale, and evaluating them forward and inverse. Tags with an XYZ connection space
+// are sampled onto the same tables (ProfileLutAToB.cpp).
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,54 @@ void EmitRows(const std::uint16_t* values, GridShape grid, int samples, const Ro
     for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(from[i]);
     sink(shape, y, row);
   }
+}
+
+// An 'mft1' or 'mft2' tag as the steps of an 'mAB ' (forward: input tables, CLUT, output
+// tables) or an 'mBA ' (inverse: the matrix, which applies to XYZ input, then the same). Lut8
+// values are widened to 16 bits.
+template <typename Counts, typename Value>
+int ReadLutAsAToB(icc::IccProfile& profile, icc::Signature tag, const Counts& counts,
+                  std::uint32_t inputEntries, std::uint32_t outputEntries, bool forward,
+                  icc::LutAToB& lut) {
+  constexpr unsigned kWiden = sizeof(Value) == 1 ? 257 : 1;
+  lut.type = forward ? icc::kLutAToBType : icc::kLutBToAType;
+  lut.inputChannels = counts.inputChannels;
+  lut.outputChannels = counts.outputChannels;
+  std::vector<Value> values(std::max(inputEntries, outputEntries));
+  const auto readCurves = [&](std::uint32_t channels, std::uint32_t entries, bool input,
+                              std::vector<icc::LutCurve>& curves) {
+    curves.assign(channels, icc::LutCurve{});
+    for (std::uint32_t c = 0; c < channels; ++c) {
+      const int read = input ? profile.GetLutInputTable(tag, counts, c, values.data())
+                             : profile.GetLutOutputTable(tag, counts, c, values.data());
+      if (read != 0) return false;
+      curves[c].entries.resize(entries);
+      for (std::uint32_t k = 0; k < entries; ++k) curves[c].entries[k] = values[k] * kWiden;
+    }
+    return true;
+  };
+  if (!readCurves(counts.inputChannels, inputEntries, true, forward ? lut.aCurves : lut.mCurves) ||
+      !readCurves(counts.outputChannels, outputEntries, false,
+                  forward ? lut.bCurves : lut.aCurves)) {
+    return -1;
+  }
+  std::uint64_t clutValues = counts.outputChannels;
+  for (std::uint32_t i = 0; i < counts.inputChannels; ++i) {
+    lut.gridPoints[i] = counts.gridPoints;
+    clutValues *= counts.gridPoints;
+  }
+  std::vector<Value> clut(clutValues);
+  if (profile.GetLutClut(tag, counts, clut.data()) != 0) return -1;
+  lut.precision = sizeof(Value);
+  lut.clut.assign(clut.begin(), clut.end());
+  for (std::uint16_t& v : lut.clut) v = static_cast<std::uint16_t>(v * kWiden);
+  if (!forward) {
+    float matrix[9];
+    if (profile.GetLutMatrix(tag, matrix) != 0) return -1;
+    lut.hasMatrix = true;
+    std::copy(matrix, matrix + 9, lut.matrix);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -146,11 +195,7 @@ std::uint32_t ProfileModel::EvaluationOutputs() const {
 }
 
 int ProfileModel::LoadLut(icc::IccProfile& profile) {
-  const std::uint32_t intent = parameters.renderingIntent;
-  const char digit = intent == 1 || intent == 2 ? static_cast<char>('0' + intent) : '0';
-  std::string name = direction == Direction::kForward ? "A2B" : "B2A";
-  name += digit;
-  const icc::Signature tag = icc::MakeSignature(name);
+  const icc::Signature tag = LutTag(direction, parameters.renderingIntent);
   const int index = profile.FindTag(tag);
   if (index < 0) return -1;
   const icc::Signature type = profile.GetTagTypeAt(index);
@@ -199,6 +244,16 @@ int ProfileModel::LoadLut16(icc::IccProfile& profile, icc::Signature tag) {
       counts.gridPoints < 2 || counts.inputEntries < 2 || counts.outputEntries < 2 || !layout ||
       layout->end > tagSize) {
     return -1;
+  }
+  if (parameters.connectionSpace == kXyzSpace) {
+    icc::LutAToB lut;
+    if (ReadLutAsAToB<icc::Lut16Counts, std::uint16_t>(profile, tag, counts, counts.inputEntries,
+                                                      counts.outputEntries,
+                                                      direction == Direction::kForward,
+                                                      lut) != 0) {
+      return -1;
+    }
+    return LoadSampledLut(lut);
   }
   parameters.lutCounts[0] = counts.inputChannels;
   parameters.lutCounts[1] = counts.inputEntries;
@@ -250,6 +305,15 @@ int ProfileModel::LoadLut8(icc::IccProfile& profile, icc::Signature tag) {
   if (counts.inputChannels != EvaluationInputs() || counts.outputChannels != EvaluationOutputs() ||
       counts.gridPoints < 2 || !layout || layout->end > tagSize) {
     return -1;
+  }
+  if (parameters.connectionSpace == kXyzSpace) {
+    icc::LutAToB lut;
+    if (ReadLutAsAToB<icc::Lut8Counts, std::uint8_t>(profile, tag, counts, kLutEntries,
+                                                    kLutEntries, direction == Direction::kForward,
+                                                    lut) != 0) {
+      return -1;
+    }
+    return LoadSampledLut(lut);
   }
   parameters.lutCounts[0] = counts.inputChannels;
   parameters.lutCounts[1] = kLutEntries;

@@ -1,11 +1,13 @@
-// 'mAB ' and 'mBA ' tags brought to the tables the profile model evaluates: the device-side
-// curves become the model's input (forward) or output (inverse) tables, and the rest of the
-// pipeline is sampled at the nodes of a CLUT with one grid size on every axis. Everything then
-// runs through the same steps, and gives the same encodings, as an 'mft2' tag.
+// 'mAB ' and 'mBA ' tags, and 'mft1'/'mft2' tags with an XYZ connection space, brought to the
+// tables the profile model evaluates: the device-side curves become the model's input
+// (forward) or output (inverse) tables, and the rest of the pipeline is sampled at the nodes of
+// a CLUT with one grid size on every axis. Everything then runs through the same steps, and
+// gives the same encodings, as an 'mft2' tag with a Lab connection space.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 #include "icc/TagParsers.h"
@@ -38,17 +40,67 @@ std::uint64_t Power(std::uint64_t base, std::uint32_t exponent) {
 }
 
 // The model's grid: the tag's own when every axis has the same size, else the largest size
-// (kept to kMaxResampledNodes nodes); kSampledGrid without a CLUT.
-std::uint32_t ModelGrid(const icc::LutAToB& lut) {
+// (kept to kMaxResampledNodes nodes); kSampledGrid without a CLUT. A table interpolated in XYZ
+// is far from linear in the Lab bytes the model interpolates, so a coarse one is sampled on at
+// least 17 nodes per axis (four inputs) or 33 (three).
+std::uint32_t ModelGrid(const icc::LutAToB& lut, icc::Signature space) {
   if (!lut.HasClut()) return kSampledGrid;
   const std::uint32_t* const sizes = lut.gridPoints;
   const std::uint32_t largest = *std::max_element(sizes, sizes + lut.inputChannels);
   const bool uniform =
       std::all_of(sizes, sizes + lut.inputChannels, [&](std::uint32_t g) { return g == largest; });
-  if (uniform) return largest;
-  std::uint32_t g = largest;
+  const std::uint32_t finest = space == kXyzSpace ? (lut.inputChannels == 4 ? 17 : 33) : 2;
+  if (uniform && largest >= finest) return largest;
+  std::uint32_t g = std::max(largest, finest);
   while (g > 2 && Power(g, lut.inputChannels) > kMaxResampledNodes) --g;
   return g;
+}
+
+// The CLUT at `in` (0 ... 1 each), on the 0 ... 1 scale: simplex interpolation in the cell,
+// the axes taken by decreasing fraction; with four inputs linear along the first input between
+// simplex interpolations of the other three, as colour engines commonly evaluate CMYK tables.
+void ClutSimplexAt(const icc::LutAToB& lut, const double* in, double* out) {
+  const std::uint32_t inputs = lut.inputChannels;
+  const std::uint32_t outputs = lut.outputChannels;
+  std::size_t strides[16] = {};
+  std::size_t stride = outputs;
+  for (std::uint32_t a = inputs; a-- > 0;) {
+    strides[a] = stride;
+    stride *= lut.gridPoints[a];
+  }
+  std::size_t base = 0;
+  double fractions[16] = {};
+  for (std::uint32_t a = 0; a < inputs; ++a) {
+    const double position = std::clamp(in[a], 0.0, 1.0) * (lut.gridPoints[a] - 1);
+    const std::uint32_t cell =
+        std::min(static_cast<std::uint32_t>(position), lut.gridPoints[a] - 2);
+    fractions[a] = position - cell;
+    base += cell * strides[a];
+  }
+  const std::uint32_t first = inputs == 4 ? 1 : 0;
+  std::uint32_t order[16];
+  std::iota(order, order + inputs, 0u);
+  std::stable_sort(order + first, order + inputs,
+                   [&](std::uint32_t a, std::uint32_t b) { return fractions[a] > fractions[b]; });
+  const auto simplex = [&](std::size_t corner, double* result) {
+    for (std::uint32_t o = 0; o < outputs; ++o) result[o] = lut.clut[corner + o];
+    std::size_t at = corner;
+    for (std::uint32_t i = first; i < inputs; ++i) {
+      const std::size_t next = at + strides[order[i]];
+      for (std::uint32_t o = 0; o < outputs; ++o) {
+        result[o] += (static_cast<double>(lut.clut[next + o]) - lut.clut[at + o]) *
+                     fractions[order[i]];
+      }
+      at = next;
+    }
+  };
+  simplex(base, out);
+  if (first == 1) {
+    double upper[16];
+    simplex(base + strides[0], upper);
+    for (std::uint32_t o = 0; o < outputs; ++o) out[o] += (upper[o] - out[o]) * fractions[0];
+  }
+  for (std::uint32_t o = 0; o < outputs; ++o) out[o] /= 65535.0;
 }
 
 // The 256-entry table of one curve, or the identity without curves.
@@ -106,7 +158,7 @@ void LabBytesToConnection(icc::Signature space, double* v) {
 void SampleForwardNode(const icc::LutAToB& lut, icc::Signature space, const double* in,
                        std::uint16_t* node) {
   double out[4] = {in[0], in[1], in[2], in[3]};
-  if (lut.HasClut()) lut.ClutAt(in, out);
+  if (lut.HasClut()) ClutSimplexAt(lut, in, out);
   ApplyCurves(lut.mCurves, out);
   ApplyMatrix(lut, out);
   ApplyCurves(lut.bCurves, out);
@@ -127,7 +179,7 @@ void SampleInverseNode(const icc::LutAToB& lut, icc::Signature space, bool conne
     ApplyCurves(lut.mCurves, in);
   }
   double out[4] = {in[0], in[1], in[2], in[3]};
-  if (lut.HasClut()) lut.ClutAt(in, out);
+  if (lut.HasClut()) ClutSimplexAt(lut, in, out);
   for (std::uint32_t o = 0; o < lut.outputChannels; ++o) node[o] = TableValue(out[o]);
 }
 
@@ -137,16 +189,27 @@ int ProfileModel::LoadLutAToB(icc::IccProfile& profile, icc::Signature tag) {
   icc::LutAToB lut;
   if (profile.GetLutAToB(tag, lut) != 0) return -1;
   const bool forward = direction == Direction::kForward;
+  if (lut.type != (forward ? icc::kLutAToBType : icc::kLutBToAType)) return -1;
+  return LoadSampledLut(lut);
+}
+
+int ProfileModel::LoadSampledLut(const icc::LutAToB& lut) {
+  const bool forward = direction == Direction::kForward;
   const icc::Signature space = parameters.connectionSpace;
-  if (lut.type != (forward ? icc::kLutAToBType : icc::kLutBToAType) ||
-      lut.inputChannels != EvaluationInputs() || lut.outputChannels != EvaluationOutputs() ||
+  if (lut.inputChannels != EvaluationInputs() || lut.outputChannels != EvaluationOutputs() ||
       (!lut.HasClut() && lut.inputChannels != lut.outputChannels) ||
       (space != kLabSpace && space != kXyzSpace)) {
     return -1;
   }
   const std::uint32_t inputs = lut.inputChannels;
   const std::uint32_t outputs = lut.outputChannels;
-  const std::uint32_t g = ModelGrid(lut);
+  const std::uint32_t g = ModelGrid(lut, space);
+  // A grid of the tag's own nodes is sampled at those nodes; any other at the device values
+  // (forward) or Lab bytes (inverse) that the model's interpolation puts at its nodes, node j
+  // of g at the value 256 j / (g - 1).
+  const bool ownNodes =
+      lut.HasClut() && std::all_of(lut.gridPoints, lut.gridPoints + inputs,
+                                   [&](std::uint32_t own) { return own == g; });
   parameters.lutCounts[0] = inputs;
   parameters.lutCounts[1] = kLutEntries;
   parameters.lutCounts[2] = outputs;
@@ -183,7 +246,8 @@ int ProfileModel::LoadLutAToB(icc::IccProfile& profile, icc::Signature tag) {
     double in[4] = {};
     std::uint64_t rest = n;
     for (std::uint32_t a = inputs; a-- > 0;) {
-      in[a] = static_cast<double>(rest % g) / (g - 1);
+      const double j = static_cast<double>(rest % g);
+      in[a] = ownNodes ? j / (g - 1) : std::min(256.0 * j / (g - 1) / 255.0, 1.0);
       rest /= g;
     }
     std::uint16_t* const node = clut_ + n * outputs;

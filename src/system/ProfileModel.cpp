@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/FrontEnd.h"
@@ -76,23 +77,40 @@ int ProfileModel::LoadProfile() {
   // A profile that cannot be read keeps no tags; the loads below then fail with the
   // message of their step.
   static_cast<void>(profile.Read(*file));
-  StoreHeader(profile);
+  if (const int message = LoadFrom(profile); message != 0) {
+    ShowStop(message);
+    return 0;
+  }
+  return 1;
+}
 
+bool ProfileModel::Loads(icc::IccProfile& profile, TableMode evaluationMode,
+                         Direction evaluationDirection) {
+  mode = evaluationMode;
+  direction = evaluationDirection;
+  const bool loaded = LoadFrom(profile) == 0;
+  ReleaseLut();
+  ReleaseCurves();
+  return loaded;
+}
+
+icc::Signature ProfileModel::LutTag(Direction direction, std::uint32_t renderingIntent) {
+  const char digit =
+      renderingIntent == 1 || renderingIntent == 2 ? static_cast<char>('0' + renderingIntent) : '0';
+  std::string name = direction == Direction::kForward ? "A2B" : "B2A";
+  name += digit;
+  return icc::MakeSignature(name);
+}
+
+int ProfileModel::LoadFrom(icc::IccProfile& profile) {
+  StoreHeader(profile);
   if (direction == Direction::kInverse) {
     if (mode == TableMode::kRgbToDevice || mode == TableMode::kCmykToDevice) {
       kind = ModelKind::kLut;
-      if (LoadLut(profile) != 0) {
-        ShowStop(resources::kReadProfileError);
-        return 0;
-      }
-    } else {
-      kind = ModelKind::kMatrixCurves;
-      if (LoadMatrixCurves(profile) != 0) {
-        ShowStop(resources::kProfileDataError);
-        return 0;
-      }
+      return LoadLut(profile) == 0 ? 0 : resources::kReadProfileError;
     }
-    return 1;
+    kind = ModelKind::kMatrixCurves;
+    return LoadMatrixCurves(profile) == 0 ? 0 : resources::kProfileDataError;
   }
 
   if (WalksCmykGrid(mode)) {
@@ -113,15 +131,10 @@ int ProfileModel::LoadProfile() {
     kind = ModelKind::kMatrixCurves;
   } else {
     kind = ModelKind::kUnusable;
-    ShowStop(resources::kInvalidProfile);
-    return 0;
+    return resources::kInvalidProfile;
   }
   const int loaded = kind == ModelKind::kLut ? LoadLut(profile) : LoadMatrixCurves(profile);
-  if (loaded != 0) {
-    ShowStop(resources::kReadProfileError);
-    return 0;
-  }
-  return 1;
+  return loaded == 0 ? 0 : resources::kReadProfileError;
 }
 
 int ProfileModel::LoadMatrixCurves(icc::IccProfile& profile) {
@@ -290,9 +303,12 @@ int ProfileModel::InverseMatrix(int width, int height, std::span<const std::uint
                             xyz[3 * node + 2] / 32767.0};
       for (int c = 0; c < 3; ++c) {
         double component = adjugate[c][0] * in[0] + adjugate[c][1] * in[1] + adjugate[c][2] * in[2];
-        if (component < 0.0) component = 0.0;
+        // Divided before a negative component becomes 0: primaries in an order whose
+        // determinant is negative (red and green swapped) give negative adjugate rows. With a
+        // positive determinant the order makes no difference.
         component /= determinant;
-        // A negative determinant, or a component beyond 1, stays inside the curve.
+        if (component < 0.0) component = 0.0;
+        // A component beyond 1 stays inside the curve.
         int index = TruncateLimited(255.0f * component, 0, 255);
         std::uint16_t value = inverted[c][index];
         while (value == kNoCurveValue && index > 0) value = inverted[c][--index];

@@ -100,6 +100,13 @@ class ProfileModel {
 
   // Reads the profile from `file` and loads what `mode` and `direction` need. 1 or 0.
   int LoadProfile();
+  // Whether the profile loads for the mode and direction as an evaluation would load it,
+  // without a message (but the no-memory one); what was loaded is released. The header data,
+  // white point and primaries stay in `parameters`.
+  bool Loads(icc::IccProfile& profile, TableMode mode, Direction direction);
+  // The lookup table a direction evaluates: 'A2B' (forward) or 'B2A' and the digit of the
+  // rendering intent when it is 1 or 2, else "0".
+  static icc::Signature LutTag(Direction direction, std::uint32_t renderingIntent);
   // 'wtpt', the primaries and the three tone curves. 0 or -1.
   int LoadMatrixCurves(icc::IccProfile& profile);
   // The lookup table of the direction and rendering intent, on the 0 ... 255 scale. 0 or -1.
@@ -133,6 +140,8 @@ class ProfileModel {
   int InverseLut(std::span<std::uint16_t> sourceGrid, std::span<std::uint16_t> resultGrid,
                  GridShape shape, const EvaluationHooks& hooks);
 
+  // The determinant of the primaries; 0 when the matrix is singular.
+  float PrimariesDeterminant() const;
   // Scales the primaries from the header illuminant to the white point, unless the
   // illuminant is D50 within 0.01 per component.
   void AdaptToWhite();
@@ -164,13 +173,16 @@ class ProfileModel {
 
  private:
   void StoreHeader(const icc::IccProfile& profile);
+  // Loads what `mode` and `direction` need: 0, or the id of the message of the failure.
+  int LoadFrom(icc::IccProfile& profile);
   int LoadLut16(icc::IccProfile& profile, icc::Signature tag);
   int LoadLut8(icc::IccProfile& profile, icc::Signature tag);
   // An 'mAB ' (forward) or 'mBA ' (inverse) tag brought to the model's tables.
   int LoadLutAToB(icc::IccProfile& profile, icc::Signature tag);
+  // The steps of an 'mAB ' or 'mBA ' tag (or of an 'mft1'/'mft2' tag put in that form),
+  // sampled onto the model's tables.
+  int LoadSampledLut(const icc::LutAToB& lut);
   int AllocateLut();
-  // The determinant of the primaries; 0 when the matrix is singular.
-  float PrimariesDeterminant() const;
   // Input and output channels the evaluation of the loaded mode and direction uses.
   std::uint32_t EvaluationInputs() const;
   std::uint32_t EvaluationOutputs() const;

@@ -55,9 +55,11 @@ void ConvertPixel(const std::uint8_t* lab, std::uint8_t* rgb, const Inverse& inv
   const Xyz xyz = LabToXyz(l, lab[1] - 128, lab[2] - 128);
   for (int k = 0; k < 3; ++k) {
     const double* r = inverse.row[k];
-    double c = xyz.x * r[0] + xyz.y * r[1] + xyz.z * r[2];
+    // Divided before a negative component becomes 0, so that primaries whose determinant is
+    // negative convert too; with a positive one the order makes no difference.
+    double c = (xyz.x * r[0] + xyz.y * r[1] + xyz.z * r[2]) / inverse.divisor;
     if (c < 0.0) c = 0.0;
-    rgb[k] = static_cast<std::uint8_t>(curves.value[k][CurveIndex(c / inverse.divisor)]);
+    rgb[k] = static_cast<std::uint8_t>(curves.value[k][CurveIndex(c)]);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "icc/CurveTable.h"
@@ -81,6 +82,12 @@ bool CurveEditor::OnInitDialog() {
   return true;
 }
 
+// Once edited, the fields describe the curve Save writes: 256 points, no gamma.
+void CurveEditor::ShowSavedCurve() {
+  SetText(kItemsField, std::to_string(kSavedEntries));
+  for (int field : {kGammaField, kFirstPointField, kSecondPointField}) SetText(field, "");
+}
+
 // An input outside 0 .. 255 has no output.
 void CurveEditor::ShowOutput(const std::string& input) {
   int level = -1;
@@ -107,14 +114,16 @@ void CurveEditor::OnCommand(int id) {
   if (id == kEditButton) {
     editing_ = true;
     type_ = CurveType::kPoints;
+    ShowSavedCurve();
     CheckRadioButton(kIdentityRadio, kPointsRadio, kPointsRadio);
     for (int control : {kInputField, kInputSpin, kOutputField}) Enable(control, true);
     Invalidate(kTagGraph);
   } else if (id == kSaveButton) {
     Enable(kSaveButton, false);
     Enable(kUndoButton, false);
-    std::copy(values_, values_ + kControlPoints, curveData_.begin());
+    curveData_.assign(std::begin(table256_), std::end(table256_));
     std::copy(values_, values_ + kControlPoints, savedValues_);
+    ShowSavedCurve();
     result_ = Checked(kThreeChannelBox) ? kSavedThreeCurves : kSavedOneCurve;
   } else if (id == kUndoButton) {
     Enable(kUndoButton, false);

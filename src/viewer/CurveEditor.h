@@ -1,8 +1,8 @@
 #pragma once
 // The curve editor: a 'curv' tag's curve on a 256 × 256 graph with five control points at the
 // inputs 0, 64, 128, 192 and 255. After Edit the points are dragged up and down and the curve
-// becomes the Lagrange polynomial through them; Save puts the five values into the first five
-// places of the tag's entries and sets the result to 100, or 200 for all three channels.
+// becomes the Lagrange polynomial through them; Save puts the curve as drawn, its 256 values,
+// into the tag's entries and sets the result to 100, or 200 for all three channels.
 
 #include <cstdint>
 #include <vector>
@@ -15,13 +15,14 @@ inline constexpr int kSavedOneCurve = 100;
 inline constexpr int kSavedThreeCurves = 200;
 inline constexpr int kControlPoints = 5;
 inline constexpr int kControlInputs[kControlPoints] = {0, 64, 128, 192, 255};
+inline constexpr int kSavedEntries = 256;
 
 // The curve types, from the tag's entry count or Edit.
 enum class CurveType : std::int32_t { kIdentity = 1, kGamma = 2, kTwoPoints = 3, kPoints = 4 };
 
 class CurveEditor : public dialogs::Dialog {
  public:
-  // `curveData` has at least five places; `result` is left alone unless Save is pressed.
+  // `curveData` receives the saved curve; `result` is left alone unless Save is pressed.
   CurveEditor(std::uint16_t (&table256)[256], std::vector<std::uint16_t>& curveData,
               std::uint32_t count, int& result);
 
@@ -45,6 +46,7 @@ class CurveEditor : public dialogs::Dialog {
   int HitPoint(dialogs::Point at) const;  // 1 .. 5, or 0
   void Recompute(const std::uint16_t (&values)[kControlPoints]);
   void ShowOutput(const std::string& input);
+  void ShowSavedCurve();
 
   std::uint16_t (&table256_)[256];
   std::vector<std::uint16_t>& curveData_;

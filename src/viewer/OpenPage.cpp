@@ -51,8 +51,10 @@ void OpenPage::Browse() {
 
 void OpenPage::Next() {
   wizard::TheViewerState().viewedPath = Text(kProfileNameField).substr(0, kMaxPathText);
+  // A name that does not open leaves the page up, so that it can be corrected.
+  if (!OpenViewed()) return;
   EndDialog(dialogs::kIdOk);
-  OpenAndView();
+  ViewOpened();
   if (platform::ShowMessage(resources::kOtherFunctionsQuestion, platform::Icon::kExclamation,
                             platform::Buttons::kYesNo) == platform::Answer::kYes)
     dialogs::HandOn(kStartPage);

@@ -26,12 +26,14 @@ void EditCurve(icc::IccProfile& profile, int index, int& modified) {
   CurveEditor editor(table256, curveData, count, result);
   editor.DoModal();
   if (result <= 99) return;
-  const std::uint16_t five[5] = {curveData[0], curveData[1], curveData[2], curveData[3],
-                                 curveData[4]};
-  // A curve that cannot be replaced (no memory for the new tag) stops the saving there, with
-  // the message; the profile counts as changed by the curves replaced before it.
+  // The curve is saved as the editor drew it, one entry per input level, so that every
+  // engine evaluates the curve the user saw (five entries alone would be joined by straight
+  // lines) and the editor reopens it with the same points. A curve that cannot be replaced
+  // (no memory for the new tag) stops the saving there, with the message; the profile counts
+  // as changed by the curves replaced before it.
+  const auto entries = static_cast<std::uint32_t>(kSavedEntries);
   const auto replace = [&](icc::Signature curve, int at) {
-    if (profile.ReplaceCurveWithFivePoints(curve, at, five) != icc::kOk) {
+    if (profile.ReplaceCurve(curve, at, curveData.data(), entries) != icc::kOk) {
       platform::ShowMessage(resources::kMemoryError, platform::Icon::kExclamation,
                             platform::Buttons::kOk);
       return false;
@@ -58,13 +60,22 @@ void RunTagEditor(icc::IccProfile& profile, int index, int& modified) {
     XyzViewer(profile).DoModal();
   } else if (type == icc::kDescriptionType) {
     DescriptionViewer(profile).DoModal();
-  } else if (type == icc::kTextType) {
+  } else if (type == icc::kTextType || type == icc::kMultiLocalizedType ||
+             type == icc::kS15Fixed16ArrayType) {
     TextViewer(profile).DoModal();
   } else if (type == icc::kLut8Type || type == icc::kLut16Type) {
     lut::CEditLutSheet(profile, index).DoModal();
   } else if (type == icc::kCurveType) {
     EditCurve(profile, index, modified);
+  } else if (index >= 0 && index < static_cast<int>(profile.GetTagCount())) {
+    // The button is there for every tag; one without a window says so rather than nothing.
+    platform::ShowMessage(NoViewerText(icc::SignatureText(type)), platform::Icon::kInformation,
+                          platform::Buttons::kOk);
   }
+}
+
+std::string NoViewerText(const std::string& type) {
+  return "Tintara has no viewer for tags of type '" + type + "'.";
 }
 
 }  // namespace viewer

@@ -98,6 +98,12 @@ void XyzViewer::OnPaint(int id, dialogs::Canvas& canvas) {
 TextViewer::TextViewer(icc::IccProfile& profile) : Dialog(kTextViewer), profile_(profile) {}
 
 bool TextViewer::OnInitDialog() {
+  if (const icc::Signature records = CurrentTag(profile_, icc::kMultiLocalizedType)) {
+    return ShowRecords(records), true;
+  }
+  if (const icc::Signature numbers = CurrentTag(profile_, icc::kS15Fixed16ArrayType)) {
+    return ShowNumbers(numbers), true;
+  }
   const icc::Signature signature = CurrentTag(profile_, icc::kTextType);
   std::uint32_t length = 0;
   if (signature == 0 || profile_.GetTextLength(signature, length) != icc::kOk) return true;
@@ -106,6 +112,32 @@ bool TextViewer::OnInitDialog() {
   SetText(kTextLengthField, std::to_string(length));
   SetText(kTextField, text.data());
   return true;
+}
+
+// An 'mluc' tag: one line per record, its language and country before its text.
+void TextViewer::ShowRecords(icc::Signature signature) {
+  std::vector<icc::LocalizedText> records;
+  if (profile_.GetMultiLocalized(signature, records) != icc::kOk) return;
+  std::string text;
+  for (const icc::LocalizedText& record : records) {
+    if (!text.empty()) text += "\r\n";
+    text += record.language + "-" + record.country + ": " + record.text;
+  }
+  SetText(kTextLengthField, std::to_string(text.size()));
+  SetText(kTextField, text);
+}
+
+// An 'sf32' tag: its numbers, three to a line (the matrices such tags hold are 3 × 3).
+void TextViewer::ShowNumbers(icc::Signature signature) {
+  std::vector<double> values;
+  if (profile_.GetS15Fixed16Array(signature, values) != icc::kOk) return;
+  std::string text;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += i % 3 == 0 ? "\r\n" : "  ";
+    text += Format("%.6f", values[i]);
+  }
+  SetText(kTextLengthField, std::to_string(text.size()));
+  SetText(kTextField, text);
 }
 
 DescriptionViewer::DescriptionViewer(icc::IccProfile& profile)

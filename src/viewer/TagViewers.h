@@ -31,12 +31,16 @@ class XyzViewer : public dialogs::Dialog {
 
 class TextViewer : public dialogs::Dialog {
  public:
+  // Also shows an 'mluc' tag's records and an 'sf32' tag's numbers as text.
   explicit TextViewer(icc::IccProfile& profile);
 
  protected:
   bool OnInitDialog() override;
 
  private:
+  void ShowRecords(icc::Signature signature);
+  void ShowNumbers(icc::Signature signature);
+
   icc::IccProfile& profile_;
 };
 

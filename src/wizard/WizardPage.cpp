@@ -3,6 +3,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/StringTable.h"
+#include "wizard/WizardState.h"
 
 namespace wizard {
 namespace {
@@ -39,9 +40,17 @@ bool WizardPage::LeadTo(int pageId, const std::string& what, std::function<void(
                           platform::Buttons::kOk);
     return false;
   }
+  TheRun().keptPages[Id()] = KeptPage{Controls(), KeptData()};
   EndDialog(dialogs::kIdOk);
   dialogs::HandOn(pageId, std::move(then));
   return true;
+}
+
+const std::any* WizardPage::RestoreKept() {
+  const auto kept = TheRun().keptPages.find(Id());
+  if (kept == TheRun().keptPages.end()) return nullptr;
+  RestoreControls(kept->second.controls);
+  return &kept->second.data;
 }
 
 }  // namespace wizard

@@ -58,11 +58,14 @@ void InitialiseWelcomeState(WizardState& state, std::string_view hostFolder,
   state.profilesChanged = 0;
   state.lastProfileName = "*";
   state.separationSettings = output::SeparationSettings{};
+  state.precisePrinterProfile = false;
   state.sampleChoice = SampleChoice::kGenerate;
 }
 
-void StoreHostPath(char* buffer, std::string_view path) {
+// The host opens the path on a disk whose names have a case: it gets the file's own spelling.
+void StoreHostPath(char* buffer, std::string_view given) {
   if (buffer == nullptr) return;
+  const std::string path = platform::ShownPath(given);
   const std::size_t length = std::min(path.size(), platform::kMaxPath - 1);
   std::memcpy(buffer, path.data(), length);
   buffer[length] = '\0';

@@ -5,13 +5,16 @@
 // measurement files and where the separation page returns. Each run of the colour manager
 // starts a new one; pages keep no state of their own outside it.
 
+#include <any>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "icc/IccProfile.h"
 #include "output/SeparationSettings.h"
+#include "platform/dialogs/Dialog.h"
 
 namespace wizard {
 
@@ -46,6 +49,8 @@ struct WizardState {
   std::unique_ptr<icc::IccProfile> profileUnderCreation;
   std::string lastProfileName = "*";
   output::SeparationSettings separationSettings;
+  // "Precise" of the separation page: the printer profile comes from the precise model.
+  bool precisePrinterProfile = false;
   SampleChoice sampleChoice = SampleChoice::kGenerate;
   bool useAlternateTablePath = false;
   std::string alternateTablePath;
@@ -65,8 +70,16 @@ struct ComparedFiles {
   std::string second;
 };
 
+// A page as the user last left it: its controls, and what the page keeps beside them.
+struct KeptPage {
+  std::vector<dialogs::ControlState> controls;
+  std::any data;
+};
+
 struct Run {
   WizardState wizard;
+  // By dialog id: within one run a page reopens as it was left.
+  std::map<int, KeptPage> keptPages;
   ViewerState viewer;
   ComparedFiles comparedFiles;
   // The page that opened the separation page, where its Back returns: the measurement-file
@@ -81,13 +94,21 @@ Run& TheRun();
 // welcome page. What the last run chose stays readable until then.
 void StartRun();
 
-inline WizardState& TheWizardState() { return TheRun().wizard; }
+inline WizardState& TheWizardState() {
+  return TheRun().wizard;
+}
 // The run's colour folder; outside a run (a page drawn on its own by the gallery) the one
 // beside the library, as a host that keeps the library in its own folder has it.
 std::string RunColourFolder();
-inline ViewerState& TheViewerState() { return TheRun().viewer; }
-inline ComparedFiles& TheComparedFiles() { return TheRun().comparedFiles; }
-inline int& SeparationPageOrigin() { return TheRun().separationPageOrigin; }
+inline ViewerState& TheViewerState() {
+  return TheRun().viewer;
+}
+inline ComparedFiles& TheComparedFiles() {
+  return TheRun().comparedFiles;
+}
+inline int& SeparationPageOrigin() {
+  return TheRun().separationPageOrigin;
+}
 
 // What the welcome page sets when it opens: the folders, the host's buffers, the choices, the
 // three default profile paths (also copied into the host's buffers), and the defaults of the

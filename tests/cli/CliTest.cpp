@@ -355,13 +355,13 @@ TEST_F(CliTest, FaultsFoundEndClearlyAndLoseNothing) {
         root_ + "/display.icm"},
        "Creating display device ICC profile failed. The primaries give no solution",
        root_ + "/display.icm"},
-      {"tables from a singular display",
+      {"tables from a singular display, refused before any table is written",
        {"build-tables", "--input", color + "/Hpsjtw.icm", "--display", root_ + "/singular.icm",
         "--output", color + "/Jpnl34m7.icm", "--colour-folder", color, "--table-folder",
         root_ + "/tables"},
-       "older than the rest:\n  " + root_ + "/tables/itd.cvt\n  " + root_ +
-           "/tables/ltr.cvt\n  " + root_ + "/tables/otd.cvt\n",
-       root_ + "/tables/otd.cvt"},
+       root_ + "/singular.icm cannot serve as a display profile: its primaries ('rXYZ', "
+               "'gXYZ', 'bXYZ') are linearly dependent\n",
+       root_ + "/tables/itd.cvt"},
       {"a read error", {"profile", "show", "/proc/self/mem"}, "tintara: /proc/self/mem: ", ""},
       {"a PackBits target scan",
        {"scanner-profile", "--no-register", root_ + "/packed.tif", root_ + "/scanner.icm"},

@@ -443,6 +443,102 @@ TEST_F(ConvertImagesTest, EmbeddedProfileChoosesItsTable) {
   EXPECT_FALSE(fs::exists(PathOf("cache/tintara")) && !fs::is_empty(PathOf("cache/tintara")));
 }
 
+// A grey image tagged with a grey profile converts from that profile (its neutral axis taken
+// as RGB) to the registered printer profile, as Little CMS converts the grey pixels; with an
+// XYZ and a Lab connection space.
+TEST_F(ConvertImagesTest, GreyImagesConvertFromTheirGreyProfile) {
+  const std::string greyProfiles[] = {"/usr/share/color/icc/ghostscript/sgray.icc",
+                                      "/usr/share/color/icc/Gray-CIE_L.icc"};
+  Bytes ramp(256);
+  for (int i = 0; i < 256; ++i) ramp[i] = static_cast<std::uint8_t>(i);
+  WritePnm("ramp.pgm", 256, 1, ramp);
+  const std::string printer = kColourFolder + "/Jpnl34m7.icm";
+  cmsHPROFILE output = cmsOpenProfileFromFile(printer.c_str(), "r");
+  cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+  ASSERT_NE(output, nullptr);
+  for (const std::string& grey : greyProfiles) {
+    SCOPED_TRACE(grey);
+    if (!fs::exists(grey)) {
+      std::printf("%s is not installed (ghostscript, icc-profiles-free); skipped\n", grey.c_str());
+      continue;
+    }
+    Shell("convert ramp.pgm -profile '" + grey + "' grey.tif");
+    const Bytes ours = Converted("rgb", "cmyk", PathOf("grey.tif"));
+    ASSERT_EQ(ours.size(), 256u * 4);
+    cmsHPROFILE input = cmsOpenProfileFromFile(grey.c_str(), "r");
+    ASSERT_NE(input, nullptr);
+    Bytes peer(256 * 4);
+    cmsHTRANSFORM t = cmsCreateTransform(input, TYPE_GRAY_8, output, TYPE_CMYK_8,
+                                         INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    ASSERT_NE(t, nullptr);
+    cmsDoTransform(t, ramp.data(), peer.data(), 256);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(input);
+    std::vector<cmsCIELab> a(256), b(256);
+    cmsHTRANSFORM seen = cmsCreateTransform(output, TYPE_CMYK_8, labProfile, TYPE_Lab_DBL,
+                                            INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    ASSERT_NE(seen, nullptr);
+    cmsDoTransform(seen, ours.data(), a.data(), 256);
+    cmsDoTransform(seen, peer.data(), b.data(), 256);
+    cmsDeleteTransform(seen);
+    double sum = 0, worst = 0;
+    for (int i = 0; i < 256; ++i) {
+      const double d = cmsCIE2000DeltaE(&a[i], &b[i], 1, 1, 1);
+      sum += d;
+      worst = std::max(worst, d);
+    }
+    std::printf("%s: dE00 mean %.2f max %.2f\n", grey.c_str(), sum / 256, worst);
+    EXPECT_LE(sum / 256, 1.5);
+    EXPECT_LE(worst, 3.5);
+  }
+  cmsCloseProfile(labProfile);
+  cmsCloseProfile(output);
+}
+
+// Profiles from outside chosen on the command line: ghostscript's CMYK profile with its XYZ
+// tables (the matrix of XYZ input, the XYZ encoding) gives Little CMS's colours; a profile
+// that cannot stand on its side is refused, naming it and the reason, before anything is built.
+TEST_F(ConvertImagesTest, ChosenProfilesFromOutside) {
+  const std::string srgb = "/usr/share/color/icc/colord/sRGB.icc";
+  const std::string psCmyk = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
+  if (!fs::exists(srgb) || !fs::exists(psCmyk)) {
+    GTEST_SKIP() << "colord-data or ghostscript's profiles are not installed";
+  }
+  // transicc -n -t1 -i sRGB.icc -o ps_cmyk.icc: 255 0 0 gives 28.52 97.40 98.19 0.00 %.
+  const test_support::ProgramResult red =
+      Run({"--from", "rgb", "--to", "cmyk", "--values", "--source-profile", srgb,
+           "--dest-profile", psCmyk, "255", "0", "0"});
+  ASSERT_EQ(red.exit, 0) << red.err;
+  std::istringstream values(red.out);
+  const double peer[4] = {28.52, 97.40, 98.19, 0.0};
+  for (double percent : peer) {
+    int byte = -1;
+    values >> byte;
+    EXPECT_NEAR(byte / 2.55, percent, 3.0) << red.out;
+  }
+  struct Refused {
+    std::string from, to, source, dest, says;
+  };
+  const Refused refused[] = {
+      {"rgb", "cmyk", srgb, "/usr/share/color/icc/Gray.icc",
+       "/usr/share/color/icc/Gray.icc cannot serve as the cmyk profile: its colour space is "
+       "GRAY, not CMYK"},
+      {"cmyk", "rgb", psCmyk, "/usr/share/color/icc/LCMSLABI.ICM",
+       "/usr/share/color/icc/LCMSLABI.ICM cannot serve as the rgb profile: its colour space is "
+       "Lab, not RGB"},
+  };
+  for (const Refused& r : refused) {
+    if (!fs::exists(r.dest)) continue;
+    std::vector<std::string> args{"--from", r.from, "--to", r.to, "--values",
+                                  "--source-profile", r.source, "--dest-profile", r.dest};
+    args.resize(args.size() + (r.from == "rgb" ? 3 : 4), "0");
+    const test_support::ProgramResult result = Run(args);
+    EXPECT_NE(result.exit, 0);
+    EXPECT_NE(result.err.find(r.says), std::string::npos) << result.err;
+  }
+}
+
 // After a rebuild with profiles of the user's choice, an output carries the profile its table
 // converts to, which reads it back as Little CMS reads the input through the printer profile;
 // tables that do not record their profiles refuse to tag an output, and --no-embed leaves the

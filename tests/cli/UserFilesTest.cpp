@@ -109,7 +109,8 @@ TEST_F(UserFilesTest, CommandsBehaveAsUsersExpect) {
             std::string::npos);
   const auto white = Run({"display-profile", "--white", "list"});
   EXPECT_NE(white.out.find("Std.Illuminant D(50) 5000k    0.3451,0.3516  (default)\n"),
-            std::string::npos) << white.out;
+            std::string::npos)
+      << white.out;
 
   fs::create_directory(root_ + "/color");
   const std::string display = root_ + "/display.icm";
@@ -145,8 +146,10 @@ TEST_F(UserFilesTest, BadInputsSayWhatAndWhere) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"profile", "show", text}, "tintara: " + text + " is not an ICC profile (no 'acsp' at byte 36)\n"},
-      {{"colorspace", text}, "tintara: " + text + " is not an ICC profile (no 'acsp' at byte 36)\n"},
+      {{"profile", "show", text},
+       "tintara: " + text + " is not an ICC profile (no 'acsp' at byte 36)\n"},
+      {{"colorspace", text},
+       "tintara: " + text + " is not an ICC profile (no 'acsp' at byte 36)\n"},
       {{"profile", "show", cut},
        "tintara: cannot read the profile " + cut +
            ": the file is cut short or malformed: a tag lies outside it or holds less than its "
@@ -154,12 +157,14 @@ TEST_F(UserFilesTest, BadInputsSayWhatAndWhere) {
       {{"printer-profile", noBlack, root_ + "/out.icm", "--no-register"},
        "tintara: " + noBlack + ": line 4: no field CMYK_K\n"},
       {{"it8", "check", noBlack, "--type", "IT8.7/3"},
-       "tintara: Error in ISO file!\n  " + noBlack + ": line 1: expected IT8.7/3, found CGATS.17\n"},
+       "tintara: Error in ISO file!\n  " + noBlack +
+           ": line 1: expected IT8.7/3, found CGATS.17\n"},
       {{"profile", "show", missing},
        "tintara: cannot open " + missing + ": No such file or directory\n"},
       {{"printer-profile", fogra, text + "/out.icm", "--no-register"},
-       "tintara: Creating output device ICC Profile error.\ntintara: no profile written: the file "
-       "cannot be created (" + text + ": Not a directory)\n"},
+       "tintara: Creating output device ICC Profile error.\n  " + text +
+           "/out.icm: Not a directory\ntintara: no profile written: the file cannot be created (" +
+           text + ": Not a directory)\n"},
   };
   for (const auto& c : cases) {
     const auto run = Run(c.args);

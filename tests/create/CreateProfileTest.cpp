@@ -111,7 +111,7 @@ TEST(CreateProfileTest, IcpIsAppendedUnlessTheNameHoldsALowerCaseExtension) {
   for (const auto& [name, expected] : cases) EXPECT_EQ(create::ProfileFileName(name), expected);
 }
 
-TEST(CreateProfileTest, FinishIsEnabledByTheFirstNameAndBrowseTakesSensibleLengths) {
+TEST(CreateProfileTest, FinishIsEnabledWhileThereIsANameAndBrowseTakesSensibleLengths) {
   platform::RecordingFrontEnd frontEnd;
   platform::ScopedFrontEnd scope(frontEnd);
   create::SaveName name;
@@ -136,7 +136,7 @@ TEST(CreateProfileTest, FinishIsEnabledByTheFirstNameAndBrowseTakesSensibleLengt
   name.Browse();
   EXPECT_EQ(name.Text(), std::string(254, 'q'));
   name.Change("");
-  EXPECT_TRUE(name.FinishEnabled());  // never disabled again
+  EXPECT_FALSE(name.FinishEnabled());  // an empty name cannot be finished
   EXPECT_EQ(frontEnd.unexpected, 0);
 }
 

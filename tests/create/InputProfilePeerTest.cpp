@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "icc/IccProfile.h"
+#include "icc/IccSignature.h"
 #include "image/TargetScanImage.h"
 #include "measure/MeasurementSet.h"
 #include "platform/File.h"
@@ -118,6 +119,18 @@ void WriteTi3(const std::string& path, const std::string& scan, TargetKind kind)
 
 using test_support::ReadText;
 
+// The two targets the system paints, each at its own resolution.
+struct TargetCase {
+  TargetKind kind;
+  const char* name;
+  const char* options;
+  int dpi;
+};
+const TargetCase kTargetCases[] = {
+    {TargetKind::kReflective, "reflective", "", 200},
+    {TargetKind::kTransparency, "transparency", " --transparency", 300},
+};
+
 class ScannerProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -146,19 +159,9 @@ class ScannerProfileTest : public ::testing::Test {
 };
 
 TEST_F(ScannerProfileTest, BothTargetsMakeRegisteredProfilesCloseToTheReference) {
-  struct Case {
-    TargetKind kind;
-    const char* name;
-    const char* options;
-    int dpi;
-  };
-  const Case cases[] = {
-      {TargetKind::kReflective, "reflective", "", 200},
-      {TargetKind::kTransparency, "transparency", " --transparency", 300},
-  };
   std::printf("%-13s %-16s %-9s %8s %8s %8s %8s\n", "target", "profile", "colours", "dE76", "max",
               "dE2000", "max");
-  for (const Case& c : cases) {
+  for (const TargetCase& c : kTargetCases) {
     const std::string scan = root_ + "/" + c.name + ".tif";
     const std::string profile = root_ + "/" + c.name + ".icm";
     ASSERT_EQ(Run("target paint " + scan + c.options + " --dpi " + std::to_string(c.dpi)), 0)
@@ -313,6 +316,33 @@ TEST_F(ScannerProfileTest, HeaderOptionsReachTheProfileAndNoRegisterOnlyWrites) 
   EXPECT_EQ(profile.GetRenderingIntent(), 2u);
   EXPECT_EQ(profile.GetDeviceAttributes(), 2u);  // reflective, matte
   EXPECT_EQ(profile.GetTagCount(), 6u);          // desc, wtpt, bkpt, A2B0, B2A0, cprt
+}
+
+// The precise model on both targets: every patch and the colours between them come back close
+// to their true Lab through Little CMS, in each intent the profile holds, with 16-bit tables.
+TEST_F(ScannerProfileTest, PreciseProfilesOfBothTargets) {
+  for (const TargetCase& c : kTargetCases) {
+    const std::string scan = root_ + "/" + c.name + ".tif";
+    const std::string profile = root_ + "/" + c.name + "-precise.icm";
+    ASSERT_EQ(Run("target paint " + scan + c.options + " --dpi " + std::to_string(c.dpi)), 0)
+        << err_;
+    ASSERT_EQ(Run("scanner-profile --precise " + scan + " " + profile + c.options), 0) << err_;
+    cmsHPROFILE opened = cmsOpenProfileFromFile(profile.c_str(), "r");
+    ASSERT_NE(opened, nullptr);
+    for (const char* signature : {"A2B0", "A2B1", "A2B2"}) {
+      char type[4] = {};
+      cmsReadRawTag(opened, static_cast<cmsTagSignature>(icc::MakeSignature(signature)), type, 4);
+      EXPECT_EQ(std::string(type, 4), "mft2") << signature;
+    }
+    cmsCloseProfile(opened);
+    for (const bool between : {false, true}) {
+      const Errors e = Evaluate(profile, Samples(c.kind, between));
+      std::printf("%-13s %-16s %-9s %8.2f %8.2f %8.2f %8.2f\n", c.name, "tintara --precise",
+                  between ? "between" : "patches", e.mean76, e.max76, e.mean2000, e.max2000);
+      EXPECT_LE(e.mean2000, between ? 1.0 : 0.5) << c.name << (between ? " between" : " patches");
+      EXPECT_LE(e.max2000, between ? 5.0 : 3.0) << c.name << (between ? " between" : " patches");
+    }
+  }
 }
 
 }  // namespace

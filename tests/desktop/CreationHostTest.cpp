@@ -22,18 +22,22 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CreationHostTest, ADisplayProfileWithAHandleDraggedByTheMouse) {
-  // The graph's side is its width in the desktop's pixels plus one; the first handle sits on
-  // its bottom row.
-  int side = 0, height = 0;
+  // The graph is the largest square inside the picture that keeps 2 pixels of handle on each
+  // side (and one more for the last row and column), centred; its side is its width plus one
+  // and the first handle sits at its bottom left.
+  int side = 0, left = 0, bottomRow = 0;
   {
     const auto session = test_support::OpenDesktopSession();
     ASSERT_NE(session, nullptr);
     const dialogs::Rect graph = dialogs::UnitsToPixels(
         resources::FindDialogTemplate(2154)->Find(2281)->rect, session->Dialogs().Metrics());
-    side = graph.width + 1;
-    height = graph.height;
+    const int width = std::min(graph.width - 5, graph.height - 6);
+    side = width + 1;
+    left = (graph.width - width) / 2;
+    bottomRow = (graph.height - width - 1) / 2 + side;
   }
-  const std::string bottom = std::to_string(height - 1), up = std::to_string(height - 51);
+  const std::string x = std::to_string(left), bottom = std::to_string(bottomRow),
+                    up = std::to_string(bottomRow - 50);
   const std::string root = test_support::MakeScratchFolder("tintara-creation-host");
   ASSERT_FALSE(root.empty());
   fs::create_directories(root + "/bin");
@@ -56,11 +60,14 @@ expect dialog 2155
 click 12324
 expect dialog 2154
 click 2282             # point
-drag 2281 0 )" + bottom + " 0 " + up + R"(   # the first handle, 50 pixels up
+drag 2281 )" + x + " " + bottom + " " + x + " " +
+                                                up + R"(   # the first handle, 50 pixels up
 click 12324
 expect dialog 2156
 type 2256 ")" + root + R"(/qt-monitor"
-click 1051             # Finish
+key Alt+F              # Finish, with the focus in the name field
+expect message 0       # where the profile went
+key Return
 )");
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::setenv("TINTARA_DESKTOP_SCRIPT", (root + "/script").c_str(), 1);

@@ -35,11 +35,9 @@ void Click(QWidget* widget, QPoint at) {
   ASSERT_NE(widget, nullptr);
   const QPointF global = widget->mapToGlobal(QPointF(at));
   QApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(at), global,
-                                                  Qt::LeftButton, Qt::LeftButton,
-                                                  Qt::NoModifier));
-  QApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at),
-                                                  global, Qt::LeftButton, Qt::NoButton,
-                                                  Qt::NoModifier));
+                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at), global,
+                                                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
 void Click(QWidget* widget) {
@@ -102,6 +100,35 @@ TEST_F(DialogWindowTest, ControlsLieWhereTheTemplatePutsThem) {
     EXPECT_EQ(widget->geometry(), QRect(r.x, r.y, r.width, r.height));
     EXPECT_EQ(widget->isVisible(), !control.Has(dialogs::kHidden));
   }
+  page.DestroyWindow();
+}
+
+// The read-only fields of the viewer's tag table hold their text whole, descenders included
+// ("gXYZ" must not read "qXYZ"), and a dialog's frame has no maximise or minimise box.
+TEST_F(DialogWindowTest, ReadOnlyFieldsHoldTheirTextAndDialogsCannotBeMaximised) {
+  dialogs::Dialog page(2126);  // the first tag table page of the viewer
+  ASSERT_TRUE(page.Create());
+  page.SetText(2298, "gXYZ");
+  QWidget* window = ShownDialog(2126);
+  ASSERT_NE(window, nullptr);
+  Settle();
+  int fields = 0;
+  for (const dialogs::ControlTemplate& control : page.Template().controls) {
+    if (control.kind != dialogs::ControlKind::kStaticText || !control.Has(dialogs::kSunken))
+      continue;
+    auto* label = qobject_cast<QLabel*>(Control(window, control.id));
+    if (label == nullptr) continue;
+    ++fields;
+    const QRect inside = label->contentsRect();
+    const QFontMetrics metrics(label->font());
+    EXPECT_GE(inside.height(), metrics.ascent() + metrics.descent()) << control.id;
+    EXPECT_TRUE(label->alignment() & Qt::AlignVCenter) << control.id;
+  }
+  EXPECT_GT(fields, 0);
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   page.DestroyWindow();
 }
 

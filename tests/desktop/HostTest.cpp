@@ -79,9 +79,39 @@ expect message 2150
 click "Yes"
 )");
   EXPECT_EQ(run.exit, 0) << run.err;
-  const std::string colour = root_ + "/bin/../color/";
+  const std::string colour = root_ + "/color/";  // clean, as the host receives it
   EXPECT_EQ(run.out, "result 1\ninput " + colour + "HPSJTW.ICM\ndisplay " + colour +
                          "Gendisp7.icm\noutput " + colour + "Jpnl34m7.icm\nchanged 0\n");
+}
+
+// The arrow keys select within a radio group, and Alt with the first letter of Next or Back
+// works on every page.
+TEST_F(HostTest, ArrowsSelectInARadioGroupAndNextAndBackHaveMnemonics) {
+  const ProgramResult run = RunScripted(Host(), R"(
+expect dialog 2115
+key Alt+B              # Begin
+expect dialog 2117
+click 1010             # Profile manager
+key Down
+expect checked 1011    # Select System Profile
+key Up
+expect checked 1010
+key Alt+N
+expect dialog 2135
+click 1020             # View/Edit
+key Down
+expect checked 1021    # Create
+key Alt+N              # not View/Edit: the device page
+expect dialog 2153
+key Alt+B
+expect dialog 2135
+expect checked 1021
+click 2
+expect message 2150
+click "Yes"
+)");
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_NE(run.out.find("result 1\n"), std::string::npos) << run.out;
 }
 
 TEST_F(HostTest, NoOnCancelKeepsThePageOpen) {
@@ -128,11 +158,11 @@ TEST_F(HostTest, WithoutAUsableDisplayNothingChanges) {
 }
 
 TEST_F(HostTest, ManagerPrintsWhatTheHostReceived) {
-  const ProgramResult run = RunScripted(
-      {TINTARA_BIN_DIR "/tintara", "manager", "--host-folder", root_ + "/bin"},
-      "expect dialog 2115\nclick 2\nexpect message 2150\nclick \"Yes\"\n");
+  const ProgramResult run =
+      RunScripted({TINTARA_BIN_DIR "/tintara", "manager", "--host-folder", root_ + "/bin"},
+                  "expect dialog 2115\nclick 2\nexpect message 2150\nclick \"Yes\"\n");
   EXPECT_EQ(run.exit, 0) << run.err;
-  const std::string colour = root_ + "/bin/../color/";
+  const std::string colour = root_ + "/color/";  // clean, as the host receives it
   EXPECT_EQ(run.out, "input profile: " + colour + "HPSJTW.ICM\ndisplay profile: " + colour +
                          "Gendisp7.icm\noutput profile: " + colour +
                          "Jpnl34m7.icm\nprofiles changed: 0\n");
@@ -151,8 +181,7 @@ TEST_F(HostTest, ManagerWithoutADisplaySaysSo) {
 TEST_F(HostTest, AScriptStepThatCannotBeDoneFailsTheRun) {
   const ProgramResult run = RunScripted(Host(), "expect dialog 2115\nclick 4242\n");
   EXPECT_EQ(run.exit, 70);
-  EXPECT_NE(run.err.find("line 2 (click 4242): dialog 2115 has no such control"),
-            std::string::npos)
+  EXPECT_NE(run.err.find("line 2 (click 4242): dialog 2115 has no such control"), std::string::npos)
       << run.err;
   // A script that does not read opens no window at all.
   const ProgramResult unread = RunScripted(Host(), "expect dialog 2115\nclack 2\n");

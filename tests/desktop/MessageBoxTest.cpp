@@ -29,8 +29,8 @@ TEST_F(MessageBoxTest, IconsButtonsAndAnswers) {
        QMessageBox::Yes | QMessageBox::No, QMessageBox::No, Answer::kNo},
       {Icon::kStop, Buttons::kOk, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok,
        Answer::kOk},
-      {Icon::kQuestion, Buttons::kYesNo, QMessageBox::Question,
-       QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, Answer::kYes},
+      {Icon::kQuestion, Buttons::kYesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+       QMessageBox::Yes, Answer::kYes},
       {Icon::kInformation, Buttons::kOkCancel, QMessageBox::Information,
        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, Answer::kCancel},
       {Icon::kExclamation, Buttons::kYesNoCancel, QMessageBox::Warning,
@@ -100,10 +100,39 @@ TEST_F(MessageBoxTest, AMessageWithMarkupShowsItAsText) {
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     box->button(QMessageBox::Ok)->click();
   });
-  EXPECT_EQ(platform::ShowMessage("<b>/tmp/a&b.icm</b>", Icon::kStop, Buttons::kOk),
-            Answer::kOk);
+  EXPECT_EQ(platform::ShowMessage("<b>/tmp/a&b.icm</b>", Icon::kStop, Buttons::kOk), Answer::kOk);
   EXPECT_EQ(text, "<b>/tmp/a&b.icm</b>");
   EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+// Each of two messages in a row takes the keyboard: Return, typed where the focus is, answers
+// it with its default button. The reason sits below the system's text.
+TEST_F(MessageBoxTest, EachMessageTakesTheFocusAndShowsItsReasonBelow) {
+  for (int message = 0; message < 2; ++message) {
+    SCOPED_TRACE(message);
+    bool focused = false;
+    QString detail;
+    WhenModal([&](QWidget* window) {
+      // Once the box is up and its focus settled.
+      QTimer::singleShot(20, window, [&focused, &detail, window] {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        detail = box->informativeText();
+        QWidget* focus = QApplication::focusWidget();
+        focused = focus != nullptr && focus->window() == box;
+        QWidget* target = focused ? focus : window;
+        QApplication::postEvent(target,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        QApplication::postEvent(target,
+                                new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+        if (!focused) QTimer::singleShot(50, box, [box] { box->done(QMessageBox::No); });
+      });
+    });
+    EXPECT_EQ(platform::ShowMessageWithDetail(2190, "/nonexistent/dir/bad.icm: No such file",
+                                              Icon::kExclamation, Buttons::kYesNo),
+              Answer::kYes);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(detail, "/nonexistent/dir/bad.icm: No such file");
+  }
 }
 
 // The front end is opened again in a later run of the same process, with the application

@@ -166,12 +166,12 @@ TEST_F(IccTagTypesTest, CurveBuilders) {
   EXPECT_EQ(profile.FindTag(kSig), 3);  // the old tag is kept
 }
 
-TEST_F(IccTagTypesTest, ReplaceCurveWithFivePointsKeepsTheIndex) {
+TEST_F(IccTagTypesTest, ReplaceCurveKeepsTheIndex) {
   ASSERT_EQ(profile.AddXyz(MakeSignature("wtpt"), 0.9642f, 1.0f, 0.8249f), 0);
   ASSERT_EQ(profile.AddCurve(kSig, 1, 1.8f, nullptr), 0);
   ASSERT_EQ(profile.AddXyz(MakeSignature("rXYZ"), 0.4f, 0.2f, 0.01f), 0);
   const std::uint16_t five[5] = {0, 1000, 20000, 40000, 65535};
-  ASSERT_EQ(profile.ReplaceCurveWithFivePoints(kSig, 1, five), 0);
+  ASSERT_EQ(profile.ReplaceCurve(kSig, 1, five, 5), 0);
   EXPECT_EQ(profile.GetTagSignatureText(1), "rTRC");
   EXPECT_EQ(profile.GetTagCount(), 3u);
   EXPECT_EQ(TagBytes(profile, "rTRC"),
@@ -182,8 +182,8 @@ TEST_F(IccTagTypesTest, ReplaceCurveWithFivePointsKeepsTheIndex) {
   EXPECT_EQ(table[0], 0);
   EXPECT_EQ(table[255], 65534);
   EXPECT_EQ(profile.GetTagEntryAt(2)->offset, 132u + 36 + 20 + 24);
-  EXPECT_EQ(profile.ReplaceCurveWithFivePoints(MakeSignature("gTRC"), 1, five),
-            icc::kDirectoryFull);
+  EXPECT_EQ(profile.ReplaceCurve(MakeSignature("gTRC"), 1, five, 5), icc::kDirectoryFull);
+  EXPECT_EQ(profile.ReplaceCurve(kSig, 1, five, 1), icc::kBadArgument);  // one entry is a gamma
 }
 
 TEST_F(IccTagTypesTest, FivePointCurveOfTheEditorPositions) {

@@ -129,7 +129,7 @@ click "No"
 END
 give_to_user
 out=$(TINTARA_DESKTOP_SCRIPT=$user/script as_user "$tintara" manager 2>&1) || fail "manager: $out"
-[[ $out == *"input profile: $mine/HPSJTW.ICM"* && $out == *"profiles changed: 0"* ]] ||
+[[ $out == *"input profile: $mine/Hpsjtw.icm"* && $out == *"profiles changed: 0"* ]] ||
   fail "manager: $out"
 [[ $(as_user "$tintara" config list) == *"display	2	$mine/A-mine.icm	"* ]] ||
   fail "the folder dialog did not register A-mine.icm: $(as_user "$tintara" config list)"

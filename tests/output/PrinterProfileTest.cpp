@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FograPrinter.h"
+#include "ProfileChecks.h"
 #include "platform/FrontEnd.h"
 #include "support/ScratchFolder.h"
 
@@ -39,26 +40,6 @@ constexpr bool kSanitized = false;
 // The separation of the second shared profile: no black at all.
 const std::string kNoBlack = "--k 0 --ucr-amount 0";
 
-std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
-// The data of one tag of a profile file, found through its tag table.
-std::string TagData(const std::string& profile, const char* signature) {
-  const std::uint32_t wanted = BigEndian(signature, 0);
-  const std::uint32_t count = BigEndian(profile, 128);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::size_t entry = 132 + 12 * i;
-    if (BigEndian(profile, entry) == wanted) {
-      return profile.substr(BigEndian(profile, entry + 4), BigEndian(profile, entry + 8));
-    }
-  }
-  return "";
-}
-
 // The grid of an 8-bit table tag: after the 48-byte head and the input curves.
 const unsigned char* Grid(const std::string& lut) {
   return reinterpret_cast<const unsigned char*>(lut.data()) + 48 + 256 * lut[8];
@@ -73,95 +54,6 @@ class Profiles : public ::testing::Test {
   }
   std::string ours_;
 };
-
-class Transform {
- public:
-  Transform(const std::string& from, cmsUInt32Number fromFormat, const std::string& to,
-            cmsUInt32Number toFormat) {
-    cmsHPROFILE a =
-        from.empty() ? cmsCreateLab4Profile(nullptr) : cmsOpenProfileFromFile(from.c_str(), "r");
-    cmsHPROFILE b =
-        to.empty() ? cmsCreateLab4Profile(nullptr) : cmsOpenProfileFromFile(to.c_str(), "r");
-    if (a != nullptr && b != nullptr) {
-      transform_ = cmsCreateTransform(a, fromFormat, b, toFormat, INTENT_ABSOLUTE_COLORIMETRIC,
-                                      cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
-    }
-    if (a != nullptr) cmsCloseProfile(a);
-    if (b != nullptr) cmsCloseProfile(b);
-  }
-  ~Transform() {
-    if (transform_ != nullptr) cmsDeleteTransform(transform_);
-  }
-  Transform(const Transform&) = delete;
-  Transform& operator=(const Transform&) = delete;
-  explicit operator bool() const { return transform_ != nullptr; }
-  void operator()(const void* in, void* out) const { cmsDoTransform(transform_, in, out, 1); }
-
- private:
-  cmsHTRANSFORM transform_ = nullptr;
-};
-
-struct Errors {
-  double mean76 = 0, max76 = 0, mean2000 = 0, max2000 = 0;
-  int count = 0;
-  void Add(const cmsCIELab& a, const cmsCIELab& b) {
-    const double e76 = cmsDeltaE(&a, &b), e2000 = cmsCIE2000DeltaE(&a, &b, 1, 1, 1);
-    mean76 += e76;
-    mean2000 += e2000;
-    max76 = std::max(max76, e76);
-    max2000 = std::max(max2000, e2000);
-    ++count;
-  }
-  void Finish() {
-    mean76 /= count;
-    mean2000 /= count;
-  }
-};
-
-cmsCIELab Lab(const std::array<double, 3>& lab) {
-  return {lab[0], lab[1], lab[2]};
-}
-
-// ΔE of the profile's device-to-Lab table at each measured patch: chart patches and others.
-std::array<Errors, 2> ForwardErrors(const std::string& profile) {
-  std::array<Errors, 2> errors;
-  Transform forward(profile, TYPE_CMYK_DBL, "", TYPE_Lab_DBL);
-  EXPECT_TRUE(forward);
-  if (!forward) return errors;
-  for (const Patch& p : Fogra39()) {
-    cmsCIELab lab;
-    forward(p.cmyk.data(), &lab);
-    errors[p.chart ? 0 : 1].Add(lab, Lab(p.lab));
-  }
-  for (Errors& e : errors) e.Finish();
-  return errors;
-}
-
-// ΔE of colours through the Lab-to-device table and back, for the colours measured on patches
-// without black: the colours that a separation at black 0 can print.
-Errors RoundTripErrors(const std::string& profile) {
-  Errors errors;
-  Transform inverse("", TYPE_Lab_DBL, profile, TYPE_CMYK_DBL);
-  Transform forward(profile, TYPE_CMYK_DBL, "", TYPE_Lab_DBL);
-  EXPECT_TRUE(inverse && forward);
-  if (!inverse || !forward) return errors;
-  for (const Patch& p : Fogra39()) {
-    if (p.cmyk[3] != 0) continue;
-    const cmsCIELab measured = Lab(p.lab);
-    double cmyk[4];
-    cmsCIELab back;
-    inverse(&measured, cmyk);
-    forward(cmyk, &back);
-    errors.Add(back, measured);
-  }
-  errors.Finish();
-  return errors;
-}
-
-void Print(const char* what, const Errors& e) {
-  std::printf("%-44s %4d  ΔE76 mean %5.2f max %5.2f   ΔE2000 mean %5.2f max %5.2f\n", what, e.count,
-              e.mean76, e.max76, e.mean2000, e.max2000);
-}
 
 TEST_F(Profiles, OpensInLittleCmsAndDumpsCleanly) {
   const std::string dump = CacheFolder() + "/iccdump-" + fs::path(ours_).stem().string() + ".txt";
@@ -374,23 +266,26 @@ TEST(PrinterProfileCommand, RefusedMeasurementsLeaveTheExistingProfile) {
       {MeasurementText(928, "LAB_L LAB_A LAB_B"), "no XYZ_X field"},
       {MeasurementText(928, "XYZ_X XYZ_Y LAB_B"), "no XYZ_Z field"},
   };
-  for (const Case& c : cases) {
-    const std::string measured = (folder / "bad.txt").string();
-    test_support::WriteText(measured, c.measurements);
-    test_support::WriteText(out, previous);
-    const std::string log = (folder / "log").string();
-    EXPECT_EQ(RunCommand(std::string(TINTARA_BIN_DIR) + "/tintara printer-profile --no-register " +
-                             measured + " " + out,
-                         log),
-              1)
-        << c.says;
-    EXPECT_NE(ReadText(log).find(measured + ": not a printer chart's measurements: " + c.says),
-              std::string::npos)
-        << ReadText(log);
-    EXPECT_EQ(ReadText(out), previous) << c.says;
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3)
-        << "only the profile, the measurements and the log";
-  }
+  // The precise model reads and refuses measurements as the specified one does.
+  for (const Case& c : cases)
+    for (const char* model : {"", " --precise"}) {
+      const std::string measured = (folder / "bad.txt").string();
+      test_support::WriteText(measured, c.measurements);
+      test_support::WriteText(out, previous);
+      const std::string log = (folder / "log").string();
+      EXPECT_EQ(
+          RunCommand(std::string(TINTARA_BIN_DIR) + "/tintara printer-profile --no-register " +
+                         measured + " " + out + model,
+                     log),
+          1)
+          << c.says << model;
+      EXPECT_NE(ReadText(log).find(measured + ": not a printer chart's measurements: " + c.says),
+                std::string::npos)
+          << ReadText(log);
+      EXPECT_EQ(ReadText(out), previous) << c.says;
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3)
+          << "only the profile, the measurements and the log";
+    }
   fs::remove_all(folder);
 }
 

@@ -104,7 +104,8 @@ TEST_F(FolderDialogTest, OpensOnTheColourFolderWithTheRegisteredProfiles) {
               (std::vector<std::string>{"Gendisp7.icm", "Hpsjtw.icm", "Jpnl34m7.icm", "Mdisp.icm",
                                         "UPPER.ICP"}));
     EXPECT_EQ(window.Control(kFileTypeBox)->items,
-              std::vector<std::string>{"ICC Profile(*.icm;*.icp)"});
+              (std::vector<std::string>{"ICC Profile(*.icm;*.icp)", "ICC Profile (*.icc)",
+                                        "All Files (*.*)"}));
     EXPECT_EQ(window.Control(kDriveBox)->items.front(), "/");
     EXPECT_GE(window.Selection(kDriveBox), 0);
     std::vector<std::string> roots;
@@ -126,6 +127,34 @@ TEST_F(FolderDialogTest, OpensOnTheColourFolderWithTheRegisteredProfiles) {
   });
   EXPECT_EQ(MessageIds(), (std::vector<int>{2150, 2150}));
   EXPECT_EQ(Bytes(Config()), before);
+}
+
+// colord's profiles end in .icc: the file-type box and a typed pattern with Enter list them,
+// and a colour profile so listed can be added.
+TEST_F(FolderDialogTest, TheFileTypeBoxAndATypedPatternListOtherProfiles) {
+  CopyProfile("Gendisp7.icm", "colord.icc");
+  test_support::WriteText(ColourFolder() + "/notes.txt", "");
+  messages_.answers = {Answer::kYes, Answer::kNo};
+  Run([&](DialogDriver& dialog) {
+    const dialogs::Dialog& window = dialog.Window();
+    dialog.Choose(kFileTypeBox, 1);
+    EXPECT_EQ(window.Control(kFileList)->items, std::vector<std::string>{"colord.icc"});
+    EXPECT_EQ(window.Text(kFileNameField), "*.icc");
+    dialog.Choose(kFileTypeBox, 2);
+    const std::vector<std::string>& all = window.Control(kFileList)->items;  // every file
+    EXPECT_NE(std::find(all.begin(), all.end(), "notes.txt"), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), "colord.icc"), all.end());
+    dialog.Choose(kFileTypeBox, 0);
+    dialog.Type(kFileNameField, "*.ICC");
+    dialog.PressOk();  // Enter: the list, not the end
+    EXPECT_FALSE(window.Ended());
+    EXPECT_EQ(window.Control(kFileList)->items, std::vector<std::string>{"colord.icc"});
+    Add(dialog, "colord.icc");
+    EXPECT_EQ(ChildrenOf(window, "Display"), (Children{{"colord.icc", 1}, {"Gendisp7.icm", 2}}));
+    dialog.PressOk();
+    EXPECT_TRUE(window.Ended());
+  });
+  EXPECT_EQ(MessageIds(), (std::vector<int>{2174, 2177}));
 }
 
 TEST_F(FolderDialogTest, AddsADisplayProfileInItsSortedPlaceAndSavesOnYes) {
@@ -235,6 +264,12 @@ TEST_P(RefusedTest, AddsNothing) {
   std::vector<int> expected = c.messages;
   expected.push_back(2177);  // Finish asks no save question: nothing changed
   EXPECT_EQ(MessageIds(), expected);
+  if (c.messages == std::vector<int>{0}) {
+    EXPECT_NE(messages_.messages[0].text.find("grey.icm cannot serve as a display profile: its "
+                                              "colour space is GRAY, not RGB."),
+              std::string::npos)
+        << messages_.messages[0].text;
+  }
   EXPECT_EQ(Bytes(Config()), before);
 }
 
@@ -285,6 +320,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "abst.icm",
                     nullptr,
                     {}},
+        // Of a registered class, but no table could be built from it: refused with the reason.
+        RefusedCase{"GreyDisplay",
+                    [](const std::string& folder) {
+                      fs::copy_file(folder + "/Gendisp7.icm", folder + "/grey.icm");
+                      Patch(folder + "/grey.icm", 16, "GRAY");
+                    },
+                    "grey.icm",
+                    nullptr,
+                    {0}},
         RefusedCase{"NoDescription",
                     [](const std::string& folder) {
                       fs::copy_file(folder + "/Gendisp7.icm", folder + "/nodesc.icm");
@@ -376,11 +420,11 @@ TEST_F(FolderDialogTest, AFailedSaveLeavesTheOldFileAndTheDialogOpen) {
   EXPECT_EQ(messages_.messages[1].text, "Tintara could not save " + DefaultPath("ColorSys.ccs") +
                                             "; the registered profiles are as they were.");
   EXPECT_EQ(Bytes(Config()), before);
-  EXPECT_EQ(test_support::StrayFiles(
-                ColourFolder(), {"ColorSys.ccs", "DisPreview.REF", "Hpsjtw.icm", "Gendisp7.icm",
-                                 "Jpnl34m7.icm", "itd.org", "dto.org", "otd.org", "Mdisp.icm",
-                                 "ColorSys.lck"}),
-            std::vector<std::string>{});
+  EXPECT_EQ(
+      test_support::StrayFiles(ColourFolder(), {"ColorSys.ccs", "DisPreview.REF", "Hpsjtw.icm",
+                                                "Gendisp7.icm", "Jpnl34m7.icm", "itd.org",
+                                                "dto.org", "otd.org", "Mdisp.icm", "ColorSys.lck"}),
+      std::vector<std::string>{});
 }
 
 }  // namespace

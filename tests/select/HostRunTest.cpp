@@ -77,8 +77,8 @@ TEST_F(HostRunTest, RegistersAPrinterProfileChoosesItAndRebuilds) {
   EXPECT_EQ(MessageIds(), (std::vector<int>{2174, 2177, 2177}));
 
   EXPECT_EQ(std::string(output_.data()), profile);
-  EXPECT_EQ(std::string(input_.data()), DefaultPath("HPSJTW.ICM"));
-  EXPECT_EQ(std::string(display_.data()), DefaultPath("Gendisp7.icm"));
+  EXPECT_EQ(std::string(input_.data()), HostPath("Hpsjtw.icm"));
+  EXPECT_EQ(std::string(display_.data()), HostPath("Gendisp7.icm"));
   EXPECT_EQ(changed_, 1);
 
   const std::string reference = root_ + "/reference";

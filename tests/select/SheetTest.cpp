@@ -72,9 +72,10 @@ TEST_F(SheetTest, DevicePagesListTheirClassAndShowTheSelection) {
     // Configuration order: descending by file name.
     EXPECT_EQ(input.Control(kProfileNameBox)->items,
               (std::vector<std::string>{"Zscan.icm", "Mgen.icm", "Hpsjtw.icm"}));
-    EXPECT_EQ(input.Selection(kProfileNameBox), 0);
+    // The profile in use is preselected: the default, whose name differs only in case.
+    EXPECT_EQ(input.Selection(kProfileNameBox), 2);
     EXPECT_EQ(input.Text(kProfileDescription), "Tintara input device profile");
-    EXPECT_EQ(input.Text(kProfileDate), Saved(kInputKind, 0, true));
+    EXPECT_EQ(input.Text(kProfileDate), Saved(kInputKind, 2, true));
     EXPECT_FALSE(input.Text(kProfileDate).empty());
     sheet.Page().Choose(kProfileNameBox, 1);
     EXPECT_EQ(input.Text(kProfileDescription), "Tintara display device profile");
@@ -88,21 +89,26 @@ TEST_F(SheetTest, DevicePagesListTheirClassAndShowTheSelection) {
     EXPECT_EQ(display.Text(kProfileDate), "");
     sheet.PressCancel();
   });
+  messages_.answers = {Answer::kYes};
   EXPECT_EQ(dialogs::RunPage(kSystemProfileSheet), std::optional<int>(dialogs::kIdCancel));
-  EXPECT_TRUE(messages_.messages.empty());
+  EXPECT_EQ(MessageIds(), std::vector<int>{2150});
 }
 
 TEST_F(SheetTest, CancelBuildsNothingAndLeavesTheHostAlone) {
   dialogs_.ExpectSheet(kTitle, [](SheetDriver& sheet) {
     ASSERT_TRUE(sheet.SelectPage(3));
     sheet.Page().Choose(kProfileNameBox, 1);
+    // Cancel asks 2150, as every page does: No keeps the sheet, Yes leaves.
+    sheet.PressCancel();
+    EXPECT_FALSE(sheet.Sheet().Ended());
     sheet.PressCancel();
   });
+  messages_.answers = {Answer::kNo, Answer::kYes};
   dialogs::RunPage(kSystemProfileSheet);
   EXPECT_TRUE(fs::is_empty(Tables()));
   EXPECT_EQ(wizard::TheWizardState().profilesChanged, 0);
-  EXPECT_EQ(std::string(output_.data()), DefaultPath("Jpnl34m7.icm"));
-  EXPECT_TRUE(messages_.messages.empty());
+  EXPECT_EQ(std::string(output_.data()), HostPath("Jpnl34m7.icm"));
+  EXPECT_EQ(MessageIds(), (std::vector<int>{2150, 2150}));
   EXPECT_TRUE(messages_.busy.empty());
 }
 
@@ -130,9 +136,9 @@ TEST_P(SheetOkTest, StoresTheShownPagesRebuildsAndHandsThePathsOver) {
   EXPECT_EQ(dialogs::RunPage(kSystemProfileSheet), std::optional<int>(dialogs::kIdOk));
 
   const auto expected = [&](const char* name, const char* defaultName) {
-    return *name != '\0' ? InColour(name) : DefaultPath(defaultName);
+    return *name != '\0' ? InColour(name) : HostPath(defaultName);
   };
-  const std::string input = expected(c.input, "HPSJTW.ICM");
+  const std::string input = expected(c.input, "Hpsjtw.icm");  // as the file is spelled;
   const std::string display = expected(c.display, "Gendisp7.icm");
   const std::string output = expected(c.output, "Jpnl34m7.icm");
   EXPECT_EQ(std::string(input_.data()), input);
@@ -153,14 +159,14 @@ TEST_P(SheetOkTest, StoresTheShownPagesRebuildsAndHandsThePathsOver) {
   EXPECT_TRUE(Bytes(Tables() + "/ltr.cvt") == Bytes(display));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, SheetOkTest,
-    ::testing::Values(OkCase{"OnlyOutputChosen", 3, 1, "", "", "Jpnl34m7.icm"},
-                      OkCase{"InputShownKeepsItsFirst", 1, -1, "Zscan.icm", "", ""},
-                      OkCase{"InputChosenAsAnotherClass", 1, 1, "Mgen.icm", "", ""},
-                      OkCase{"EmptyDisplayKeepsTheDefault", 2, -1, "", "", ""},
-                      OkCase{"NoDevicePageShown", 0, -1, "", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, SheetOkTest,
+                         ::testing::Values(OkCase{"OnlyOutputChosen", 3, 1, "", "", "Jpnl34m7.icm"},
+                                           OkCase{"InputShownKeepsTheOneInUse", 1, -1, "", "", ""},
+                                           OkCase{"InputChosenAsAnotherClass", 1, 1, "Mgen.icm", "",
+                                                  ""},
+                                           OkCase{"EmptyDisplayKeepsTheDefault", 2, -1, "", "", ""},
+                                           OkCase{"NoDevicePageShown", 0, -1, "", "", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SheetTest, YesToTheLastQuestionOpensTheStartPage) {
   dialogs_.ExpectSheet(kTitle, [](SheetDriver& sheet) { sheet.PressOk(); });
@@ -203,6 +209,7 @@ TEST_F(SheetTest, AFailingRebuildNamesTheTablesItLeftAsTheyWere) {
 
   dialogs_.ExpectSheet(kTitle, [](SheetDriver& sheet) {
     ASSERT_TRUE(sheet.SelectPage(3));
+    sheet.Page().Choose(kProfileNameBox, 0);
     EXPECT_EQ(sheet.Page().Window().Text(kProfileDescription), "cut");
     sheet.PressOk();
   });
@@ -221,7 +228,57 @@ TEST_F(SheetTest, AFailingRebuildNamesTheTablesItLeftAsTheyWere) {
                          "The conversion tables dto.cvt, ltc.cvt, ctl.cvt and otd.cvt were not "
                          "rebuilt: they still hold what the earlier system profiles gave.";
   EXPECT_TRUE(named);
+  // The host is handed nothing new and is told which profiles stay.
+  EXPECT_EQ(std::string(output_.data()), HostPath("Jpnl34m7.icm"));
+  EXPECT_EQ(wizard::TheWizardState().profilesChanged, 0);
+  EXPECT_EQ(wizard::TheWizardState().defaultOutputProfile, DefaultPath("Jpnl34m7.icm"));
+  ASSERT_GE(messages_.messages.size(), 2u);
+  EXPECT_EQ(messages_.messages[messages_.messages.size() - 2].text,
+            "The system profiles stay those the tables were built from before: " +
+                HostPath("Hpsjtw.icm") + ", " + HostPath("Gendisp7.icm") + " and " +
+                HostPath("Jpnl34m7.icm") + ".");
   EXPECT_EQ(MessageIds().back(), 2177);
+}
+
+// A later run shows the profiles the tables were built from, as the table builder recorded
+// them, not the defaults; OK without a choice keeps them.
+TEST_F(SheetTest, TabsShowTheProfilesTheTablesWereBuiltFrom) {
+  dialogs_.ExpectSheet(kTitle, [](SheetDriver& sheet) {
+    ASSERT_TRUE(sheet.SelectPage(3));
+    sheet.Page().Choose(kProfileNameBox, 0);  // Zprint
+    sheet.PressOk();
+  });
+  messages_.answers = {Answer::kNo};
+  dialogs::RunPage(kSystemProfileSheet);
+  ASSERT_EQ(std::string(output_.data()), InColour("Zprint.icm"));
+  // The next run starts from the defaults.
+  wizard::TheWizardState().defaultOutputProfile = DefaultPath("Jpnl34m7.icm");
+  output_.fill('x');
+  output_.back() = '\0';
+  dialogs_.ExpectSheet(kTitle, [](SheetDriver& sheet) {
+    ASSERT_TRUE(sheet.SelectPage(3));
+    EXPECT_EQ(sheet.Page().Window().Selection(kProfileNameBox), 0);
+    sheet.PressOk();
+  });
+  messages_.answers = {Answer::kNo};
+  dialogs::RunPage(kSystemProfileSheet);
+  EXPECT_EQ(std::string(output_.data()), InColour("Zprint.icm"));
+}
+
+// Looking at every tab and choosing on the output tab alone changes the output profile alone.
+TEST_F(SheetTest, ATabTheUserDidNotChangeKeepsItsProfile) {
+  dialogs_.ExpectSheet(kTitle, [](SheetDriver& sheet) {
+    for (int page = 1; page <= 3; ++page) ASSERT_TRUE(sheet.SelectPage(page));
+    EXPECT_EQ(sheet.Page().Window().Selection(kProfileNameBox), 1);  // Jpnl34m7, in use
+    sheet.Page().Choose(kProfileNameBox, 0);
+    sheet.PressOk();
+  });
+  messages_.answers = {Answer::kNo};
+  dialogs::RunPage(kSystemProfileSheet);
+  EXPECT_EQ(std::string(input_.data()), HostPath("Hpsjtw.icm"));
+  EXPECT_EQ(std::string(display_.data()), HostPath("Gendisp7.icm"));
+  EXPECT_EQ(std::string(output_.data()), InColour("Zprint.icm"));
+  EXPECT_EQ(wizard::TheWizardState().profilesChanged, 1);
 }
 
 }  // namespace
@@ -239,6 +296,7 @@ TEST_F(SheetTest, EachPageIdOpensTheSheetAtItsPage) {
       EXPECT_EQ(sheet.Page().Window().Id(), pages[index]);
       sheet.PressCancel();
     });
+    messages_.answers = {Answer::kYes};
     EXPECT_EQ(dialogs::RunPage(pages[index]), std::optional<int>(dialogs::kIdCancel));
   }
 }

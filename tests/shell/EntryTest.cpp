@@ -74,7 +74,7 @@ TEST_F(ShellTest, CancelOnTheWelcomePageLeavesTheDefaultsAndNoChange) {
   wizard::TheWizardState().useAlternateTablePath = true;
   dialogs_.Expect(resources::kWelcomePage, [&](DialogDriver& page) {
     // The defaults are in the host's buffers as soon as the page is open.
-    EXPECT_EQ(std::string(input_.data()), DefaultPath("HPSJTW.ICM"));
+    EXPECT_EQ(std::string(input_.data()), HostPath("HPSJTW.ICM"));
     EXPECT_FALSE(page.Window().Visible(dialogs::kIdHelp));
     EXPECT_EQ(page.Window().Control(dialogs::kIdBack), nullptr);
     EXPECT_EQ(page.Window().Text(dialogs::kIdNext), "&Begin");
@@ -93,9 +93,9 @@ TEST_F(ShellTest, CancelOnTheWelcomePageLeavesTheDefaultsAndNoChange) {
     EXPECT_EQ(question.icon, platform::Icon::kExclamation);
     EXPECT_EQ(question.buttons, platform::Buttons::kYesNo);
   }
-  EXPECT_EQ(std::string(input_.data()), DefaultPath("HPSJTW.ICM"));
-  EXPECT_EQ(std::string(display_.data()), DefaultPath("Gendisp7.icm"));
-  EXPECT_EQ(std::string(output_.data()), DefaultPath("Jpnl34m7.icm"));
+  EXPECT_EQ(std::string(input_.data()), HostPath("HPSJTW.ICM"));
+  EXPECT_EQ(std::string(display_.data()), HostPath("Gendisp7.icm"));
+  EXPECT_EQ(std::string(output_.data()), HostPath("Jpnl34m7.icm"));
   EXPECT_EQ(changed_, 0);
   EXPECT_FALSE(wizard::TheWizardState().useAlternateTablePath);
 }

@@ -43,6 +43,9 @@ class ShellTest : public ::testing::Test {
   std::string Host() const { return root_ + "/host/bin"; }
   std::string ColourFolder() const { return root_ + "/host/color"; }
   std::string DefaultPath(const char* name) const { return Host() + "/../color/" + name; }
+  // A default path as the host receives it: without "bin/..", spelled as the file on disk is
+  // (here as given: these tests' colour folders do not hold the default profiles).
+  std::string HostPath(const char* name) const { return ColourFolder() + "/" + name; }
 
   std::int32_t Run() {
     return VCMSDLL(Host().c_str(), (root_ + "/tables").c_str(), input_.data(), display_.data(),

@@ -272,8 +272,10 @@ TEST_F(ProfileModelTest, InverseMatrixIndexesStayInsideTheCurves) {
   const std::vector<std::uint16_t> xyz = {30000, 65535, 20000};
   std::vector<std::uint8_t> rgb(3);
   ASSERT_EQ(model.InverseMatrix(1, 1, xyz, rgb.data(), false, {}), 1);
-  // g: Y x (m0 m8 - m2 m6) = -Y, negative -> 0, / -1 -> 0: index 0. b: Z x (m0 m4) = -Z -> 0.
-  EXPECT_EQ(rgb, (std::vector<std::uint8_t>{0, 0, 0}));
+  // A negative determinant divides before negative components become 0:
+  // r: X x (m4 m8) = X, / -1 < 0 -> 0; g: Y x (m0 m8 - m2 m6) = -Y, / -1 = Y = 2.0 -> 255;
+  // b: Z x (m0 m4) = -Z, / -1 = 20000 / 32767 = 0.6104 -> trunc(155.6) = 155.
+  EXPECT_EQ(rgb, (std::vector<std::uint8_t>{0, 255, 155}));
   const float big[9] = {0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 0.5f};
   std::memcpy(model.parameters.primaries, big, sizeof big);
   ASSERT_EQ(model.InverseMatrix(1, 1, xyz, rgb.data(), false, {}), 1);

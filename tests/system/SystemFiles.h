@@ -44,11 +44,37 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
 using test_support::ReadBytes;
 using test_support::WriteBytes;
 
-// A profile of the device kind with creation date kDate and, unless `description` is null,
-// a 'desc' tag holding it.
+// The tags with which a profile can serve the role of its kind: a matrix and gamma curves
+// (input and display), or identity-like 'A2B0' and 'B2A0' tables on a grid of 2 (output).
+inline void AddRoleTags(icc::IccProfile& profile, int kind) {
+  if (kind != 3) {
+    ASSERT_EQ(profile.AddXyz(icc::MakeSignature("wtpt"), 0.9642f, 1.0f, 0.8249f), 0);
+    ASSERT_EQ(profile.AddXyz(icc::MakeSignature("rXYZ"), 0.4361f, 0.2225f, 0.0139f), 0);
+    ASSERT_EQ(profile.AddXyz(icc::MakeSignature("gXYZ"), 0.3851f, 0.7169f, 0.0971f), 0);
+    ASSERT_EQ(profile.AddXyz(icc::MakeSignature("bXYZ"), 0.1431f, 0.0606f, 0.7141f), 0);
+    for (const char* curve : {"rTRC", "gTRC", "bTRC"}) {
+      ASSERT_EQ(profile.AddCurve(icc::MakeSignature(curve), 1, 2.2f, nullptr), 0);
+    }
+    return;
+  }
+  const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::uint8_t tables[4 * 256];
+  for (int i = 0; i < 4 * 256; ++i) tables[i] = static_cast<std::uint8_t>(i % 256);
+  const std::vector<std::uint8_t> forward(3 * 16, 128), inverse(4 * 8, 0);
+  ASSERT_EQ(profile.AddTable(icc::MakeSignature("A2B0"), true, identity, 4, 256, 3, 256, 2,
+                             tables, tables, forward.data()),
+            0);
+  ASSERT_EQ(profile.AddTable(icc::MakeSignature("B2A0"), true, identity, 3, 256, 4, 256, 2,
+                             tables, tables, inverse.data()),
+            0);
+}
+
+// A profile of the device kind with creation date kDate, the tags of its role and, unless
+// `description` is null, a 'desc' tag holding it.
 inline void WriteProfile(const std::string& path, const char* description, int kind = 2) {
   icc::IccProfile profile;
   profile.InitHeader(kind);
+  AddRoleTags(profile, kind);
   icc::IccHeader header = profile.Header();
   header.creationDate = kDate;
   profile.CopyHeader(header);

@@ -83,6 +83,14 @@ TEST(LabToRgb, NegativeDeterminantStaysOnTheCurve) {
   display.SetMatrix({-1, 0, 0, 0, -1, 0, 0, 0, -1}, -1.0f);
   for (int k = 0; k < 3; ++k) display.curves[256 * k] = static_cast<std::uint16_t>(17 + k);
   EXPECT_EQ(Convert(display, {255, 128, 128}), (std::vector<std::uint8_t>{17, 18, 19}));
+  // Red and green swapped (determinant -1): white, X 0.9642 Y 1 Z 0.8249, is r = Y, g = X,
+  // b = Z, through identity curves trunc(255 x each): 255, 245, 210.
+  Display swapped;
+  swapped.SetMatrix({0, 1, 0, 1, 0, 0, 0, 0, 1}, -1.0f);
+  for (int k = 0; k < 3; ++k) {
+    for (int i = 0; i < 256; ++i) swapped.curves[256 * k + i] = static_cast<std::uint16_t>(i);
+  }
+  EXPECT_EQ(Convert(swapped, {255, 128, 128}), (std::vector<std::uint8_t>{255, 245, 210}));
 }
 
 TEST(LabToRgb, LayoutsReverseAndGamma) {

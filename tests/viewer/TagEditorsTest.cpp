@@ -7,6 +7,7 @@
 
 #include "platform/dialogs/RecordingCanvas.h"
 #include "resources/dialogs/ViewerIds.h"
+#include "support/V4TagBytes.h"
 #include "viewer/CurveEditor.h"
 #include "viewer/TagDispatcher.h"
 #include "viewer/TagViewers.h"
@@ -50,7 +51,7 @@ class CurveEditorTest : public ViewerTest {
   int modified_ = 0;
 };
 
-TEST_F(CurveEditorTest, SaveWithoutADragKeepsTheCurveAtTheFiveInputs) {
+TEST_F(CurveEditorTest, SaveWithoutADragKeepsTheCurveAsShown) {
   Build({{"rTRC", Ramp(256)}});
   Open(1, [](DialogDriver& editor) {
     const dialogs::Dialog& w = editor.Window();
@@ -66,7 +67,7 @@ TEST_F(CurveEditorTest, SaveWithoutADragKeepsTheCurveAtTheFiveInputs) {
   });
   EXPECT_EQ(modified_, 1);
   EXPECT_EQ(profile_.GetTagSignatureText(1), "rTRC");
-  EXPECT_EQ(Entries(profile_, "rTRC"), (std::vector<std::uint16_t>{0, 16448, 32896, 49344, 65535}));
+  EXPECT_EQ(Entries(profile_, "rTRC"), Ramp(256));
 }
 
 // No memory for the new tag: the message, the old curve kept, and nothing counted as changed.
@@ -95,6 +96,9 @@ TEST_F(CurveEditorTest, AGammaCurveOpensAsGammaAndEditMakesItPoints) {
     EXPECT_TRUE(editor.Paint(kTagGraph).Calls(DrawCall::Kind::kFill).size() == 1u);  // no points
     editor.Click(kEditButton);
     EXPECT_TRUE(w.Checked(kPointsRadio));
+    // The fields now tell what Save would write: 256 points, no gamma.
+    EXPECT_EQ(w.Text(kItemsField), "256");
+    EXPECT_EQ(w.Text(kGammaField), "");
     EXPECT_EQ(editor.Paint(kTagGraph).Calls(DrawCall::Kind::kFill).size(), 6u);
     editor.Click(dialogs::kIdOk);  // Close without Save
   });
@@ -121,7 +125,12 @@ TEST_F(CurveEditorTest, DraggedPointsStopAtTheTopAndTheBottom) {
     editor.Click(kSaveButton);
     editor.Click(dialogs::kIdOk);
   });
-  EXPECT_EQ(Entries(profile_, "gTRC"), (std::vector<std::uint16_t>{0, 16448, 65535, 49344, 0}));
+  // The curve through 0, 16448, 65535, 49344 and 0, as drawn: 65535 is drawn as 65534.
+  const std::vector<std::uint16_t> saved = Entries(profile_, "gTRC");
+  ASSERT_EQ(saved.size(), 256u);
+  const std::uint16_t atPoints[] = {saved[0], saved[64], saved[128], saved[192], saved[255]};
+  EXPECT_EQ(std::vector<std::uint16_t>(std::begin(atPoints), std::end(atPoints)),
+            (std::vector<std::uint16_t>{0, 16448, 65534, 49344, 0}));
 }
 
 TEST_F(CurveEditorTest, UndoReturnsToTheLastSavedPointsAndStopsEditing) {
@@ -163,31 +172,53 @@ TEST_F(CurveEditorTest, TheThreeChannelSaveReplacesEveryCurveWithinTwoIndices) {
     editor.Click(dialogs::kIdOk);
   });
   EXPECT_EQ(modified_, 1);
-  // The 16-entry ramp at 0, 64, 128, 192 and 255, linear between entries.
-  const std::vector<std::uint16_t> five{0, 16448, 32896, 49344, 65535};
+  // The 16-entry ramp is linear between its entries: i × 257 at every input level.
+  const std::vector<std::uint16_t> shown = Ramp(256);
   const char* order[] = {"desc", "aTRC", "zTRC", "rXYZ", "cTRC",
                          "rTRC", "gTRC", "bTRC", "dTRC", "eTRC"};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(profile_.GetTagSignatureText(i), order[i]);
   for (const char* signature : {"cTRC", "rTRC", "gTRC", "bTRC", "dTRC"})
-    EXPECT_EQ(Entries(profile_, signature), five) << signature;
+    EXPECT_EQ(Entries(profile_, signature), shown) << signature;
   for (const char* signature : {"aTRC", "zTRC", "eTRC"})
     EXPECT_EQ(Entries(profile_, signature).size(), 16u) << signature;
 }
 
-TEST_F(ViewerTest, ATypeWithoutAWindowOpensNothing) {
+// 'mluc' records and 'sf32' numbers show as text; a type without a window says so, and an
+// index beyond the tags does nothing.
+TEST_F(ViewerTest, TodaysTextTypesShowAsTextAndOtherTypesSaySoOpened) {
   icc::IccProfile profile;
   profile.InitHeader(2);
-  // A 'sig ' tag: its type and reserved bytes and a signature.
-  platform::MemoryBlock block = platform::MemoryBlock::Allocate(12);
-  const unsigned char bytes[12] = {'s', 'i', 'g', ' ', 0, 0, 0, 0, 'r', 'e', 'f', 'l'};
-  std::memcpy(block.Lock(), bytes, 12);
-  block.Unlock();
-  ASSERT_EQ(profile.SetTag(MakeSignature("tech"), std::move(block), 12), icc::kOk);
+  ASSERT_EQ(test_support::PutTag(
+                profile, "desc",
+                test_support::MlucTag({{"en", "US", u"Monitor"}, {"de", "DE", u"Bildschirm"}})),
+            icc::kOk);
+  ASSERT_EQ(test_support::PutTag(profile, "chad", test_support::ChadTag()), icc::kOk);
+  ASSERT_EQ(
+      test_support::PutTag(profile, "tech", {'s', 'i', 'g', ' ', 0, 0, 0, 0, 'r', 'e', 'f', 'l'}),
+      icc::kOk);
+  ASSERT_EQ(test_support::PutTag(profile, "rTRC", test_support::ParaTag(0, {2.2})), icc::kOk);
+  const std::pair<const char*, const char*> shown[] = {
+      {"en-US: Monitor\r\nde-DE: Bildschirm", "33"},
+      // 1.0478 as s15Fixed16 is 68669 / 65536 = 1.047806, and so on; three lines of 29.
+      {"1.047806  0.022903  -0.050095\r\n0.029495  0.990494  -0.017105\r\n"
+       "-0.009201  0.015106  0.751907",
+       "91"}};
   int modified = 0;
-  viewer::RunTagEditor(profile, 0, modified);
-  viewer::RunTagEditor(profile, 5, modified);  // no such index
+  for (int index = 0; index < 2; ++index) {
+    dialogs_.Expect(kTextViewer, [&](DialogDriver& viewer) {
+      EXPECT_EQ(viewer.Window().Text(kTextField), shown[index].first);
+      EXPECT_EQ(viewer.Window().Text(kTextLengthField), shown[index].second);
+      viewer.Click(dialogs::kIdOk);
+    });
+    viewer::RunTagEditor(profile, index, modified);
+  }
+  viewer::RunTagEditor(profile, 2, modified);
+  viewer::RunTagEditor(profile, 3, modified);
+  viewer::RunTagEditor(profile, 9, modified);  // no such index
   EXPECT_EQ(modified, 0);
-  EXPECT_TRUE(dialogs_.opened.empty());
+  ASSERT_EQ(messages_.messages.size(), 2u);
+  EXPECT_EQ(messages_.messages[0].text, "Tintara has no viewer for tags of type 'sig '.");
+  EXPECT_EQ(messages_.messages[1].text, "Tintara has no viewer for tags of type 'para'.");
 }
 
 TEST_F(ViewerTest, TheXyzViewerShowsTheValuesAndTheChromaticityOnTheDiagram) {

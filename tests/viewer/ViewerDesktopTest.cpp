@@ -81,13 +81,15 @@ click "No"
   ASSERT_EQ(run.exit, 0) << run.err;
   icc::IccProfile edited;
   ReadProfile(edited, PathOf("edited.icp"));
-  std::uint16_t entries[5] = {};
-  ASSERT_EQ(edited.GetCurveEntries(MakeSignature("gTRC"), entries, 5), icc::kOk);
-  EXPECT_EQ(std::vector<std::uint16_t>(entries, entries + 5),
-            (std::vector<std::uint16_t>{0, 16448, 51400, 49344, 65535}));
+  // The curve as drawn, through 0, 16448, 51400, 49344 and 65535 (drawn as 65534).
   std::uint32_t count = 0;
   EXPECT_EQ(edited.GetCurveCount(MakeSignature("gTRC"), count), icc::kOk);
-  EXPECT_EQ(count, 5u);
+  ASSERT_EQ(count, 256u);
+  std::uint16_t entries[256] = {};
+  ASSERT_EQ(edited.GetCurveEntries(MakeSignature("gTRC"), entries, 256), icc::kOk);
+  EXPECT_EQ((std::vector<std::uint16_t>{entries[0], entries[64], entries[128], entries[192],
+                                        entries[255]}),
+            (std::vector<std::uint16_t>{0, 16448, 51400, 49344, 65534}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // `tintara profile show`; a curve edited and saved in the viewer, read back by Little CMS.
 
 #include <lcms2.h>
+#include <algorithm>
+#include <cmath>
 
 #include <map>
 #include <sstream>
@@ -77,8 +79,8 @@ TEST_F(ViewerPeerTest, EveryInstalledProfileShowsTheHeaderThatProfileShowGives) 
   }
 }
 
-// Every tag of every installed profile opens in its window (or, for other types, in none) and
-// closes unchanged; the LUT editor shows each of its pages.
+// Every tag of every installed profile opens in its window (or, for other types, says that it
+// has none) and closes unchanged; the LUT editor shows each of its pages.
 TEST_F(ViewerPeerTest, EveryTagOfTheInstalledProfilesOpensAndClosesUnchanged) {
   int windows = 0;
   for (const std::string& path : test_support::InstalledProfiles()) {
@@ -102,8 +104,12 @@ TEST_F(ViewerPeerTest, EveryTagOfTheInstalledProfilesOpensAndClosesUnchanged) {
           window.Paint(kTagGraph);
           window.Click(dialogs::kIdOk);
         });
-      } else if (type == icc::kTextType) {
-        dialogs_.Expect(kTextViewer, close);
+      } else if (type == icc::kTextType || type == icc::kMultiLocalizedType ||
+                 type == icc::kS15Fixed16ArrayType) {
+        dialogs_.Expect(kTextViewer, [](DialogDriver& window) {
+          EXPECT_NE(window.Window().Text(kTextField), "");  // every one has something to show
+          window.Click(dialogs::kIdOk);
+        });
       } else if (type == icc::kDescriptionType) {
         dialogs_.Expect(kDescriptionViewer, close);
       } else {
@@ -122,7 +128,8 @@ TEST_F(ViewerPeerTest, EveryTagOfTheInstalledProfilesOpensAndClosesUnchanged) {
 }
 
 // sRGB's green curve dragged at its middle point and saved with a new name: Little CMS reads
-// the five-entry curve, whose entries stand at inputs 0, 1/4, 1/2, 3/4 and 1.
+// the curve the editor drew, the Lagrange polynomial through the five points at every input
+// level, and the editor reopens it with the same points.
 TEST_F(ViewerPeerTest, ACurveEditedInTheViewerIsTheOneLittleCmsReads) {
   const std::string path = PathOf("srgb.icc");
   std::filesystem::copy_file("/usr/share/color/icc/sRGB.icc", path);
@@ -134,7 +141,10 @@ TEST_F(ViewerPeerTest, ACurveEditedInTheViewerIsTheOneLittleCmsReads) {
   // for the dragged middle one.
   std::uint16_t table[256];
   ASSERT_EQ(original.CurveToTable(MakeSignature("gTRC"), table), icc::kOk);
-  const std::uint16_t saved[5] = {table[0], table[64], 51400, table[192], table[255]};
+  const double x[5] = {0, 64, 128, 192, 255};
+  const double y[5] = {double(table[0]), double(table[64]), 51400, double(table[192]),
+                       double(table[255])};
+  dialogs::Point dragged{};
   dialogs_.Expect(kViewerOpenPage, [&](DialogDriver& page) {
     page.Type(kProfileNameField, path);
     page.Click(dialogs::kIdNext);
@@ -149,7 +159,9 @@ TEST_F(ViewerPeerTest, ACurveEditedInTheViewerIsTheOneLittleCmsReads) {
     editor.Click(kEditButton);
     const dialogs::Point middle = w.ControlPoint(2);
     editor.Drag(kTagGraph, middle, {middle.x, w.GraphArea().y + 55});  // height 200
+    dragged = w.ControlPoint(2);
     editor.Click(kSaveButton);
+    EXPECT_EQ(w.Text(kItemsField), "256");
     editor.Click(dialogs::kIdOk);
   });
   dialogs_.Expect(kSavePrompt, [&](DialogDriver& prompt) {
@@ -163,15 +175,31 @@ TEST_F(ViewerPeerTest, ACurveEditedInTheViewerIsTheOneLittleCmsReads) {
   ASSERT_NE(profile, nullptr);
   const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(profile, cmsSigGreenTRCTag));
   ASSERT_NE(curve, nullptr);
-  ASSERT_EQ(cmsGetToneCurveEstimatedTableEntries(curve), 5u);
-  // Its entries exactly; its evaluation within Little CMS's own rounding of 16-bit steps.
-  const cmsUInt16Number* entries = cmsGetToneCurveEstimatedTable(curve);
-  for (int k = 0; k < 5; ++k) {
-    EXPECT_EQ(entries[k], saved[k]) << k;
-    EXPECT_NEAR(cmsEvalToneCurveFloat(curve, static_cast<float>(k / 4.0)) * 65535.0, saved[k], 1.5)
-        << k;
+  ASSERT_EQ(cmsGetToneCurveEstimatedTableEntries(curve), 256u);
+  for (int i = 0; i < 256; ++i) {
+    double value = 0;
+    for (int k = 0; k < 5; ++k) {
+      double term = y[k];
+      for (int j = 0; j < 5; ++j)
+        if (j != k) term *= (i - x[j]) / (x[k] - x[j]);
+      value += term;
+    }
+    const auto expected = static_cast<cmsUInt16Number>(std::clamp(std::trunc(value), 0.0, 65534.0));
+    EXPECT_EQ(cmsEvalToneCurve16(curve, static_cast<cmsUInt16Number>(i * 257)), expected) << i;
   }
   cmsCloseProfile(profile);
+
+  // Reopened, the editor shows the points where they were dragged.
+  icc::IccProfile edited;
+  ReadProfile(edited, PathOf("edited.icp"));
+  dialogs_.Expect(kCurveEditor, [&](DialogDriver& editor) {
+    auto& w = static_cast<viewer::CurveEditor&>(editor.Window());
+    EXPECT_EQ(w.Text(kItemsField), "256");
+    EXPECT_EQ(w.ControlPoint(2), dragged);
+    editor.Click(dialogs::kIdOk);
+  });
+  int modified = 0;
+  viewer::RunTagEditor(edited, edited.FindTag(MakeSignature("gTRC")), modified);
 }
 
 }  // namespace

@@ -168,24 +168,50 @@ TEST_F(ViewerRunTest, ThreeTagsFillThreeRowsOfTheFirstPage) {
   });
 }
 
-TEST_F(ViewerRunTest, FailuresToOpenOrReadShowTheirMessage) {
+// A name that cannot be viewed says why below the message and leaves the open page up; the
+// corrected name is then viewed from the same page.
+TEST_F(ViewerRunTest, FailuresToOpenOrReadShowTheirReasonAndKeepTheOpenPage) {
   std::filesystem::create_directory(PathOf("folder.icm"));
-  // A header and one directory entry whose tag lies beyond the end of the file.
+  // A header and one directory entry whose tag lies beyond the end of the file, first without
+  // the file signature, then with it.
   Bytes outside(144, 0);
   outside[131] = 1;
   outside[138] = 0x10;  // offset 4096
   outside[143] = 16;
   WriteBytes(PathOf("short.icm"), outside);
-  const std::pair<std::string, int> cases[] = {
-      {PathOf("missing.icm"), 2181}, {PathOf("folder.icm"), 2181}, {PathOf("short.icm"), 2179}};
-  for (const auto& [path, message] : cases) {
-    SCOPED_TRACE(path);
-    messages_.messages.clear();
-    View(path, nullptr);
-    ASSERT_EQ(messages_.messages.size(), 2u);
-    EXPECT_EQ(messages_.messages[0].id, message);
-    EXPECT_EQ(messages_.messages[0].icon, platform::Icon::kExclamation);
-  }
+  std::copy_n("acsp", 4, outside.begin() + 36);
+  WriteBytes(PathOf("outside.icm"), outside);
+  const std::string good = WriteTextProfile(2);
+  const struct {
+    std::string path;
+    int message;
+    std::string detail;
+  } cases[] = {{"", 2181, "no profile name was given"},
+               {PathOf("missing.icm"), 2181, PathOf("missing.icm") + ": No such file or directory"},
+               {PathOf("folder.icm"), 2181, PathOf("folder.icm") + ": Is a directory"},
+               {PathOf("short.icm"), 2179,
+                PathOf("short.icm") + ": it is not an ICC profile (no 'acsp' at byte 36)"},
+               {PathOf("outside.icm"), 2179,
+                PathOf("outside.icm") + ": its tags lie outside the file or overlap"}};
+  dialogs_.Expect(kViewerOpenPage, [&](DialogDriver& page) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.path);
+      messages_.messages.clear();
+      page.Type(kProfileNameField, c.path);
+      page.Click(dialogs::kIdNext);
+      EXPECT_FALSE(page.Window().Ended());
+      ASSERT_EQ(messages_.messages.size(), 1u);
+      EXPECT_EQ(messages_.messages[0].id, c.message);
+      EXPECT_EQ(messages_.messages[0].icon, platform::Icon::kExclamation);
+      EXPECT_EQ(messages_.messages[0].detail, c.detail);
+    }
+    page.Type(kProfileNameField, good);
+    page.Click(dialogs::kIdNext);
+  });
+  dialogs_.ExpectSheet(kSheetTitle, [](SheetDriver& sheet) { sheet.PressOk(); });
+  messages_.answers.push_back(platform::Answer::kNo);
+  EXPECT_EQ(dialogs::RunPage(kViewerOpenPage), std::optional<int>(dialogs::kIdOk));
+  EXPECT_EQ(messages_.messages.back().id, kOtherFunctionsQuestion);
 }
 
 TEST_F(ViewerRunTest, AReadOnlyProfileCannotBeViewed) {
@@ -195,7 +221,13 @@ TEST_F(ViewerRunTest, AReadOnlyProfileCannotBeViewed) {
   fs::permissions(root_, fs::perms::all);
   // 0: message 2181 came first; 1: another message or none.
   EXPECT_EQ(test_support::RunWithoutPrivileges([&] {
-              View(path, nullptr);
+              dialogs_.Expect(kViewerOpenPage, [&](DialogDriver& page) {
+                page.Type(kProfileNameField, path);
+                page.Click(dialogs::kIdNext);
+                page.PressCancel();
+              });
+              messages_.answers = {Answer::kYes};
+              dialogs::RunPage(kViewerOpenPage);
               return !messages_.messages.empty() && messages_.messages.front().id == 2181 ? 0 : 1;
             }),
             0);
@@ -258,7 +290,7 @@ TEST_F(ViewerRunTest, OnlyOkOnAChangedProfileAsksToSaveIt) {
         editor.Click(dialogs::kIdOk);
       });
       sheet.Page().Click(kTagOpenButton1);
-      EXPECT_EQ(sheet.Page().Window().Text(kTagSizeField1), "24");  // 12 + five entries, rounded
+      EXPECT_EQ(sheet.Page().Window().Text(kTagSizeField1), "524");  // 12 + 256 entries
       if (ok) {
         dialogs_.Expect(kSavePrompt, [this](DialogDriver& prompt) {
           prompt.Type(kSaveNameField, PathOf("copy.icm"));
@@ -277,7 +309,7 @@ TEST_F(ViewerRunTest, OnlyOkOnAChangedProfileAsksToSaveIt) {
   ReadProfile(copy, PathOf("copy.icm"));
   std::uint32_t count = 0;
   EXPECT_EQ(copy.GetCurveCount(MakeSignature("kTRC"), count), icc::kOk);
-  EXPECT_EQ(count, 5u);
+  EXPECT_EQ(count, 256u);
 }
 
 TEST(SaveNameTest, AppendsIcpUnlessTheNameHoldsIcpOrIcm) {

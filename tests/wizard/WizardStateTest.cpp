@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "wizard/WizardState.h"
+#include "support/ScratchFolder.h"
+#include "support/TextFiles.h"
 
 namespace wizard {
 namespace {
@@ -48,9 +51,10 @@ TEST(WizardStateTest, WelcomePageSetsEveryInitialValue) {
   EXPECT_EQ(state.defaultInputProfile, "/opt/host/bin/../color/HPSJTW.ICM");
   EXPECT_EQ(state.defaultDisplayProfile, "/opt/host/bin/../color/Gendisp7.icm");
   EXPECT_EQ(state.defaultOutputProfile, "/opt/host/bin/../color/Jpnl34m7.icm");
-  EXPECT_STREQ(input.data(), "/opt/host/bin/../color/HPSJTW.ICM");
-  EXPECT_STREQ(display.data(), "/opt/host/bin/../color/Gendisp7.icm");
-  EXPECT_STREQ(output.data(), "/opt/host/bin/../color/Jpnl34m7.icm");
+  // The host gets the paths clean.
+  EXPECT_STREQ(input.data(), "/opt/host/color/HPSJTW.ICM");
+  EXPECT_STREQ(display.data(), "/opt/host/color/Gendisp7.icm");
+  EXPECT_STREQ(output.data(), "/opt/host/color/Jpnl34m7.icm");
   EXPECT_EQ(state.hostInputProfile, input.data());
   EXPECT_EQ(state.hostDisplayProfile, display.data());
   EXPECT_EQ(state.hostOutputProfile, output.data());
@@ -79,18 +83,35 @@ TEST(WizardStateTest, WelcomePageSetsEveryInitialValue) {
   EXPECT_EQ(state.profileUnderCreation.get(), kept);
 }
 
+// The host opens the paths on a disk whose names have a case: it gets the files' own spelling.
+TEST(WizardStateTest, HostBuffersGetTheDefaultsAsSpelledOnDisk) {
+  const std::string root = test_support::MakeScratchFolder("tintara-wizard-state");
+  ASSERT_FALSE(root.empty());
+  std::filesystem::create_directories(root + "/color");
+  for (const char* name : {"Hpsjtw.icm", "GENDISP7.ICM"})
+    test_support::WriteText(root + "/color/" + name, "profile");
+  std::array<char, 256> input{}, display{}, output{};
+  WizardState state;
+  InitialiseWelcomeState(state, root + "/bin", "", input.data(), display.data(), output.data());
+  EXPECT_EQ(std::string(input.data()), root + "/color/Hpsjtw.icm");
+  EXPECT_EQ(std::string(display.data()), root + "/color/GENDISP7.ICM");
+  EXPECT_EQ(std::string(output.data()), root + "/color/Jpnl34m7.icm");  // missing: as given
+  std::filesystem::remove_all(root);
+}
+
 TEST(WizardStateTest, HostBuffersGetAtMost255Characters) {
   // A host folder that makes the default paths longer than the host's buffers.
-  const std::string host = "/" + std::string(250, 'h');
+  const std::string host = "/" + std::string(250, 'h') + "/bin";
   std::array<char, 300> input, display{}, output{};
   input.fill('x');
   WizardState state;
   InitialiseWelcomeState(state, host, "", input.data(), display.data(), output.data());
   EXPECT_EQ(state.defaultInputProfile, host + "/../color/HPSJTW.ICM");
-  EXPECT_EQ(std::string(input.data()), state.defaultInputProfile.substr(0, 255));
+  const std::string clean = "/" + std::string(250, 'h') + "/color/";
+  EXPECT_EQ(std::string(input.data()), (clean + "HPSJTW.ICM").substr(0, 255));
   EXPECT_EQ(input[255], '\0');
   EXPECT_EQ(input[256], 'x');
-  EXPECT_EQ(std::string(output.data()), state.defaultOutputProfile.substr(0, 255));
+  EXPECT_EQ(std::string(output.data()), (clean + "Jpnl34m7.icm").substr(0, 255));
 
   // Without a host there are no buffers to fill.
   InitialiseWelcomeState(state, "/opt/host/bin", "", nullptr, nullptr, nullptr);

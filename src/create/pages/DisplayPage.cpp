@@ -1,5 +1,6 @@
 #include "create/pages/DisplayPage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -102,6 +103,11 @@ bool DisplayPage::OnInitDialog() {
   CheckRadioButton(kRedRadio, kIdenticalRadio, kIdenticalRadio);
   Enable(kPreviewButton, false);
   Enable(kPointChannelBox, false);
+  // Back from the save page, or to the page again: the settings as the user left them.
+  if (const std::any* kept = RestoreKept()) {
+    if (const auto* settings = std::any_cast<create::DisplaySettings>(kept)) settings_ = *settings;
+    curves_ = settings_.ToneCurves();
+  }
 
   if (!model_.Create()) {
     EndDialog(dialogs::kIdCancel);
@@ -111,6 +117,10 @@ bool DisplayPage::OnInitDialog() {
   model_.ReadSettings(settings_);
   preview_ = model_.Preview();
   return true;
+}
+
+std::any DisplayPage::KeptData() const {
+  return settings_;
 }
 
 void DisplayPage::ShowChromaticities() {
@@ -246,18 +256,29 @@ void DisplayPage::CurvesChanged() {
   Invalidate(kCurveGraph);
 }
 
-std::optional<std::string> DisplayPage::Invalid() const {
+std::optional<DisplayPage::Problem> DisplayPage::Invalid() const {
   for (const auto* fields : {std::begin(kPhosphorFields), std::begin(kWhiteFields)}) {
     const auto* end =
         fields == std::begin(kPhosphorFields) ? std::end(kPhosphorFields) : std::end(kWhiteFields);
     for (const auto* field = fields; field != end; ++field)
-      if (!Within(Number(Text(field->id)), 1.0f)) return "Please enter a number between 0 and 1.";
+      if (!Within(Number(Text(field->id)), 1.0f))
+        return Problem{"Please enter a number between 0 and 1.", field->id};
   }
   for (int field : kGammaFields)
     if (!Within(Number(Text(field)), create::kMaxGamma))
-      return "Please enter a number between 0 and 10.";
+      return Problem{"Please enter a number between 0 and 10.", field};
   // The colours divide by each y.
-  if (!settings_.Valid()) return "Please enter a chromaticity y above 0.";
+  if (!settings_.Valid()) {
+    int field = kRedYEdit;
+    for (int y : {kRedYEdit, kGreenYEdit, kBlueYEdit, kWhiteYEdit}) {
+      const auto value = Number(Text(y));
+      if (value && *value <= 0.0f) {
+        field = y;
+        break;
+      }
+    }
+    return Problem{"Please enter a chromaticity y above 0.", field};
+  }
   return std::nullopt;
 }
 
@@ -269,8 +290,10 @@ void DisplayPage::Preview() {
 }
 
 void DisplayPage::Next() {
-  if (const auto reason = Invalid()) {
-    platform::ShowMessage(*reason, platform::Icon::kExclamation, platform::Buttons::kOk);
+  // A bad number is named and its field takes the keyboard, to be corrected.
+  if (const auto problem = Invalid()) {
+    platform::ShowMessage(problem->reason, platform::Icon::kExclamation, platform::Buttons::kOk);
+    SetFocus(problem->field);
     return;
   }
   wizard::WizardState& state = wizard::TheWizardState();
@@ -300,9 +323,15 @@ dialogs::Point DisplayPage::Graph::Handle(int k, std::uint16_t value) const {
   return Point{left + k * width / 4, bottom - create::HandleHeight(value, side)};
 }
 
+// The largest square whose five handles all lie whole inside the picture, centred in it:
+// the top-right handle is as reachable as the others, whatever shape the font gives the
+// picture.
 DisplayPage::Graph DisplayPage::GraphGeometry() const {
   const dialogs::Rect rect = ControlRect(kCurveGraph);
-  return Graph{rect.x, rect.Bottom() - 1, rect.width + 1, rect.width};
+  const int width =
+      std::max(0, std::min(rect.width - 2 * kHandleReach - 1, rect.height - 2 * kHandleReach - 2));
+  const int top = rect.y + (rect.height - width - 1) / 2;
+  return Graph{rect.x + (rect.width - width) / 2, top + width + 1, width + 1, width};
 }
 
 void DisplayPage::OnPaint(int id, dialogs::Canvas& canvas) {
@@ -318,11 +347,12 @@ void DisplayPage::PaintGraph(dialogs::Canvas& canvas) const {
   const Graph graph = GraphGeometry();
   canvas.FillRectangle(rect, dialogs::kWhite);
   canvas.SetPen(dialogs::Pen{kGridColour, 1});
+  const int top = graph.bottom - graph.side;
   for (int k = 1; k < 4; ++k) {
     const int x = graph.left + k * graph.width / 4;
     const int y = graph.bottom - k * graph.side / 4;
-    canvas.Line(Point{x, rect.y}, Point{x, rect.Bottom()});
-    canvas.Line(Point{rect.x, y}, Point{rect.Right(), y});
+    canvas.Line(Point{x, top}, Point{x, graph.bottom + 1});
+    canvas.Line(Point{graph.left, y}, Point{graph.left + graph.width + 1, y});
   }
   const int channel = ShownChannel();
   const create::ToneCurve& curve = curves_[static_cast<std::size_t>(channel)];

@@ -4,6 +4,7 @@
 // reference target through the display model; Next writes the display tags and leads to the
 // save page.
 
+#include <any>
 #include <array>
 #include <optional>
 #include <string>
@@ -21,9 +22,20 @@ class DisplayPage : public wizard::WizardPage {
   const create::DisplaySettings& Settings() const { return settings_; }
   // The colours the preview shows, in set order (empty without reference patches).
   const std::vector<create::PreviewColour>& PreviewColours() const { return preview_; }
+  // The graph's square: its left edge, its bottom row, its width in pixels (from the left edge
+  // to the last handle) and side (the width + 1).
+  struct Graph {
+    int left = 0;
+    int bottom = 0;
+    int side = 0;
+    int width = 0;
+    dialogs::Point Handle(int k, std::uint16_t value) const;
+  };
+  Graph GraphGeometry() const;
 
  protected:
   bool OnInitDialog() override;
+  std::any KeptData() const override;
   void OnCommand(int id) override;
   void OnEditChange(int id) override;
   void OnSelectionChange(int id) override;
@@ -41,8 +53,12 @@ class DisplayPage : public wizard::WizardPage {
   void GammaMode();
   void ChannelChosen(int radio);
   void PointMode();
-  // The reason the fields cannot be taken, or nothing when they can.
-  std::optional<std::string> Invalid() const;
+  // The reason the fields cannot be taken and the field to correct, or nothing when they can.
+  struct Problem {
+    std::string reason;
+    int field = 0;
+  };
+  std::optional<Problem> Invalid() const;
   void Preview();
   void Next();
   void CurvesChanged();
@@ -51,15 +67,6 @@ class DisplayPage : public wizard::WizardPage {
   // with 3 channel" the handles edit all three.
   int ShownChannel() const;
   bool EditsAllChannels() const;
-  // The graph's square: its left edge, its bottom row and side (its width in pixels + 1).
-  struct Graph {
-    int left = 0;
-    int bottom = 0;
-    int side = 0;
-    int width = 0;
-    dialogs::Point Handle(int k, std::uint16_t value) const;
-  };
-  Graph GraphGeometry() const;
   void PaintGraph(dialogs::Canvas& canvas) const;
   void PaintPreview(dialogs::Canvas& canvas) const;
   void Drag(dialogs::Point at);

@@ -1,10 +1,13 @@
 #include "create/pages/FramePages.h"
 
-#include "wizard/RunPageOf.h"
+#include "output/PrecisePrinter.h"
 #include "output/PrintDCR.h"
+#include "platform/FrontEnd.h"
+#include "platform/Path.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
+#include "wizard/RunPageOf.h"
 #include "wizard/WizardState.h"
 
 namespace create_pages {
@@ -27,6 +30,7 @@ bool HeaderInformationPage::OnInitDialog() {
   CheckRadioButton(kPerceptualRadio, kAbsoluteRadio, kPerceptualRadio);
   SetChecked(kReflectiveCheck, true);
   SetChecked(kGlossyCheck, true);
+  RestoreKept();
   return true;
 }
 
@@ -81,6 +85,13 @@ void HeaderInformationPage::OnCommand(int id) {
 
 SavePage::SavePage() : WizardPage(kSavePage) {}
 
+bool SavePage::OnInitDialog() {
+  RestoreKept();
+  name_.Change(Text(kSaveNameEdit));
+  Enable(kFinishButton, name_.FinishEnabled());
+  return true;
+}
+
 void SavePage::OnEditChange(int id) {
   if (id != kSaveNameEdit) return;
   name_.Change(Text(kSaveNameEdit));
@@ -111,11 +122,12 @@ void SavePage::OnCommand(int id) {
   }
 }
 
-// Finish shows its own messages; the chain ends here whatever it reports.
+// Finish shows its own messages. While nothing was written the page stays, with every setting
+// of the run, so that the user can correct the name; once the profile is on disk the user is
+// told where it went and the chain ends.
 void SavePage::Finish() {
-  EndDialog(dialogs::kIdOk);
   wizard::WizardState& state = TheWizardState();
-  if (state.profileUnderCreation == nullptr) return;
+  if (state.profileUnderCreation == nullptr || Text(kSaveNameEdit).empty()) return;
   create::FinishRequest request;
   request.fileName = Text(kSaveNameEdit);
   request.deviceKind = static_cast<int>(state.deviceKind);
@@ -123,12 +135,39 @@ void SavePage::Finish() {
   request.measurementPath = state.lastProfileName;
   if (state.deviceKind == DeviceKind::kOutput) {
     request.createOutputProfile = [&state](const std::string& path, icc::IccProfile& profile) {
+      if (state.precisePrinterProfile) {
+        output::PrecisePrinter precise;
+        precise.separationSettings = state.separationSettings;
+        return precise.CreateProfile(path, profile);
+      }
       output::CPrintDCR printer;
       printer.separationSettings = state.separationSettings;
       return printer.CreateProfile(path, profile);
     };
   }
-  create::Finish(*state.profileUnderCreation, request);
+  const create::FinishResult result = create::Finish(*state.profileUnderCreation, request);
+  switch (result.status) {
+    case create::FinishStatus::kNoName:
+    case create::FinishStatus::kCannotCreate:
+    case create::FinishStatus::kOutputFailed:
+    case create::FinishStatus::kWriteFailed:
+      return;
+    case create::FinishStatus::kRegistered:
+      platform::ShowMessage(SavedText(result.path, true), platform::Icon::kInformation,
+                            platform::Buttons::kOk);
+      break;
+    default:
+      platform::ShowMessage(SavedText(result.path, false), platform::Icon::kInformation,
+                            platform::Buttons::kOk);
+      break;
+  }
+  EndDialog(dialogs::kIdOk);
+}
+
+std::string SavedText(const std::string& path, bool registered) {
+  const std::string saved = "The profile was saved as " + platform::ShownPath(path);
+  return registered ? saved + " and registered in ColorSys.ccs."
+                    : saved + "; it could not be registered in ColorSys.ccs.";
 }
 
 }  // namespace create_pages

@@ -25,6 +25,7 @@ class SavePage : public wizard::WizardPage {
   SavePage();
 
  protected:
+  bool OnInitDialog() override;
   void OnEditChange(int id) override;
   void OnCommand(int id) override;
 
@@ -32,5 +33,8 @@ class SavePage : public wizard::WizardPage {
   void Finish();
   create::SaveName name_;
 };
+
+// What the user is told once the profile is on disk, at `path`.
+std::string SavedText(const std::string& path, bool registered);
 
 }  // namespace create_pages

@@ -1,6 +1,7 @@
 #include "create/pages/ScannedTargetPage.h"
 
 #include "create/InputProfile.h"
+#include "create/PreciseScanner.h"
 #include "wizard/ChosenPath.h"
 #include "platform/FrontEnd.h"
 #include "platform/dialogs/PageRegistry.h"
@@ -42,9 +43,11 @@ void ScannedTargetPage::Next() {
   create::CCreateInputProf creation;
   // A scan that cannot be read keeps the page, so that another file can be named.
   if (!creation.ReadScan(Text(kTargetNameEdit), profile)) return;
+  const bool precise = Checked(kPreciseCheck);
   EndDialog(dialogs::kIdOk);
-  if (!creation.ReadReference(state.colourFolder, profile) || !creation.BuildGrid() ||
-      !creation.AddTags(profile))
+  if (!creation.ReadReference(state.colourFolder, profile)) return;
+  if (precise ? !create::AddPreciseInputTags(creation, profile)
+              : !creation.BuildGrid() || !creation.AddTags(profile))
     return;
   LeadTo(kSavePage, "the save page");
 }

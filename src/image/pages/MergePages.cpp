@@ -19,8 +19,7 @@ constexpr std::size_t kLongestName = 256;
 
 const dialogs::PageRegistration kChoiceRegistration{kMergeChoicePage,
                                                     wizard::RunPageOf<MergeChoicePage>};
-const dialogs::PageRegistration kCompareRegistration{kComparePage,
-                                                     wizard::RunPageOf<ComparePage>};
+const dialogs::PageRegistration kCompareRegistration{kComparePage, wizard::RunPageOf<ComparePage>};
 const dialogs::PageRegistration kCheckRegistration{kCheckResultPage,
                                                    wizard::RunPageOf<CheckResultPage>};
 const dialogs::PageRegistration kMergeRegistration{kMergePage, wizard::RunPageOf<MergePage>};
@@ -57,6 +56,12 @@ void MergeChoicePage::OnCommand(int id) {
 
 ComparePage::ComparePage() : MeasurementPage(kComparePage) {}
 
+// Back from the check page: the two files as they were typed, to be checked again.
+bool ComparePage::OnInitDialog() {
+  RestoreKept();
+  return true;
+}
+
 void ComparePage::OnCommand(int id) {
   const char* const filter = "Text Format Files(.txt)|*.txt||";
   if (id == kFirstBrowseButton || id == kSecondBrowseButton) {
@@ -92,8 +97,17 @@ bool CheckResultPage::OnInitDialog() {
   return true;
 }
 
+// Back returns to the compare page, to check the measured again; Next closes the page and,
+// as the other last pages do, asks whether to go on with other functions.
 void CheckResultPage::OnCommand(int id) {
-  if (id == dialogs::kIdNext) EndDialog(dialogs::kIdOk);
+  if (id == dialogs::kIdBack) {
+    LeadTo(kComparePage, "the compare page");
+  } else if (id == dialogs::kIdNext) {
+    EndDialog(dialogs::kIdOk);
+    if (platform::ShowMessage(resources::kOtherFunctionsQuestion, platform::Icon::kExclamation,
+                              platform::Buttons::kYesNo) == platform::Answer::kYes)
+      dialogs::HandOn(kStartPage);
+  }
 }
 
 MergePage::MergePage() : MeasurementPage(kMergePage) {}

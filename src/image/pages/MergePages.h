@@ -9,13 +9,11 @@
 
 namespace image_pages {
 
-// Cancel closes these pages without asking.
+// Cancel (and Escape) ask before they end the run, as on every other page: a key must not
+// end the colour manager unasked.
 class MeasurementPage : public wizard::WizardPage {
  public:
   using WizardPage::WizardPage;
-
- protected:
-  void OnCancel() override { EndDialog(dialogs::kIdCancel); }
 };
 
 class MergeChoicePage : public MeasurementPage {
@@ -32,6 +30,7 @@ class ComparePage : public MeasurementPage {
   ComparePage();
 
  protected:
+  bool OnInitDialog() override;
   void OnCommand(int id) override;
 
  private:

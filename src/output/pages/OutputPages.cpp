@@ -132,6 +132,7 @@ bool SeparationPage::OnInitDialog() {
   SetText(kMaximalEdit, std::to_string(settings_.maximalBlack));
   SetText(kUcrStartEdit, std::to_string(settings_.ucrStart[0]));
   SetText(kUcrAmountEdit, std::to_string(settings_.ucrAmount[0]));
+  SetChecked(kPreciseCheck, wizard::TheWizardState().precisePrinterProfile);
   Recompute();
   return true;
 }
@@ -177,6 +178,7 @@ void SeparationPage::Recompute() {
 void SeparationPage::OnCommand(int id) {
   if (id == dialogs::kIdNext) {
     wizard::TheWizardState().separationSettings = settings_;
+    wizard::TheWizardState().precisePrinterProfile = Checked(kPreciseCheck);
     LeadTo(kSavePage, "the save page");
   } else if (id == dialogs::kIdBack) {
     const int origin = wizard::SeparationPageOrigin() == kMergePage ? kMergePage : kMeasurementFilePage;

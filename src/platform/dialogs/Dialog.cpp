@@ -110,6 +110,20 @@ void Dialog::Changed(int id) {
   if (frontEnd_ != nullptr) frontEnd_->ControlChanged(*this, id);
 }
 
+void Dialog::SetFocus(int id) {
+  focus_ = id;
+  if (frontEnd_ != nullptr) frontEnd_->FocusChanged(*this);
+}
+
+void Dialog::RestoreControls(const std::vector<ControlState>& saved) {
+  for (const ControlState& state : saved) {
+    ControlState* control = Find(state.id);
+    if (control == nullptr || control->kind != state.kind) continue;
+    *control = state;
+    Changed(state.id);
+  }
+}
+
 std::string Dialog::Text(int id) const {
   const ControlState* control = Control(id);
   return control != nullptr ? control->text : std::string();

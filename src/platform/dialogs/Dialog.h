@@ -112,6 +112,10 @@ class Dialog {
   void SetStep(int id, int step);
   void SetTicks(int id, std::vector<int> ticks);
 
+  // Puts back the states of the controls that `saved` (the Controls() of a dialog of the same
+  // template) holds, without calling any handler.
+  void RestoreControls(const std::vector<ControlState>& saved);
+
   // Geometry in pixels of the client area, from the template and the front end's font.
   Rect ClientRect() const;
   Rect ControlRect(int id) const;
@@ -121,6 +125,9 @@ class Dialog {
   void SetCapture(int id);
   void ReleaseCapture();
   int Capture() const { return capture_; }
+  // The control that takes the keyboard (0: the front end's choice).
+  void SetFocus(int id);
+  int Focus() const { return focus_; }
   void SetCursor(CursorShape shape);
   CursorShape Cursor() const { return cursor_; }
   void SetTimer(int timerId, int milliseconds);
@@ -185,6 +192,7 @@ class Dialog {
   bool ended_ = false;
   int result_ = 0;
   int capture_ = 0;
+  int focus_ = 0;
   CursorShape cursor_ = CursorShape::kArrow;
   int nextTreeHandle_ = 1;
 };

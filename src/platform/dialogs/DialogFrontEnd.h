@@ -48,6 +48,8 @@ class DialogFrontEnd {
   // dialog.Capture() changed: 0 releases the mouse.
   virtual void CaptureChanged(Dialog& dialog) = 0;
   virtual void CursorChanged(Dialog& dialog) = 0;
+  // The dialog asked for the keyboard focus on Focus().
+  virtual void FocusChanged(Dialog& /*dialog*/) {}
   virtual void StartTimer(Dialog& dialog, int timerId, int milliseconds) = 0;
   virtual void StopTimer(Dialog& dialog, int timerId) = 0;
 

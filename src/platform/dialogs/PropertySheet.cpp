@@ -59,6 +59,7 @@ void PropertySheet::PressOk() {
 }
 
 void PropertySheet::PressCancel() {
+  if (!OnQueryCancel()) return;
   for (PropertyPage* page : pages_)
     if (page->Initialised()) page->OnCancel();
   EndDialog(kIdCancel);

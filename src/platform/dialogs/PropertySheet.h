@@ -71,6 +71,8 @@ class PropertySheet {
  protected:
   // After the first page is initialised, before the sheet shows.
   virtual void OnInitDialog() {}
+  // Asked before Cancel (or Escape) closes the sheet; false leaves it open.
+  virtual bool OnQueryCancel() { return true; }
 
  private:
   std::string title_;

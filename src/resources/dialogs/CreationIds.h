@@ -91,5 +91,7 @@ inline constexpr int kSecondBrowseButton = 1053;
 inline constexpr int kCheckList = 2511;
 inline constexpr int kDataFileEdit = 2240;
 inline constexpr int kMakeProfileCheck = 2512;
+// "Precise" on the separation page and the scanned-target page: the precise profile models.
+inline constexpr int kPreciseCheck = 2513;
 
 }  // namespace resources

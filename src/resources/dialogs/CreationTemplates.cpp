@@ -134,6 +134,8 @@ DialogTemplate ScannedTargetPage() {
       "view availiable files. Note: The target file must be a TIFF format image file.",
       "&Scanned target file name:", kTargetNameEdit);
   page.controls[1].rect.height = 40;
+  page.controls.push_back(Control(kPreciseCheck, ControlKind::kCheckBox, kTextLeft, 106, 60,
+                                  "Precise", dialogs::kGroup));
   AddButtonRow(page);
   return page;
 }
@@ -281,6 +283,8 @@ DialogTemplate SeparationPage() {
   c.push_back(Edit(kUcrStartEdit, 240, 93, 45, dialogs::kNumber));
   c.push_back(Label(157, 111, 80, "Amount(%):"));
   c.push_back(Edit(kUcrAmountEdit, 240, 109, 45, dialogs::kNumber));
+  c.push_back(
+      Control(kPreciseCheck, ControlKind::kCheckBox, 157, 130, 60, "Precise", dialogs::kGroup, 9));
   AddButtonRow(page);
   return page;
 }

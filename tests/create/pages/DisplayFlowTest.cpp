@@ -76,8 +76,9 @@ TEST_F(DisplayFlowTest, TheDefaultsMakeTheProgramsProfile) {
 }
 
 // Typed phosphors, a white preset, ambient light 20000 and five-point curves: handle 1 of red
-// dragged to 100 pixels above the bottom (100 × 65535 / 151 = 43400), then handle 3 of all
-// three channels to 30 (13020).
+// dragged to 100 pixels above the bottom (100 × 65535 / 146 = 44886), then handle 3 of all
+// three channels to 30 (13466). The recording front end's 150 × 162 picture holds a square 145
+// pixels wide (side 146) from 2 pixels in, its bottom row 154 pixels down.
 TEST_F(DisplayFlowTest, CustomPhosphorsAndDraggedCurvesMakeTheProgramsProfile) {
   ExpectPagesToTheDisplayPage();
   dialogs_.Expect(kDisplayPage, [](DialogDriver& page) {
@@ -89,10 +90,10 @@ TEST_F(DisplayFlowTest, CustomPhosphorsAndDraggedCurvesMakeTheProgramsProfile) {
     page.Choose(kAmbientBox, 3);
     page.Click(kPointRadio);
     const dialogs::Rect graph = page.Window().ControlRect(kCurveGraph);
-    const int bottom = graph.Bottom() - 1;
-    page.Drag(kCurveGraph, Point{graph.x + 37, bottom - 9}, Point{graph.x + 37, bottom - 100});
+    const int left = graph.x + 2, bottom = graph.y + 154;
+    page.Drag(kCurveGraph, Point{left + 36, bottom - 9}, Point{left + 36, bottom - 100});
     page.Choose(kPointChannelBox, 3);
-    page.Drag(kCurveGraph, Point{graph.x + 112, bottom - 85}, Point{graph.x + 112, bottom - 30});
+    page.Drag(kCurveGraph, Point{left + 108, bottom - 82}, Point{left + 108, bottom - 30});
     page.Click(kPreviewButton);
     page.Click(dialogs::kIdNext);
   });
@@ -111,7 +112,58 @@ TEST_F(DisplayFlowTest, CustomPhosphorsAndDraggedCurvesMakeTheProgramsProfile) {
       ProgramProfile(
           {"--phosphors", "0.64,0.33,0.30,0.60,0.15,0.06", "--white", "Average Daylight 6500k",
            "--ambient", "20000", "--points",
-           "0,43400,16256,13020,65535,0,4000,16256,13020,65535,0,4000,16256,13020,65535"}));
+           "0,44886,16256,13466,65535,0,4000,16256,13466,65535,0,4000,16256,13466,65535"}));
+}
+
+// Back keeps what was typed: the display page and, one further back, the header page reopen
+// as they were left, and the profile is made from what they show.
+TEST_F(DisplayFlowTest, BackKeepsWhatWasTypedOnEveryPage) {
+  ExpectPagesToTheDisplayPage();  // TNT, MON1, Relative
+  const auto typeOnDisplayPage = [](DialogDriver& page) {
+    page.Type(kRedXEdit, "0.6300");
+    page.Type(kRedGammaEdit, "2.40");
+    page.Choose(kAmbientBox, 2);  // High
+    page.Click(dialogs::kIdNext);
+  };
+  const auto displayPageAsLeft = [](DialogDriver& page) {
+    const dialogs::Dialog& w = page.Window();
+    EXPECT_EQ(w.Text(kRedXEdit), "0.6300");
+    EXPECT_EQ(w.Selection(kPhosphorBox), 6);  // "Custom..."
+    EXPECT_EQ(w.Text(kGreenGammaEdit), "2.40");
+    EXPECT_EQ(w.Selection(kAmbientBox), 2);
+  };
+  dialogs_.Expect(kDisplayPage, typeOnDisplayPage);
+  dialogs_.Expect(kSavePage, [](DialogDriver& page) {
+    page.Type(kSaveNameEdit, "typed");
+    page.Click(dialogs::kIdBack);
+  });
+  dialogs_.Expect(kDisplayPage, [&](DialogDriver& page) {
+    displayPageAsLeft(page);
+    page.Click(dialogs::kIdBack);
+  });
+  dialogs_.Expect(kHeaderInformationPage, [](DialogDriver& page) {
+    EXPECT_EQ(page.Window().Text(kCmmTypeEdit), "TNT");
+    EXPECT_EQ(page.Window().Text(kModelEdit), "MON1");
+    EXPECT_TRUE(page.Window().Checked(kRelativeRadio));
+    EXPECT_FALSE(page.Window().Checked(kPerceptualRadio));
+    page.Click(dialogs::kIdNext);
+  });
+  dialogs_.Expect(kDisplayPage, [&](DialogDriver& page) {
+    displayPageAsLeft(page);
+    page.Click(dialogs::kIdNext);
+  });
+  const std::string saved = root_ + "/kept.icp";
+  dialogs_.Expect(kSavePage, [&](DialogDriver& page) {
+    EXPECT_EQ(page.Window().Text(kSaveNameEdit), "typed");
+    EXPECT_TRUE(page.Window().Enabled(kFinishButton));
+    page.Type(kSaveNameEdit, saved);
+    page.Click(kFinishButton);
+  });
+  EXPECT_EQ(Run(), 1);
+  ASSERT_TRUE(fs::exists(saved));
+  ExpectSameButTheDate(test_support::ReadBytes(saved),
+                       ProgramProfile({"--phosphors", "0.63,0.34,0.28,0.595,0.155,0.07",
+                                       "--ambient", "high", "--gamma", "2.4"}));
 }
 
 TEST_F(DisplayFlowTest, CancellingTheDisplayPageLeavesNothingBehind) {

@@ -35,10 +35,14 @@ class DisplayPageTest : public CreationTest {
     messages_.answers.push_back(platform::Answer::kYes);
     dialogs::RunPage(kDisplayPage);
   }
-  // The graph's left edge and bottom row in client pixels.
+  // The graph's left edge and bottom row in client pixels: the recording front end's picture
+  // is 150 × 162 pixels, so the square is 145 pixels wide (2 pixels of handle each side and
+  // one for the last handle's column), side 146, centred.
   static Point GraphOrigin(DialogDriver& page) {
     const dialogs::Rect rect = page.Window().ControlRect(kCurveGraph);
-    return Point{rect.x, rect.Bottom() - 1};
+    EXPECT_EQ(rect.width, 150);
+    EXPECT_EQ(rect.height, 162);
+    return Point{rect.x + 2, rect.y + 8 + 146};
   }
 };
 
@@ -142,7 +146,7 @@ TEST_F(DisplayPageTest, TheSpinWritesTheField) {
   EXPECT_EQ(dialog.Value(), 12345);
 }
 
-TEST_F(DisplayPageTest, NextRefusesValuesOutOfRange) {
+TEST_F(DisplayPageTest, NextRefusesValuesOutOfRangeAndFocusesTheirField) {
   const struct {
     int field;
     const char* text;
@@ -158,6 +162,7 @@ TEST_F(DisplayPageTest, NextRefusesValuesOutOfRange) {
       page.Type(c.field, c.text);
       page.Click(dialogs::kIdNext);
       EXPECT_FALSE(page.Window().Ended()) << c.text;
+      EXPECT_EQ(page.Window().Focus(), c.field) << c.text;  // the bad number's field
     });
     ASSERT_GE(messages_.messages.size(), 1u);
     EXPECT_EQ(messages_.messages[0].text, c.message);
@@ -165,9 +170,9 @@ TEST_F(DisplayPageTest, NextRefusesValuesOutOfRange) {
   }
 }
 
-// Handle k sits at the graph's left + k × 150 / 4; gamma 2.0 gives the control values 0, 4000,
-// 16256, 36767, 65535, whose handles are 0, 9, 37, 85 and 151 pixels above the bottom (the
-// graph is 150 pixels wide: side 151).
+// Handle k sits at the graph's left + k × 145 / 4; gamma 2.0 gives the control values 0, 4000,
+// 16256, 36767, 65535, whose handles are 0, 9, 36, 82 and 146 pixels above the bottom (the
+// graph is 145 pixels wide: side 146).
 TEST_F(DisplayPageTest, HandlesDragWithinTheGraph) {
   const struct {
     int channel;  // in box 2265
@@ -175,10 +180,10 @@ TEST_F(DisplayPageTest, HandlesDragWithinTheGraph) {
     int startHeight;
     int endHeight;  // above the bottom, beyond the graph too
     std::array<std::uint16_t, 3> values;
-  } cases[] = {{0, 1, 9, 100, {43400, 4000, 4000}},  // 100 × 65535 / 151
-               {1, 3, 85, 30, {36767, 13020, 36767}},
-               {3, 3, 85, 400, {65100, 65100, 65100}},  // 150 is the highest
-               {2, 4, 151, -50, {65535, 65535, 0}}};
+  } cases[] = {{0, 1, 9, 100, {44886, 4000, 4000}},  // 100 × 65535 / 146
+               {1, 3, 82, 30, {36767, 13466, 36767}},
+               {3, 3, 82, 400, {65086, 65086, 65086}},  // 145 is the highest
+               {2, 4, 146, -50, {65535, 65535, 0}}};
   for (const auto& c : cases) {
     RunThenCancel([&](DialogDriver& page) {
       page.Click(kPointRadio);
@@ -187,7 +192,7 @@ TEST_F(DisplayPageTest, HandlesDragWithinTheGraph) {
       EXPECT_EQ(page.Window().Selection(kPointChannelBox), 0);
       page.Choose(kPointChannelBox, c.channel);
       const Point origin = GraphOrigin(page);
-      const int x = origin.x + c.handle * 150 / 4;
+      const int x = origin.x + c.handle * 145 / 4;
       page.MouseAt(dialogs::MouseAction::kDown, kCurveGraph,
                    Point{x + 1, origin.y - c.startHeight - 2});
       EXPECT_EQ(page.Window().Cursor(), dialogs::CursorShape::kSizeNorthSouth);
@@ -207,8 +212,8 @@ TEST_F(DisplayPageTest, APressBesideEveryHandleMovesNothing) {
   RunThenCancel([&](DialogDriver& page) {
     page.Click(kPointRadio);
     const Point origin = GraphOrigin(page);
-    page.Drag(kCurveGraph, Point{origin.x + 37, origin.y - 9 - 3},
-              Point{origin.x + 37, origin.y - 100});
+    page.Drag(kCurveGraph, Point{origin.x + 36, origin.y - 9 - 3},
+              Point{origin.x + 36, origin.y - 100});
     EXPECT_EQ(page.Window().Cursor(), dialogs::CursorShape::kArrow);
     EXPECT_EQ(Page(page).Settings().points[0][1], 4000);
     EXPECT_FALSE(page.Window().Enabled(kPreviewButton));
@@ -225,25 +230,33 @@ TEST_F(DisplayPageTest, TheGraphDrawsGridCurveAndHandles) {
     EXPECT_EQ(lines.size(), 6u);
     EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), grey));
     const Point origin = GraphOrigin(page);
-    EXPECT_EQ(lines[1].points[0].y, origin.y - 151 / 4);  // the first quarter up
+    EXPECT_EQ(lines[1].points[0].y, origin.y - 146 / 4);  // the first quarter up
     auto curves = gamma.Calls(DrawCall::Kind::kPolyline);
     ASSERT_EQ(curves.size(), 1u);
     EXPECT_EQ(curves[0].pen.colour, dialogs::kBlack);
     ASSERT_EQ(curves[0].points.size(), 256u);
-    EXPECT_EQ(curves[0].points[255], (Point{origin.x + 150, origin.y - 151}));
+    EXPECT_EQ(curves[0].points[255], (Point{origin.x + 145, origin.y - 146}));
     EXPECT_TRUE(gamma.Calls(DrawCall::Kind::kRectangle).empty());
 
     page.Click(kPointRadio);
-    page.Drag(kCurveGraph, Point{origin.x + 37, origin.y - 9},
-              Point{origin.x + 37, origin.y - 100});
+    page.Drag(kCurveGraph, Point{origin.x + 36, origin.y - 9},
+              Point{origin.x + 36, origin.y - 100});
     dialogs::RecordingCanvas point = page.Paint(kCurveGraph);
     curves = point.Calls(DrawCall::Kind::kPolyline);
     ASSERT_EQ(curves.size(), 1u);
     EXPECT_EQ(curves[0].pen.colour, (dialogs::Colour{255, 0, 0}));
     const auto handles = point.Calls(DrawCall::Kind::kRectangle);
     ASSERT_EQ(handles.size(), 5u);
-    // 43400 × 151 / 65535 + 0.5 gives 100.
-    EXPECT_EQ(handles[1].rect, (dialogs::Rect{origin.x + 35, origin.y - 102, 5, 5}));
+    // 44886 × 146 / 65535 + 0.5 gives 100.
+    EXPECT_EQ(handles[1].rect, (dialogs::Rect{origin.x + 34, origin.y - 102, 5, 5}));
+    // Every handle lies whole inside the picture, the top-right one too.
+    const dialogs::Rect picture = page.Window().ControlRect(kCurveGraph);
+    for (const DrawCall& handle : handles) {
+      EXPECT_GE(handle.rect.x, picture.x);
+      EXPECT_GE(handle.rect.y, picture.y);
+      EXPECT_LE(handle.rect.Right(), picture.Right());
+      EXPECT_LE(handle.rect.Bottom(), picture.Bottom());
+    }
   });
 }
 

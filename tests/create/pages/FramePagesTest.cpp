@@ -140,7 +140,10 @@ TEST_P(SaveNameTest, FinishSavesUnderTheNameAndRegistersIt) {
   EXPECT_TRUE(fs::exists(saved));
   EXPECT_EQ(fs::exists(root_ + "/monitor.icp"), std::string(c.saved) == "monitor.icp");
   EXPECT_TRUE(Registered(create::kDisplayDevice, saved));
-  EXPECT_TRUE(messages_.messages.empty());
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_EQ(messages_.messages[0].text,
+            "The profile was saved as " + saved + " and registered in ColorSys.ccs.");
+  EXPECT_EQ(messages_.messages[0].icon, platform::Icon::kInformation);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest,
@@ -150,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest,
                                            NameCase{"monitor.ICM", "monitor.ICM.icp"},
                                            NameCase{"monitor.icm.old", "monitor.icm.old"}));
 
-TEST_F(CreationTest, FinishIsEnabledByTypingAndStaysSo) {
+TEST_F(CreationTest, FinishIsEnabledExactlyWhileTheNameIsNotEmpty) {
   dialogs_.Expect(kSavePage, [](DialogDriver& page) {
     EXPECT_FALSE(page.Window().Enabled(kFinishButton));
     page.Type(kSaveNameEdit, "");
@@ -158,7 +161,7 @@ TEST_F(CreationTest, FinishIsEnabledByTypingAndStaysSo) {
     page.Type(kSaveNameEdit, "m");
     EXPECT_TRUE(page.Window().Enabled(kFinishButton));
     page.Type(kSaveNameEdit, "");
-    EXPECT_TRUE(page.Window().Enabled(kFinishButton));
+    EXPECT_FALSE(page.Window().Enabled(kFinishButton));
     page.PressCancel();
   });
   messages_.answers = {platform::Answer::kYes};
@@ -197,13 +200,21 @@ TEST_F(CreationTest, AnUnwritablePathShowsTheKindsMessageAndRegistersNothing) {
   for (const auto& c : cases) {
     messages_.messages.clear();
     TheWizardState().deviceKind = c.kind;
+    // The page stays with the name, so that it can be corrected.
     dialogs_.Expect(kSavePage, [&](DialogDriver& page) {
       page.Type(kSaveNameEdit, root_ + "/no/such/folder/monitor");
       page.Click(kFinishButton);
+      EXPECT_FALSE(page.Window().Ended());
+      EXPECT_EQ(page.Window().Text(kSaveNameEdit), root_ + "/no/such/folder/monitor");
+      page.PressCancel();
     });
+    messages_.answers = {platform::Answer::kYes};
     dialogs::RunPage(kSavePage);
-    ASSERT_EQ(messages_.messages.size(), 1u);
+    ASSERT_EQ(messages_.messages.size(), 2u);
     EXPECT_EQ(messages_.messages[0].id, c.message);
+    EXPECT_EQ(messages_.messages[0].detail,
+              root_ + "/no/such/folder/monitor.icp: No such file or directory");
+    EXPECT_EQ(messages_.messages[1].id, 2150);
     EXPECT_EQ(test_support::ReadBytes(Ccs()), before);
   }
   EXPECT_FALSE(fs::exists(root_ + "/no"));

@@ -159,13 +159,26 @@ TEST_F(PrinterFlowTest, ThreeDifferingPatchesAreListed) {
       EXPECT_EQ(line[50], ' ');
       EXPECT_NE(line[51], ' ');
     }
-    page.Click(dialogs::kIdBack);  // does nothing
+    // Escape asks first; No keeps the page.
+    page.PressCancel();
     EXPECT_FALSE(page.Window().Ended());
+    page.Click(dialogs::kIdBack);
+  });
+  // Back: the compare page with the two files, to check again; then on to the check page once
+  // more, whose Next asks whether to go on.
+  dialogs_.Expect(kComparePage, [this](DialogDriver& page) {
+    EXPECT_EQ(page.Window().Text(kFirstFileEdit), root_ + "/first.txt");
+    EXPECT_EQ(page.Window().Text(kSecondFileEdit), root_ + "/second.txt");
     page.Click(dialogs::kIdNext);
   });
+  dialogs_.Expect(kCheckResultPage, [](DialogDriver& page) { page.Click(dialogs::kIdNext); });
+  messages_.answers = {platform::Answer::kNo, platform::Answer::kNo};
   const auto before = test_support::ReadBytes(Ccs());
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(test_support::ReadBytes(Ccs()), before);
+  std::vector<int> ids;
+  for (const platform::Message& message : messages_.messages) ids.push_back(message.id);
+  EXPECT_EQ(ids, (std::vector<int>{2150, 2177}));
 }
 
 TEST_F(PrinterFlowTest, AgreeingFilesAreMergedIntoTheProgramsProfile) {
@@ -202,7 +215,9 @@ TEST_F(PrinterFlowTest, AgreeingFilesAreMergedIntoTheProgramsProfile) {
     page.Click(kFinishButton);
   });
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(messages_.messages.size(), 1u);  // the refused extension's 2200
+  ASSERT_EQ(messages_.messages.size(), 2u);  // the refused extension's 2200, then where it went
+  EXPECT_EQ(messages_.messages[1].text,
+            "The profile was saved as " + saved + " and registered in ColorSys.ccs.");
   EXPECT_EQ(wizard::TheWizardState().lastProfileName, root_ + "/merged.txt");
   ASSERT_TRUE(fs::exists(saved));
   colour_system::SystemProfileConfig config(Ccs());
@@ -239,6 +254,46 @@ TEST_F(PrinterFlowTest, AgreeingFilesAreMergedIntoTheProgramsProfile) {
                                                                      "--ucr-amount",
                                                                      "12"},
                                                                     root_);
+  ASSERT_EQ(made.exit, 0) << made.err;
+  ExpectSameButTheDate(test_support::ReadBytes(saved),
+                       test_support::ReadBytes(root_ + "/program.icm"));
+}
+
+// "Precise" starts unchecked; checked, Finish makes what printer-profile --precise makes, under
+// the texts of the device-to-Lab and Lab-to-device phases.
+TEST_F(PrinterFlowTest, PreciseMakesTheProgramsPreciseProfile) {
+  WriteMeasured(root_ + "/first.txt", readings_);
+  ExpectPagesToTheComparison(root_ + "/first.txt", root_ + "/first.txt");
+  dialogs_.Expect(kMergePage, [this](DialogDriver& page) {
+    page.Type(kDataFileEdit, root_ + "/merged");
+    page.Click(dialogs::kIdNext);
+  });
+  dialogs_.Expect(kSeparationPage, [](DialogDriver& page) {
+    EXPECT_FALSE(page.Window().Checked(kPreciseCheck));
+    page.Click(kPreciseCheck);
+    page.Click(dialogs::kIdNext);
+  });
+  const std::string saved = root_ + "/precise.icm";
+  dialogs_.Expect(kSavePage, [&](DialogDriver& page) {
+    page.Type(kSaveNameEdit, saved);
+    page.Click(kFinishButton);
+  });
+  EXPECT_EQ(Run(), 1);
+  ASSERT_EQ(messages_.messages.size(), 1u);  // where the profile went
+  EXPECT_EQ(messages_.messages[0].text,
+            "The profile was saved as " + saved + " and registered in ColorSys.ccs.");
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_FALSE(fs::exists(root_ + "/gamut4.dat"));
+  std::vector<std::string> phases;
+  for (const platform::ProgressState& state : messages_.progress)
+    if (phases.empty() || phases.back() != state.text) phases.push_back(state.text);
+  EXPECT_EQ(phases, (std::vector<std::string>{platform::LoadText(2208), platform::LoadText(2207)}));
+
+  const test_support::ProgramResult made = test_support::RunProgram(
+      {TINTARA_BIN_DIR "/tintara", "printer-profile", root_ + "/merged.txt", root_ + "/program.icm",
+       "--colour-folder", ColourFolder(), "--no-register", "--manufacturer", "PRNT", "--intent",
+       "saturation", "--precise"},
+      root_);
   ASSERT_EQ(made.exit, 0) << made.err;
   ExpectSameButTheDate(test_support::ReadBytes(saved), test_support::ReadBytes(root_ + "/program.icm"));
 }

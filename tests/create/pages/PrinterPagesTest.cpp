@@ -6,9 +6,9 @@
 #include "create/pages/CreationFixture.h"
 #include "image/pages/MergePages.h"
 #include "output/pages/OutputPages.h"
-#include "wizard/WizardState.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
+#include "wizard/WizardState.h"
 
 namespace creation_test {
 namespace {
@@ -160,10 +160,12 @@ TEST_F(CreationTest, MergeNamesGetTxtUnlessTheyHaveAnotherExtension) {
       page.Click(dialogs::kIdNext);
       if (c.merged == nullptr) page.PressCancel();
     });
+    if (c.merged == nullptr) messages_.answers = {platform::Answer::kYes};
     dialogs::RunPage(kMergePage);
     if (c.merged == nullptr) {
-      ASSERT_EQ(messages_.messages.size(), 1u);
+      ASSERT_EQ(messages_.messages.size(), 2u);  // the refusal, then the exit question
       EXPECT_EQ(messages_.messages[0].id, 2200);
+      EXPECT_EQ(messages_.messages[1].id, 2150);
     } else {
       EXPECT_TRUE(messages_.messages.empty()) << c.typed;
       const std::string merged = test_support::ReadText(root_ + "/" + c.merged);
