@@ -11,7 +11,6 @@
 
 #include "cli/Command.h"
 #include "platform/ConsoleFrontEnd.h"
-#include "platform/Exception.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
 #include "platform/ReplacingFile.h"
@@ -187,9 +186,6 @@ int main(int argc, char** argv) {
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tintara: %s\n", error.what());
-    return 1;
-  } catch (const platform::Exception& error) {
-    std::fprintf(stderr, "tintara: %s\n", error.What().c_str());
     return 1;
   }
 }

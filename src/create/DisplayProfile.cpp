@@ -60,7 +60,9 @@ bool AddDisplayTags(icc::IccProfile& profile, DisplayModel& model,
 
   const std::string notice = platform::LoadText(resources::kDisplayProfileCopyright);
   if (notice.empty()) return Fail();
-  profile.AddText(icc::MakeSignature("cprt"), CountWithTerminator(notice), notice.c_str());
+  // As with the input profile, a notice that cannot be added is not reported.
+  static_cast<void>(
+      profile.AddText(icc::MakeSignature("cprt"), CountWithTerminator(notice), notice.c_str()));
   return true;
 }
 

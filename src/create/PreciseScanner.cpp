@@ -193,8 +193,9 @@ bool AddPreciseInputTags(const CCreateInputProf& creation, icc::IccProfile& prof
     return false;
   }
   // A notice that cannot be added is not reported.
-  profile.AddText(icc::MakeSignature("cprt"), static_cast<std::uint32_t>(notice.size() + 1),
-                  notice.c_str());
+  static_cast<void>(profile.AddText(icc::MakeSignature("cprt"),
+                                    static_cast<std::uint32_t>(notice.size() + 1),
+                                    notice.c_str()));
   return true;
 }
 

@@ -46,9 +46,9 @@ class IccProfile {
   // whether to go on with the first 40 (Yes) or not read the profile (No: kDirectoryFull).
   // A tag outside the file, or tags that together would take more than four times the
   // file's size, give kMalformed; no memory kNoMemory. On failure no tag is kept.
-  int Read(platform::File& file);
+  [[nodiscard]] int Read(platform::File& file);
   // Writes the whole profile from offset 0 with recomputed offsets and padding.
-  int Write(platform::File& file);
+  [[nodiscard]] int Write(platform::File& file);
 
   // --- header -----------------------------------------------------------------------------
   // Device kind 1 input, 2 display, 3 output.
@@ -96,8 +96,8 @@ class IccProfile {
   std::string GetIlluminantText() const;    // "%9.4f  %9.4f  %9.4f"
 
   // --- directory --------------------------------------------------------------------------
-  int FindTag(Signature signature) const;
-  int HasTag(Signature signature) const { return FindTag(signature) >= 0 ? 1 : 0; }
+  [[nodiscard]] int FindTag(Signature signature) const;
+  [[nodiscard]] int HasTag(Signature signature) const { return FindTag(signature) >= 0 ? 1 : 0; }
   // The tag's block and its size, or nullptr.
   platform::MemoryBlock* GetTagBlock(Signature signature, std::uint32_t* size = nullptr);
   platform::MemoryBlock* GetTagBlockAt(int index);
@@ -112,95 +112,99 @@ class IccProfile {
 
   // The block is taken over only on success; on failure it stays with the caller.
   // SetTag replaces the tag of that signature in place, or appends.
-  int SetTag(Signature signature, platform::MemoryBlock&& block, std::uint32_t size);
+  [[nodiscard]] int SetTag(Signature signature, platform::MemoryBlock&& block, std::uint32_t size);
   // Position -1 appends; another position inserts there as InsertTag does.
-  int AppendTag(Signature signature, std::uint32_t size, platform::MemoryBlock&& block,
-                int position = -1);
+  [[nodiscard]] int AppendTag(Signature signature, std::uint32_t size,
+                              platform::MemoryBlock&& block, int position = -1);
   // Moves the entries from the position on one place up; a position beyond the count appends.
-  int InsertTag(int position, Signature signature, std::uint32_t size,
-                platform::MemoryBlock&& block);
+  [[nodiscard]] int InsertTag(int position, Signature signature, std::uint32_t size,
+                              platform::MemoryBlock&& block);
   // kDirectoryFull when the signature is absent.
-  int RemoveTag(Signature signature);
+  [[nodiscard]] int RemoveTag(Signature signature);
 
   bool Modified() const { return modified_; }
-  int CurrentTagIndex() const { return currentTagIndex_; }
+  [[nodiscard]] int CurrentTagIndex() const { return currentTagIndex_; }
   void SetCurrentTagIndex(int index) { currentTagIndex_ = index; }
 
   // --- tag readers ------------------------------------------------------------------------
   // Results: kNoSuchTag (also for a block that cannot be locked, kBadArgument instead for
   // the description readers), kWrongType, kMalformed when the tag's own counts describe more
   // data than it holds; the table readers give kBadArgument for a channel out of range.
-  int GetCurveCount(Signature signature, std::uint32_t& count);
+  [[nodiscard]] int GetCurveCount(Signature signature, std::uint32_t& count);
   // Copies min(count, capacity) entries in host order.
-  int GetCurveEntries(Signature signature, std::uint16_t* buffer, std::size_t capacity);
-  int CurveToTable(Signature signature, std::uint16_t (&table)[256]);
-  int GetXyz(Signature signature, float& x, float& y, float& z);
+  [[nodiscard]] int GetCurveEntries(Signature signature, std::uint16_t* buffer,
+                                    std::size_t capacity);
+  [[nodiscard]] int CurveToTable(Signature signature, std::uint16_t (&table)[256]);
+  [[nodiscard]] int GetXyz(Signature signature, float& x, float& y, float& z);
   // Tag size - 8; 0 when the tag is missing or of another type.
-  int GetTextLength(Signature signature, std::uint32_t& length);
+  [[nodiscard]] int GetTextLength(Signature signature, std::uint32_t& length);
   // At most capacity - 1 characters and a terminator.
-  int GetText(Signature signature, char* buffer, std::size_t capacity);
+  [[nodiscard]] int GetText(Signature signature, char* buffer, std::size_t capacity);
   // The ASCII count of a 'desc' tag (terminator included); 0 when the tag is too short to
   // hold it, kMalformed when the text it counts would not fit the tag.
-  int GetDescriptionLength(Signature signature, std::uint32_t& length);
+  [[nodiscard]] int GetDescriptionLength(Signature signature, std::uint32_t& length);
   // Length - 1 characters of the ASCII text and a terminator (the buffer holds `length`).
-  int GetDescription(Signature signature, std::uint32_t length, char* buffer);
-  int GetDescriptionParts(Signature signature, DescriptionParts& parts);
+  [[nodiscard]] int GetDescription(Signature signature, std::uint32_t length, char* buffer);
+  [[nodiscard]] int GetDescriptionParts(Signature signature, DescriptionParts& parts);
   // Each text cut to its buffer's capacity - 1 and terminated; Unicode in host order.
-  int GetDescriptionTexts(Signature signature, char* ascii, std::size_t asciiCapacity,
-                          std::uint16_t* unicode, std::size_t unicodeCapacity, char* script,
-                          std::size_t scriptCapacity);
+  [[nodiscard]] int GetDescriptionTexts(Signature signature, char* ascii, std::size_t asciiCapacity,
+                                        std::uint16_t* unicode, std::size_t unicodeCapacity,
+                                        char* script, std::size_t scriptCapacity);
 
-  int GetLutCounts(Signature signature, Lut8Counts& counts);
-  int GetLutCounts(Signature signature, Lut16Counts& counts);
+  [[nodiscard]] int GetLutCounts(Signature signature, Lut8Counts& counts);
+  [[nodiscard]] int GetLutCounts(Signature signature, Lut16Counts& counts);
   // The matrix of an 'mft1' or 'mft2' tag, row by row.
-  int GetLutMatrix(Signature signature, float (&matrix)[9]);
+  [[nodiscard]] int GetLutMatrix(Signature signature, float (&matrix)[9]);
   // The caller's counts must be those of the tag (kBadArgument otherwise). Buffers hold one
   // channel's table (256 bytes, or inputEntries / outputEntries values) or the whole CLUT.
-  int GetLutInputTable(Signature signature, const Lut8Counts& counts, std::uint32_t channel,
-                       std::uint8_t* buffer);
-  int GetLutInputTable(Signature signature, const Lut16Counts& counts, std::uint32_t channel,
-                       std::uint16_t* buffer);
-  int GetLutClut(Signature signature, const Lut8Counts& counts, std::uint8_t* buffer);
-  int GetLutClut(Signature signature, const Lut16Counts& counts, std::uint16_t* buffer);
-  int GetLutOutputTable(Signature signature, const Lut8Counts& counts, std::uint32_t channel,
-                        std::uint8_t* buffer);
-  int GetLutOutputTable(Signature signature, const Lut16Counts& counts, std::uint32_t channel,
-                        std::uint16_t* buffer);
+  [[nodiscard]] int GetLutInputTable(Signature signature, const Lut8Counts& counts,
+                                     std::uint32_t channel, std::uint8_t* buffer);
+  [[nodiscard]] int GetLutInputTable(Signature signature, const Lut16Counts& counts,
+                                     std::uint32_t channel, std::uint16_t* buffer);
+  [[nodiscard]] int GetLutClut(Signature signature, const Lut8Counts& counts, std::uint8_t* buffer);
+  [[nodiscard]] int GetLutClut(Signature signature, const Lut16Counts& counts,
+                               std::uint16_t* buffer);
+  [[nodiscard]] int GetLutOutputTable(Signature signature, const Lut8Counts& counts,
+                                      std::uint32_t channel, std::uint8_t* buffer);
+  [[nodiscard]] int GetLutOutputTable(Signature signature, const Lut16Counts& counts,
+                                      std::uint32_t channel, std::uint16_t* buffer);
 
   // Today's tag types, read whole: kNoSuchTag (also for a block that cannot be locked),
   // kWrongType or kMalformed. CurveToTable also reads a 'para' curve; the description readers
   // also read an 'mluc' description (its English record, else its first, as UTF-8).
-  int GetParametricCurve(Signature signature, ParametricCurve& curve);
-  int GetMultiLocalized(Signature signature, std::vector<LocalizedText>& records);
-  int GetS15Fixed16Array(Signature signature, std::vector<double>& values);
-  int GetSignatureValue(Signature signature, Signature& value);
-  int GetViewingConditions(Signature signature, ViewingConditions& conditions);
-  int GetMeasurement(Signature signature, Measurement& measurement);
-  int GetChromaticity(Signature signature, Chromaticity& chromaticity);
+  [[nodiscard]] int GetParametricCurve(Signature signature, ParametricCurve& curve);
+  [[nodiscard]] int GetMultiLocalized(Signature signature, std::vector<LocalizedText>& records);
+  [[nodiscard]] int GetS15Fixed16Array(Signature signature, std::vector<double>& values);
+  [[nodiscard]] int GetSignatureValue(Signature signature, Signature& value);
+  [[nodiscard]] int GetViewingConditions(Signature signature, ViewingConditions& conditions);
+  [[nodiscard]] int GetMeasurement(Signature signature, Measurement& measurement);
+  [[nodiscard]] int GetChromaticity(Signature signature, Chromaticity& chromaticity);
   // An 'mAB ' or 'mBA ' tag.
-  int GetLutAToB(Signature signature, LutAToB& lut);
+  [[nodiscard]] int GetLutAToB(Signature signature, LutAToB& lut);
 
   // --- tag builders -----------------------------------------------------------------------
   // Each replaces a tag of the same signature: removes it and appends the new one.
   // 'desc' with the ASCII count `length` (terminator included).
-  int SetDescription(std::uint32_t length, const char* text);
-  int AddXyz(Signature signature, float x, float y, float z);
+  [[nodiscard]] int SetDescription(std::uint32_t length, const char* text);
+  [[nodiscard]] int AddXyz(Signature signature, float x, float y, float z);
   // count 1 stores the gamma, count > 1 the entries.
-  int AddCurve(Signature signature, int count, float gamma, const std::uint16_t* entries);
-  int AddText(Signature signature, std::uint32_t length, const char* text);
+  [[nodiscard]] int AddCurve(Signature signature, int count, float gamma,
+                             const std::uint16_t* entries);
+  [[nodiscard]] int AddText(Signature signature, std::uint32_t length, const char* text);
   // 'mft1' when eightBit (tables of bytes, both entry counts 256), else 'mft2' (tables of
   // 16-bit values in host order). Matrix row by row.
-  int AddTable(Signature signature, bool eightBit, const float (&matrix)[9],
-               std::uint32_t inputChannels, std::uint32_t inputEntries,
-               std::uint32_t outputChannels, std::uint32_t outputEntries, std::uint32_t gridPoints,
-               const void* inputTables, const void* outputTables, const void* clut);
+  [[nodiscard]] int AddTable(Signature signature, bool eightBit, const float (&matrix)[9],
+                             std::uint32_t inputChannels, std::uint32_t inputEntries,
+                             std::uint32_t outputChannels, std::uint32_t outputEntries,
+                             std::uint32_t gridPoints, const void* inputTables,
+                             const void* outputTables, const void* clut);
   // Appends `signature` with a copy of the data of `existing`, stored once in the file for
   // both (the tables of several rendering intents). 0, -101 when `existing` is absent, -100
   // without memory, or a code of AppendTag.
-  int ShareTag(Signature signature, Signature existing);
+  [[nodiscard]] int ShareTag(Signature signature, Signature existing);
   // Removes the tag and inserts a 'curv' tag of `count` entries (2 or more) at the index.
-  int ReplaceCurve(Signature signature, int index, const std::uint16_t* entries,
-                   std::uint32_t count);
+  [[nodiscard]] int ReplaceCurve(Signature signature, int index, const std::uint16_t* entries,
+                                 std::uint32_t count);
 
  private:
   // A tag's data, locked while the view lives.
@@ -223,18 +227,20 @@ class IccProfile {
   // The locked data of the tag of that signature and type (or the alternative type, which
   // the caller tells apart by the data's first four bytes), or a code: kNoSuchTag,
   // kWrongType, or `lockFailure` when the block cannot be locked.
-  int LockTag(Signature signature, Signature type, int lockFailure, TagView& view,
-              Signature alternative = 0);
+  [[nodiscard]] int LockTag(Signature signature, Signature type, int lockFailure, TagView& view,
+                            Signature alternative = 0);
   // The locked data of the tag of that signature, whatever its type.
-  int LockAnyTag(Signature signature, TagView& view);
+  [[nodiscard]] int LockAnyTag(Signature signature, TagView& view);
   // Runs a parser of TagParsers.h on the tag of that signature.
   template <typename Parsed>
-  int ParseTag(Signature signature, int (*parser)(const std::uint8_t*, std::uint32_t, Parsed&),
-               Parsed& parsed);
-  int LockLut16(Signature signature, TagView& view, Lut16Counts& counts);
-  int LockLut8(Signature signature, TagView& view, Lut8Counts& counts);
+  [[nodiscard]] int ParseTag(Signature signature,
+                             int (*parser)(const std::uint8_t*, std::uint32_t, Parsed&),
+                             Parsed& parsed);
+  [[nodiscard]] int LockLut16(Signature signature, TagView& view, Lut16Counts& counts);
+  [[nodiscard]] int LockLut8(Signature signature, TagView& view, Lut8Counts& counts);
   // Removes a tag of that signature, if any, and appends the new tag.
-  int ReplaceTag(Signature signature, platform::MemoryBlock&& block, std::uint32_t size);
+  [[nodiscard]] int ReplaceTag(Signature signature, platform::MemoryBlock&& block,
+                               std::uint32_t size);
   void FreeTags();
   void RecomputeOffsets();
   // The index of an earlier tag whose bytes equal those of tag `index`, or -1.

@@ -17,12 +17,8 @@ const ImageCodecs& Codecs();
 // The folder of the program this code is linked into. The library is opened by its full path:
 // a sanitizer's dlopen does not search the program's RUNPATH.
 std::string ProgramFolder() {
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&Codecs), &info) == 0 || info.dli_fname == nullptr)
-    return ".";
-  const std::string path = info.dli_fname;
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string folder = platform::FolderOfCode(reinterpret_cast<const void*>(&Codecs));
+  return folder.empty() ? "." : folder;
 }
 
 void* OpenCodecsLibrary() {

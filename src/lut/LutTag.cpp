@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
+
 namespace lut {
 namespace {
 
@@ -63,6 +66,9 @@ LutTag ReadLutTag(icc::IccProfile& profile, int index, LutPart part) {
       return tag;
     }
   } catch (const std::bad_alloc&) {
+    // The pages then show an empty tag, as for one that cannot be read; the user learns why.
+    platform::ShowMessage(resources::kMemoryError, platform::Icon::kExclamation,
+                          platform::Buttons::kOk);
   }
   return LutTag{};
 }

@@ -32,7 +32,8 @@ struct LutTag {
 };
 
 // The counts and matrix of the tag at `index` and the part asked for; an empty LutTag when
-// the tag is missing, of another type, cannot be read or there is no memory for the copy.
+// the tag is missing, of another type, cannot be read or there is no memory for the copy
+// (which shows message 2152).
 LutTag ReadLutTag(icc::IccProfile& profile, int index, LutPart part);
 
 }  // namespace lut

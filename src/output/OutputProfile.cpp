@@ -274,8 +274,9 @@ int CPrintDCR::CreateProfile(std::string_view path, icc::IccProfile& profile) {
   // As for display and input profiles, a notice that cannot be added is not reported.
   const std::string notice = platform::LoadText(resources::kOutputProfileCopyright);
   if (notice.empty()) return fail();
-  profile.AddText(icc::MakeSignature("cprt"), static_cast<std::uint32_t>(notice.size() + 1),
-                  notice.c_str());
+  static_cast<void>(profile.AddText(icc::MakeSignature("cprt"),
+                                    static_cast<std::uint32_t>(notice.size() + 1),
+                                    notice.c_str()));
   progress.Destroy();
   return 1;
 }

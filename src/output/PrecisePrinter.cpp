@@ -425,8 +425,9 @@ int PrecisePrinter::CreateProfile(std::string_view path, icc::IccProfile& profil
     return fail();
   }
   // As for the other profiles, a notice that cannot be added is not reported.
-  profile.AddText(icc::MakeSignature("cprt"), static_cast<std::uint32_t>(notice.size() + 1),
-                  notice.c_str());
+  static_cast<void>(profile.AddText(icc::MakeSignature("cprt"),
+                                    static_cast<std::uint32_t>(notice.size() + 1),
+                                    notice.c_str()));
   progress.Destroy();
   return 1;
 }

@@ -1,22 +1,31 @@
 #pragma once
 // The exception classes of the platform layer. Engine code never throws; the platform's
-// files and memory throw these, and every export catches the base class.
+// files and memory throw these, and every export catches the base class. They are standard
+// exceptions, so that a program's outermost handler needs one arm for everything thrown.
 
+#include <cstring>
+#include <exception>
 #include <string>
 
 namespace platform {
 
-class Exception {
+class Exception : public std::exception {
  public:
-  virtual ~Exception() = default;
-  virtual std::string What() const = 0;
+  const char* what() const noexcept override { return message_.c_str(); }
+  std::string What() const { return message_; }
+
+ protected:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+
+ private:
+  std::string message_;
 };
 
 // A read, write or seek on an open file failed at the device.
 class FileException : public Exception {
  public:
-  FileException(std::string path, int error) : path_(std::move(path)), error_(error) {}
-  std::string What() const override;
+  FileException(std::string path, int error)
+      : Exception(path + ": " + std::strerror(error)), path_(std::move(path)), error_(error) {}
   const std::string& Path() const { return path_; }
   int Error() const { return error_; }
 
@@ -27,7 +36,7 @@ class FileException : public Exception {
 
 class MemoryException : public Exception {
  public:
-  std::string What() const override { return "out of memory"; }
+  MemoryException() : Exception("out of memory") {}
 };
 
 }  // namespace platform

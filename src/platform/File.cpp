@@ -45,10 +45,6 @@ MemoryFile FindMemoryFile(std::string_view path) {
 
 }  // namespace
 
-std::string FileException::What() const {
-  return path_ + ": " + std::strerror(error_);
-}
-
 File::File(File&& other) noexcept
     : fd_(other.fd_),
       path_(std::move(other.path_)),

@@ -4,6 +4,7 @@
 #include "platform/UserColourFolder.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -132,6 +133,14 @@ std::string ColourFolder(std::string_view hostFolder) {
          "); the shared one is used, read-only");
   }
   return SharedColourFolder();
+}
+
+std::string FolderOfCode(const void* address) {
+  Dl_info info{};
+  if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
+  const std::string path = info.dli_fname;
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {

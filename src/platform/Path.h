@@ -34,6 +34,10 @@ std::string ShownPath(std::string_view path);
 // colour folder, made on first use (or the shared one, read-only, when it cannot be made).
 std::string ColourFolder(std::string_view hostFolder);
 
+// The folder of the shared library (or program) whose code holds `address`; empty when it
+// cannot be told.
+std::string FolderOfCode(const void* address);
+
 // Folder and name joined with "/".
 std::string JoinPath(std::string_view folder, std::string_view name);
 

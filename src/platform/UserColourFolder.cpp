@@ -1,6 +1,5 @@
 #include "platform/UserColourFolder.h"
 
-#include <dlfcn.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -19,11 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string OwnFolder() {
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&SharedColourFolder), &info) == 0 ||
-      info.dli_fname == nullptr)
-    return {};
-  return fs::path(info.dli_fname).parent_path().string();
+  return FolderOfCode(reinterpret_cast<const void*>(&SharedColourFolder));
 }
 
 std::string RealPath(std::string_view path) {

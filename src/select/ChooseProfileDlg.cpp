@@ -10,9 +10,9 @@
 #include "resources/dialogs/SelectIds.h"
 #include "select/FileBrowser.h"
 #include "select/ProfileRegistration.h"
-#include "select/SelectionFolder.h"
 #include "select/SelectionMessages.h"
 #include "wizard/WizardPage.h"
+#include "wizard/WizardState.h"
 
 namespace selection {
 namespace {
@@ -48,7 +48,7 @@ bool CChooseProfileDlg::OnInitDialog() {
   places_ = SystemPlaces();
   ClearItems(kDriveBox);
   for (const std::string& place : places_) AddItem(kDriveBox, place);
-  const std::string colourFolder = SelectionColourFolder();
+  const std::string colourFolder = wizard::RunColourFolder();
   std::error_code error;
   if (!ChangeFolder(std::filesystem::absolute(colourFolder, error).lexically_normal().string()))
     ChangeFolder("/");

@@ -11,7 +11,6 @@
 #include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
 #include "resources/dialogs/SelectIds.h"
-#include "select/SelectionFolder.h"
 #include "select/SelectionMessages.h"
 #include "select/SystemTables.h"
 #include "system/TableProfiles.h"
@@ -165,7 +164,7 @@ int SelectSystemProfiles(int startPage) {
   std::unique_ptr<SystemProfileConfig> config;
   try {
     config = std::make_unique<SystemProfileConfig>(
-        platform::JoinPath(SelectionColourFolder(), "ColorSys.ccs"));
+        platform::JoinPath(wizard::RunColourFolder(), "ColorSys.ccs"));
   } catch (const std::bad_alloc&) {
     Warn(resources::kMemoryError);
     return dialogs::kIdCancel;

@@ -2,8 +2,6 @@
 // end a program has set (tests, the gallery); otherwise through the desktop front end beside
 // this library, installed for the run and taken away on every way out.
 
-#include <dlfcn.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,13 +15,10 @@
 
 namespace {
 
+// The library's own folder, where the desktop front end lies beside it.
 std::string OwnFolder() {
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&VCMSDLL), &info) == 0 || info.dli_fname == nullptr)
-    return ".";
-  const std::string path = info.dli_fname;
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
+  const std::string folder = platform::FolderOfCode(reinterpret_cast<const void*>(&VCMSDLL));
+  return folder.empty() ? "." : folder;
 }
 
 }  // namespace

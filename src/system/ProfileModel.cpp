@@ -76,7 +76,7 @@ int ProfileModel::LoadProfile() {
   icc::IccProfile profile;
   // A profile that cannot be read keeps no tags; the loads below then fail with the
   // message of their step.
-  profile.Read(*file);
+  static_cast<void>(profile.Read(*file));
   if (const int message = LoadFrom(profile); message != 0) {
     ShowStop(message);
     return 0;
@@ -333,7 +333,7 @@ int ProfileModel::ReadDisplayProfile(platform::File& profileFile, std::span<std:
                                      float& determinantOut) {
   file = &profileFile;
   icc::IccProfile profile;
-  profile.Read(profileFile);
+  static_cast<void>(profile.Read(profileFile));  // as in LoadProfile
   StoreHeader(profile);
   if (LoadMatrixCurves(profile) != 0) {
     ShowStop(resources::kProfileDataError);

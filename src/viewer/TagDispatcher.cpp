@@ -5,6 +5,7 @@
 
 #include "lut/EditLutSheet.h"
 #include "platform/FrontEnd.h"
+#include "resources/StringTable.h"
 #include "viewer/CurveEditor.h"
 #include "viewer/TagViewers.h"
 
@@ -25,18 +26,28 @@ void EditCurve(icc::IccProfile& profile, int index, int& modified) {
   CurveEditor editor(table256, curveData, count, result);
   editor.DoModal();
   if (result <= 99) return;
-  modified = 1;
   // The curve is saved as the editor drew it, one entry per input level, so that every
   // engine evaluates the curve the user saw (five entries alone would be joined by straight
-  // lines) and the editor reopens it with the same points.
+  // lines) and the editor reopens it with the same points. A curve that cannot be replaced
+  // (no memory for the new tag) stops the saving there, with the message; the profile counts
+  // as changed by the curves replaced before it.
   const auto entries = static_cast<std::uint32_t>(kSavedEntries);
+  const auto replace = [&](icc::Signature curve, int at) {
+    if (profile.ReplaceCurve(curve, at, curveData.data(), entries) != icc::kOk) {
+      platform::ShowMessage(resources::kMemoryError, platform::Icon::kExclamation,
+                            platform::Buttons::kOk);
+      return false;
+    }
+    modified = 1;
+    return true;
+  };
   if (result == kSavedOneCurve) {
-    profile.ReplaceCurve(signature, index, curveData.data(), entries);
+    replace(signature, index);
   } else if (result == kSavedThreeCurves) {
     const int last = std::min(index + 2, static_cast<int>(profile.GetTagCount()) - 1);
     for (int i = std::max(index - 2, 0); i <= last; ++i)
-      if (profile.GetTagTypeAt(i) == icc::kCurveType)
-        profile.ReplaceCurve(profile.GetTagSignatureAt(i), i, curveData.data(), entries);
+      if (profile.GetTagTypeAt(i) == icc::kCurveType && !replace(profile.GetTagSignatureAt(i), i))
+        break;
   }
 }
 

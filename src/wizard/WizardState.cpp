@@ -25,6 +25,13 @@ void StartRun() {
   CurrentRun() = std::make_unique<Run>();
 }
 
+std::string RunColourFolder() {
+  const std::string& folder = TheWizardState().colourFolder;
+  if (!folder.empty()) return folder;
+  return platform::ColourFolder(
+      platform::FolderOfCode(reinterpret_cast<const void*>(&RunColourFolder)));
+}
+
 void InitialiseWelcomeState(WizardState& state, std::string_view hostFolder,
                             std::string_view tableFolder, char* hostInputProfile,
                             char* hostDisplayProfile, char* hostOutputProfile) {

@@ -97,6 +97,9 @@ void StartRun();
 inline WizardState& TheWizardState() {
   return TheRun().wizard;
 }
+// The run's colour folder; outside a run (a page drawn on its own by the gallery) the one
+// beside the library, as a host that keeps the library in its own folder has it.
+std::string RunColourFolder();
 inline ViewerState& TheViewerState() {
   return TheRun().viewer;
 }

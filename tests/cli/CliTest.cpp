@@ -17,6 +17,7 @@
 
 #include "support/LinearCmykGrid.h"
 #include "support/RunProgram.h"
+#include "support/ScratchFolder.h"
 #include "support/TextFiles.h"
 #include "support/WriteFaults.h"
 
@@ -47,8 +48,8 @@ using Result = test_support::ProgramResult;
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tintara-cli-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-cli");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
     host_ = root_ + "/bin";
     for (const char* folder : {"/bin", "/color", "/tables"}) fs::create_directory(root_ + folder);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/RunProgram.h"
+#include "support/ScratchFolder.h"
 #include "support/TextFiles.h"
 
 namespace {
@@ -25,8 +26,8 @@ constexpr const char* kDataSets = "/usr/share/color/icc/";
 class UserFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tintara-user-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-user-files");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
     ::setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
   }

@@ -14,6 +14,7 @@
 #include "icc/IccProfile.h"
 #include "platform/File.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/ScratchFolder.h"
 #include "support/TextFiles.h"
 #include "support/WriteFaults.h"
 #include "system/SystemProfileConfig.h"
@@ -142,8 +143,8 @@ TEST(CreateProfileTest, FinishIsEnabledWhileThereIsANameAndBrowseTakesSensibleLe
 class FinishTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tintara-create-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-create");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
   }
   void TearDown() override { fs::remove_all(root_); }

@@ -15,6 +15,7 @@
 #include "icc/IccProfile.h"
 #include "platform/File.h"
 #include "support/RunProgram.h"
+#include "support/ScratchFolder.h"
 #include "system/SystemProfileConfig.h"
 
 namespace {
@@ -28,8 +29,8 @@ using Result = test_support::ProgramResult;
 class DisplayProfileCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tintara-display-cli-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-display-cli");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
     colour_ = root_ + "/color";
     fs::create_directory(colour_);

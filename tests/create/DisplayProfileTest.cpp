@@ -20,6 +20,7 @@
 #include "platform/File.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ constexpr double kPrimaries[9] = {0.5121822, 0.2786271, 0.0286822, 0.2877877, 0.
 class DisplayProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tintara-display-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-display");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
   }
   void TearDown() override {

@@ -23,6 +23,7 @@
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/ScratchFolder.h"
 #include "support/TextFiles.h"
 #include "system/SystemProfileConfig.h"
 #include "targets/ScanPainter.h"
@@ -133,8 +134,8 @@ const TargetCase kTargetCases[] = {
 class ScannerProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tintara-scanner-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-scanner");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
     colour_ = root_ + "/color";
     fs::create_directory(colour_);

@@ -17,6 +17,7 @@
 #include "create/InputProfile.h"
 #include "icc/IccProfile.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/ScratchFolder.h"
 #include "support/WriteFaults.h"
 #include "targets/ScanPainter.h"
 #include "targets/TargetDescription.h"
@@ -30,8 +31,8 @@ using targets::TargetKind;
 class InputReadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tintara-input-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-input");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
   }
   void TearDown() override { fs::remove_all(root_); }

@@ -31,6 +31,7 @@
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
 #include "pravex.h"
+#include "support/ScratchFolder.h"
 #include "support/TextFiles.h"
 
 namespace {
@@ -281,8 +282,8 @@ class ExportsTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(lib.handle, nullptr);
-    char pattern[] = "/tmp/tintara-exports-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-exports");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
     host_ = root_ + "/bin";
     colour_ = root_ + "/color";
@@ -1030,8 +1031,8 @@ class LibraryLifeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(Loaded());
-    char pattern[] = "/tmp/tintara-life-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-life");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
     fs::create_directory(root_ + "/bin");
     fs::create_directory(root_ + "/color");

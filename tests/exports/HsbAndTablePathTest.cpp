@@ -13,6 +13,7 @@
 #include "image/SeparatedHeader.h"
 #include "platform/RecordingFrontEnd.h"
 #include "pravex.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -91,8 +92,7 @@ TEST_F(HsbTest, RgbToHsbByHand) {
 class TablePathTest : public HostTest {
  protected:
   void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("tintara-path-" + std::to_string(::getpid()));
+    folder_ = test_support::MakeScratchFolder("tintara-path");
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }

@@ -16,6 +16,7 @@
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
 #include "pravex.h"
+#include "support/ScratchFolder.h"
 #include "system/SampleGrids.h"
 #include "system/TableBuilder.h"
 #include "system/TableBuilderProfiles.h"
@@ -38,9 +39,7 @@ class IcmTransferTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("tintara-icm-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = test_support::MakeScratchFolder("tintara-icm");
     fs::remove_all(root_);
     fs::create_directories(root_ / "color");
     fs::create_directories(root_ / "profiles");

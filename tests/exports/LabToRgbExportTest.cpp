@@ -15,6 +15,7 @@
 #include "icc/IccProfile.h"
 #include "platform/RecordingFrontEnd.h"
 #include "pravex.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class LabToRgbExportTest : public ::testing::Test {
   static void TearDownTestSuite() { ::dlclose(library_); }
 
   void SetUp() override {
-    host_ = fs::temp_directory_path() / ("tintara-labrgb-" + std::to_string(::getpid()));
+    host_ = test_support::MakeScratchFolder("tintara-labrgb");
     fs::create_directories(host_ / "bin");
     fs::create_directories(host_ / "color");
     hostFolder_ = (host_ / "bin").string();

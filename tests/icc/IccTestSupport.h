@@ -14,6 +14,7 @@
 
 #include "icc/IccProfile.h"
 #include "platform/File.h"
+#include "support/ScratchFolder.h"
 #include "support/TextFiles.h"
 
 namespace icctest {
@@ -23,10 +24,7 @@ using test_support::Bytes;
 // A folder of this test process, removed when the process ends.
 inline const std::string& TempFolder() {
   struct Folder {
-    Folder() {
-      char name[] = "/tmp/tintara-icc-test-XXXXXX";
-      path = ::mkdtemp(name);
-    }
+    Folder() { path = test_support::MakeScratchFolder("tintara-icc-test"); }
     ~Folder() {
       std::error_code error;
       std::filesystem::remove_all(path, error);

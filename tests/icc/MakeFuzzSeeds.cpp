@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ namespace {
 using icc::IccProfile;
 using icc::MakeSignature;
 
+// A seed whose building fails is not a seed worth writing.
+void Must(int result) {
+  if (result != icc::kOk) throw std::runtime_error("a seed profile could not be built");
+}
+
 bool Save(IccProfile& profile, const std::string& path) {
   platform::File file;
   return file.Open(path, platform::File::Mode::kCreate) && profile.Write(file) == icc::kOk;
@@ -26,17 +32,17 @@ bool Save(IccProfile& profile, const std::string& path) {
 void Display(IccProfile& profile) {
   profile.InitHeader(2);
   profile.SetCmmType("TNTR");
-  profile.SetDescription(8, "display");
-  profile.AddXyz(MakeSignature("rXYZ"), 0.4361f, 0.2225f, 0.0139f);
-  profile.AddXyz(MakeSignature("wtpt"), 0.9642f, 1.0f, 0.8249f);
-  profile.AddCurve(MakeSignature("rTRC"), 1, 2.2f, nullptr);
+  Must(profile.SetDescription(8, "display"));
+  Must(profile.AddXyz(MakeSignature("rXYZ"), 0.4361f, 0.2225f, 0.0139f));
+  Must(profile.AddXyz(MakeSignature("wtpt"), 0.9642f, 1.0f, 0.8249f));
+  Must(profile.AddCurve(MakeSignature("rTRC"), 1, 2.2f, nullptr));
   const std::uint16_t five[5] = {0, 8000, 24000, 44000, 65535};
-  profile.AddCurve(MakeSignature("gTRC"), 5, 0.0f, five);
+  Must(profile.AddCurve(MakeSignature("gTRC"), 5, 0.0f, five));
   std::uint16_t sixteen[16];
   for (int i = 0; i < 16; ++i) sixteen[i] = static_cast<std::uint16_t>(4369 * i);
-  profile.AddCurve(MakeSignature("bTRC"), 16, 0.0f, sixteen);
-  profile.AddCurve(MakeSignature("kTRC"), 0, 0.0f, nullptr);
-  profile.AddText(MakeSignature("cprt"), 5, "free");
+  Must(profile.AddCurve(MakeSignature("bTRC"), 16, 0.0f, sixteen));
+  Must(profile.AddCurve(MakeSignature("kTRC"), 0, 0.0f, nullptr));
+  Must(profile.AddText(MakeSignature("cprt"), 5, "free"));
 }
 
 void Printer(IccProfile& profile) {
@@ -45,12 +51,12 @@ void Printer(IccProfile& profile) {
   std::vector<std::uint8_t> ramp8(3 * 256);
   for (std::size_t i = 0; i < ramp8.size(); ++i) ramp8[i] = static_cast<std::uint8_t>(i);
   std::vector<std::uint8_t> clut8(8 * 3, 77);
-  profile.AddTable(MakeSignature("A2B0"), true, identity, 3, 256, 3, 256, 2, ramp8.data(),
-                   ramp8.data(), clut8.data());
+  Must(profile.AddTable(MakeSignature("A2B0"), true, identity, 3, 256, 3, 256, 2, ramp8.data(),
+                        ramp8.data(), clut8.data()));
   const std::uint16_t ramp16[4 * 2] = {0, 65535, 0, 65535, 0, 65535, 0, 65535};
   std::vector<std::uint16_t> clut16(8 * 4, 0x1234);
-  profile.AddTable(MakeSignature("B2A0"), false, identity, 3, 2, 4, 2, 2, ramp16, ramp16,
-                   clut16.data());
+  Must(profile.AddTable(MakeSignature("B2A0"), false, identity, 3, 2, 4, 2, 2, ramp16, ramp16,
+                        clut16.data()));
 }
 
 // A 'desc' tag with all three parts, laid out by hand.
@@ -61,7 +67,7 @@ void Description(IccProfile& profile) {
   platform::MemoryBlock block = platform::MemoryBlock::Allocate(sizeof data + 2);
   auto* bytes = static_cast<std::uint8_t*>(block.Lock());
   for (std::size_t i = 0; i < sizeof data; ++i) bytes[i] = data[i];
-  profile.SetTag(MakeSignature("desc"), std::move(block), sizeof data);
+  Must(profile.SetTag(MakeSignature("desc"), std::move(block), sizeof data));
 }
 
 // A version 4 display profile: 'mluc' description, 'para' curves, 'chad' and 'chrm'.
@@ -76,10 +82,10 @@ void VersionFourDisplay(IccProfile& profile) {
     return header;
   }());
   test_support::PutTag(profile, "desc", test_support::MlucTag({{"en", "US", u"version 4"}}));
-  profile.AddXyz(MakeSignature("wtpt"), 0.9642f, 1.0f, 0.8249f);
-  profile.AddXyz(MakeSignature("rXYZ"), 0.4361f, 0.2225f, 0.0139f);
-  profile.AddXyz(MakeSignature("gXYZ"), 0.3851f, 0.7169f, 0.0971f);
-  profile.AddXyz(MakeSignature("bXYZ"), 0.1431f, 0.0606f, 0.7141f);
+  Must(profile.AddXyz(MakeSignature("wtpt"), 0.9642f, 1.0f, 0.8249f));
+  Must(profile.AddXyz(MakeSignature("rXYZ"), 0.4361f, 0.2225f, 0.0139f));
+  Must(profile.AddXyz(MakeSignature("gXYZ"), 0.3851f, 0.7169f, 0.0971f));
+  Must(profile.AddXyz(MakeSignature("bXYZ"), 0.1431f, 0.0606f, 0.7141f));
   test_support::PutTag(profile, "rTRC", ParaTag(3, {2.4, 0.9479, 0.0521, 0.0774, 0.0405}));
   test_support::PutTag(profile, "gTRC", ParaTag(0, {2.2}));
   test_support::PutTag(profile, "bTRC", ParaTag(4, {2.6, 0.9, 0.1, 0.5, 0.3, 0.05, 0.02}));

@@ -12,6 +12,7 @@
 
 #include "image/SamplePatches.h"
 #include "measure/MeasurementSet.h"
+#include "support/ScratchFolder.h"
 #include "support/TextFiles.h"
 
 namespace {
@@ -22,8 +23,8 @@ using test_support::WriteText;
 class ChartPatchFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tintara-chart-patches-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-chart-patches");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
     image::GeneratePatches(patches_);
   }

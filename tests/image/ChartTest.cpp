@@ -191,8 +191,8 @@ std::string Shell(const std::string& command, bool& ok) {
 class ChartImageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/tintara-chart-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-chart");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
     path_ = root_ + "/chart.tif";
     platform::ScopedFrontEnd scoped(frontEnd_);
@@ -357,8 +357,8 @@ TEST(CreateSampleImageTest, AFailedChartLeavesTheEarlierOne) {
 }
 
 TEST(SamplePatchIndexTest, LinesAsTheMergeReadsThem) {
-  char pattern[] = "/tmp/tintara-index-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string pattern = test_support::MakeScratchFolder("tintara-index");
+  ASSERT_FALSE(pattern.empty());
   const std::string path = std::string(pattern) + "/iso873.idx";
   {
     platform::File file;
@@ -394,8 +394,8 @@ TEST(SamplePatchIndexTest, LinesAsTheMergeReadsThem) {
 // tintara chart, run as a process; the chart goes to /dev/null, the index file to a folder.
 TEST(ChartCommandTest, WritesTheIndexAndReportsFailures) {
   const std::string program = TINTARA_BIN_DIR "/tintara";
-  char pattern[] = "/tmp/tintara-chart-command-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string pattern = test_support::MakeScratchFolder("tintara-chart-command");
+  ASSERT_FALSE(pattern.empty());
   const std::string root = pattern;
   bool ok = false;
   std::string output = Shell(program + " chart /dev/null --index " + root + "/iso873.idx", ok);

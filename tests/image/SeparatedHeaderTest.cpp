@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/RunProgram.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ class SeparatedHeaderPeerTest : public ::testing::Test {
         0) {
       GTEST_SKIP() << "libtiff's tiffinfo and tiffdump are not installed (libtiff-tools)";
     }
-    char pattern[] = "/tmp/tintara-header-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-header");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
   }
   void TearDown() override {

@@ -22,6 +22,7 @@
 #include "output/Gamut.h"
 #include "output/PrintDCR.h"
 #include "platform/ProgressWindow.h"
+#include "support/ScratchFolder.h"
 
 namespace output_test {
 namespace {
@@ -67,8 +68,8 @@ class FograModelTest : public OutputTest {
     shared_ = new SharedFogra;
     shared_->byInk = ReadFogra(kFogra39);
     if (shared_->byInk.empty()) return;
-    std::string pattern = std::filesystem::temp_directory_path() / "tintara-fogra-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-fogra");
+    ASSERT_FALSE(pattern.empty());
     shared_->folder = pattern;
     shared_->chart = shared_->folder + "/fogra.it8";
     ASSERT_TRUE(WriteFograChart(shared_->chart, shared_->byInk));

@@ -18,6 +18,7 @@
 #include "FograPrinter.h"
 #include "ProfileChecks.h"
 #include "platform/FrontEnd.h"
+#include "support/ScratchFolder.h"
 
 namespace output_profile_test {
 namespace {
@@ -207,8 +208,7 @@ TEST_F(Profiles, NoBlackAndLightRows) {
 // What the command refuses before it computes anything, and a measurement file it cannot read:
 // no profile is left behind.
 TEST(PrinterProfileCommand, RefusesAndLeavesNoFile) {
-  const fs::path folder =
-      fs::temp_directory_path() / ("tintara-printer-cli-" + std::to_string(::getpid()));
+  const fs::path folder = test_support::MakeScratchFolder("tintara-printer-cli");
   fs::create_directories(folder);
   const std::string out = (folder / "out.icc").string();
   const std::string missing = (folder / "missing.txt").string();
@@ -254,8 +254,7 @@ std::string MeasurementText(int sets, const std::string& fields,
 // Measurements the printer model refuses: the profile already there stays byte for byte, and
 // the command says what is wrong with the measurements.
 TEST(PrinterProfileCommand, RefusedMeasurementsLeaveTheExistingProfile) {
-  const fs::path folder =
-      fs::temp_directory_path() / ("tintara-printer-keep-" + std::to_string(::getpid()));
+  const fs::path folder = test_support::MakeScratchFolder("tintara-printer-keep");
   fs::create_directories(folder);
   const std::string out = (folder / "mine.icm").string();
   const std::string previous = "a profile made before, kept whatever happens";

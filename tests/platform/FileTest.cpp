@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ using Origin = platform::File::Origin;
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tintara-file-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-file");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
   }
   void TearDown() override { fs::remove_all(root_); }

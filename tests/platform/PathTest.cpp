@@ -1,4 +1,5 @@
 #include "platform/Path.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -92,8 +93,8 @@ TEST(PathTest, PathsInsideAFolderAreKeptRelativeToIt) {
 class PathTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tintara-path-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-path");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
     fs::create_directories(root_ + "/color");
     fs::create_directories(root_ + "/Data");
@@ -161,6 +162,16 @@ TEST_F(PathTreeTest, ResolvePathOfARelativePath) {
   EXPECT_EQ(twin, "color/Hpsjtw.icm");
   EXPECT_EQ(created, "Data/new.ref");
   EXPECT_EQ(missing, "");
+}
+
+// The shared platform library lies among the built programs; an address in no library's code
+// (a local on the stack) has no folder.
+TEST(FolderOfCodeTest, TheFolderOfTheLibraryThatHoldsTheCode) {
+  EXPECT_EQ(std::filesystem::weakly_canonical(
+                platform::FolderOfCode(reinterpret_cast<const void*>(&platform::JoinPath))),
+            std::filesystem::weakly_canonical(TINTARA_BIN_DIR));
+  const int local = 0;
+  EXPECT_EQ(platform::FolderOfCode(&local), "");
 }
 
 }  // namespace

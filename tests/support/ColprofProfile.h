@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/ScratchFolder.h"
 #include "support/TextFiles.h"
 
 namespace test_support {
@@ -32,8 +33,8 @@ inline std::string ColprofProfile(const std::string& ti3, const std::string& arg
   const fs::path profile = cache / "profile.icc";
   if (fs::exists(profile)) return profile.string();
 
-  char pattern[] = "/tmp/tintara-colprof-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) return {};
+  const std::string pattern = MakeScratchFolder("tintara-colprof");
+  if (pattern.empty()) return {};
   const fs::path work = pattern;
   WriteText((work / "data.ti3").string(), ti3);
   const std::string command =

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/RunProgram.h"
+#include "support/ScratchFolder.h"
 #include "system/SystemFiles.h"
 
 namespace {
@@ -26,8 +27,8 @@ using Result = test_support::ProgramResult;
 class ConfigCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tintara-config-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-config");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
     colour_ = root_ + "/color";
     fs::create_directory(colour_);

@@ -16,6 +16,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/ScratchFolder.h"
 #include "support/V4TagBytes.h"
 #include "system/ProfileLutTables.h"
 #include "system/ProfileModel.h"
@@ -30,10 +31,7 @@ using colour_system::TableMode;
 using icc::MakeSignature;
 
 std::string TempPath(const std::string& name) {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/tintara-profile-model-XXXXXX";
-    return std::string(::mkdtemp(pattern));
-  }();
+  static const std::string folder = test_support::MakeScratchFolder("tintara-profile-model");
   return folder + "/" + name;
 }
 

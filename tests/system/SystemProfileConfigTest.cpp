@@ -17,6 +17,7 @@
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
 #include "resources/StringTable.h"
+#include "support/ScratchFolder.h"
 #include "support/WriteFaults.h"
 #include "system/SystemFiles.h"
 
@@ -43,8 +44,8 @@ ProfileEntry Entry(const std::string& path, const std::string& description = "d"
 class SystemProfileConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tintara-system-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string pattern = test_support::MakeScratchFolder("tintara-system");
+    ASSERT_FALSE(pattern.empty());
     root_ = pattern;
     config_ = root_ + "/ColorSys.ccs";
   }

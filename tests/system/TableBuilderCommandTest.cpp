@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/ScratchFolder.h"
 #include "system/SampleGrids.h"
 #include "system/TableBuilderProfiles.h"
 
@@ -24,9 +25,7 @@ struct Result {
 class TableBuilderCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("tintara-tables-cli-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = test_support::MakeScratchFolder("tintara-tables-cli");
     fs::remove_all(root_);
     fs::create_directories(root_ / "color");
     fs::create_directories(root_ / "tables");

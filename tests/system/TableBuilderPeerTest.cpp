@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/RecordingFrontEnd.h"
+#include "support/ScratchFolder.h"
 #include "support/V4LutProfile.h"
 #include "system/SampleGrids.h"
 #include "system/TableBuilder.h"
@@ -131,7 +132,7 @@ class TableBuilderPeerTest : public ::testing::TestWithParam<Profiles> {
  protected:
   void SetUp() override {
     display_ = GetParam().display;
-    root_ = fs::temp_directory_path() / ("tintara-tables-peer-" + std::to_string(::getpid()));
+    root_ = test_support::MakeScratchFolder("tintara-tables-peer");
     fs::create_directories(root_ / "color");
     fs::create_directories(root_ / "profiles");
     ASSERT_NO_FATAL_FAILURE(WriteSampleGrids(root_ / "color"));

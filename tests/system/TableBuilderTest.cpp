@@ -19,6 +19,7 @@
 #include "image/SeparatedHeader.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/ScratchFolder.h"
 #include "support/WriteFaults.h"
 #include "system/SampleGrids.h"
 #include "system/TableBuilderProfiles.h"
@@ -64,9 +65,7 @@ class CreationLog {
 class TableBuilderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("tintara-tables-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = test_support::MakeScratchFolder("tintara-tables");
     fs::remove_all(root_);
     fs::create_directories(root_ / "color");
     fs::create_directories(root_ / "tables");

@@ -11,6 +11,7 @@
 
 #include "image/SeparatedHeader.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/ScratchFolder.h"
 #include "tables/ConversionTable.h"
 
 namespace {
@@ -44,8 +45,8 @@ TEST(BuildAxisOffsets, EveryKindHasItsStridesAndEntryCount) {
 class ReadHeaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/tintara-header-XXXXXX";
-    folder_ = ::mkdtemp(name);
+    folder_ = test_support::MakeScratchFolder("tintara-header");
+    ASSERT_FALSE(folder_.empty());
     path_ = folder_ + "/t.cvt";
   }
   void TearDown() override {

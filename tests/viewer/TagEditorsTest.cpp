@@ -25,7 +25,8 @@ std::vector<std::uint16_t> Entries(icc::IccProfile& profile, const char* signatu
   std::uint32_t count = 0;
   EXPECT_EQ(profile.GetCurveCount(MakeSignature(signature), count), icc::kOk);
   std::vector<std::uint16_t> entries(count);
-  profile.GetCurveEntries(MakeSignature(signature), entries.data(), entries.size());
+  EXPECT_EQ(profile.GetCurveEntries(MakeSignature(signature), entries.data(), entries.size()),
+            icc::kOk);
   return entries;
 }
 
@@ -66,6 +67,22 @@ TEST_F(CurveEditorTest, SaveWithoutADragKeepsTheCurveAsShown) {
   });
   EXPECT_EQ(modified_, 1);
   EXPECT_EQ(profile_.GetTagSignatureText(1), "rTRC");
+  EXPECT_EQ(Entries(profile_, "rTRC"), Ramp(256));
+}
+
+// No memory for the new tag: the message, the old curve kept, and nothing counted as changed.
+TEST_F(CurveEditorTest, ACurveThatCannotBeReplacedStaysAndSaysSo) {
+  Build({{"rTRC", Ramp(256)}});
+  Open(1, [](DialogDriver& editor) {
+    editor.Type(kInputField, "100");
+    editor.Click(kSaveButton);
+    editor.Click(dialogs::kIdOk);
+    platform::MemoryFaults::FailAllocation(1);
+  });
+  platform::MemoryFaults::Reset();
+  EXPECT_EQ(modified_, 0);
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_EQ(messages_.messages[0].id, 2152);
   EXPECT_EQ(Entries(profile_, "rTRC"), Ramp(256));
 }
 

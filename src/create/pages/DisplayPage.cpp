@@ -1,12 +1,8 @@
 #include "create/pages/DisplayPage.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "create/DisplayProfile.h"
 #include "create/pages/AmbientLightDialog.h"
@@ -76,17 +72,6 @@ bool Within(std::optional<float> value, float maximum) {
   return value && *value >= 0.0f && *value <= maximum;
 }
 
-// The colour folder of the run; outside a run (the gallery draws the page on its own) the one
-// beside the library, as a host that keeps the library in its own folder has it.
-std::string ColourFolder() {
-  const std::string& folder = wizard::TheWizardState().colourFolder;
-  if (!folder.empty()) return folder;
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&ColourFolder), &info) == 0 || info.dli_fname == nullptr)
-    return folder;
-  return platform::ColourFolder(std::filesystem::path(info.dli_fname).parent_path().string());
-}
-
 const ChromaticityField* FindField(int id) {
   for (const auto& field : kPhosphorFields)
     if (field.id == id) return &field;
@@ -128,7 +113,7 @@ bool DisplayPage::OnInitDialog() {
     EndDialog(dialogs::kIdCancel);
     return false;
   }
-  model_.LoadReference(ColourFolder());
+  model_.LoadReference(wizard::RunColourFolder());
   model_.ReadSettings(settings_);
   preview_ = model_.Preview();
   return true;
