@@ -1,5 +1,5 @@
 // Printer profiles from the 928 chart patches of each of the nine FOGRA and TR characterisation
-// data sets of icc-profiles-free, made three ways in the same run: the specified printer model,
+// data sets of icc-profiles-free, made three ways in the same run: the standard printer model,
 // the precise model (printer-profile --precise) and ArgyllCMS colprof -qm. Each is timed and
 // evaluated by Little CMS (device to Lab, absolute colorimetric) against every measurement of
 // its data set: ΔE2000 mean, 95th percentile and maximum on the chart patches and on the
@@ -167,12 +167,12 @@ void Report(benchmark::State& state, const std::string& profile, const DataSet& 
   cmsCloseProfile(lab);
 }
 
-// Ours: the specified model (computing its gamut every time, as a first creation does) or the
+// Ours: the standard model (computing its gamut every time, as a first creation does) or the
 // precise one, written to a file for Little CMS.
 void BM_Tintara(benchmark::State& state, std::string name, bool precise) {
   const DataSet& set = Data(name);
   if (set.measurements.empty()) return state.SkipWithError("data set not available");
-  const std::string path = set.folder + (precise ? "/precise.icc" : "/specified.icc");
+  const std::string path = set.folder + (precise ? "/precise.icc" : "/standard.icc");
   for (auto _ : state) {
     Quiet quiet;
     platform::ScopedFrontEnd scope(quiet);
@@ -216,7 +216,7 @@ void BM_Colprof(benchmark::State& state, std::string name) {
 int main(int argc, char** argv) {
   for (const char* name : kDataSets) {
     for (const auto& [label, precise] :
-         {std::pair{"specified", false}, std::pair{"precise", true}}) {
+         {std::pair{"standard", false}, std::pair{"precise", true}}) {
       benchmark::RegisterBenchmark((std::string("tintara_") + label + "/" + name).c_str(),
                                    BM_Tintara, std::string(name), precise)
           ->Unit(benchmark::kSecond)

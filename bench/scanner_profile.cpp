@@ -1,7 +1,7 @@
 // Scanner profile creation, whole (scan reading, reference data, fit, 65^3 grid, tags and the
 // profile file), beside ArgyllCMS colprof making an input profile from the same patch pairs.
 // Both work on a synthetic 200-dpi scan of the reflective target painted by the target tools;
-// ours is made with the specified row model and with the precise model (--precise). Each
+// ours is made with the standard row model and with the precise model (--precise). Each
 // profile's ΔE2000 at the 288 patches, through Little CMS, is reported beside its time.
 
 #include <benchmark/benchmark.h>
@@ -113,7 +113,7 @@ void BM_TintaraScannerProfile(benchmark::State& state, bool precise) {
   }
   ReportAccuracy(state, data.root + "/tintara.icm");
 }
-BENCHMARK_CAPTURE(BM_TintaraScannerProfile, specified, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TintaraScannerProfile, standard, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TintaraScannerProfile, precise, true)->Unit(benchmark::kMillisecond);
 
 // colprof -ua (absolute, like ours) with a Lab cLUT at the quality given.

@@ -50,7 +50,7 @@ class PreciseScanner {
 // Next on the scanned-target page with the precise model: the scan and reference data that
 // `creation` has read become the model, whose tables and the description, header illuminant,
 // 'wtpt', 'bkpt' and 'cprt' go into the profile (with the progress and the messages of the
-// specified creation). False after message 2194 when a tag cannot be set.
+// standard creation). False after message 2194 when a tag cannot be set.
 bool AddPreciseInputTags(const CCreateInputProf& creation, icc::IccProfile& profile);
 
 }  // namespace create

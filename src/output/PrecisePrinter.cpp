@@ -253,7 +253,7 @@ void PrecisePrinter::Fit(const std::vector<Patch>& patches) {
 void PrecisePrinter::PrepareSeparation() {
   black_ = MakeBlackGeneration(separationSettings);
   ComputeBlackCurve(black_);
-  // The inks the specified separation puts on the darkest grey: full C, M and Y, the black of
+  // The inks the standard separation puts on the darkest grey: full C, M and Y, the black of
   // the curve, then under-colour removal.
   std::uint8_t c = 255, m = 255, y = 255;
   const int blackInk = 255 - BlackFromCmy(black_, c, m, y);

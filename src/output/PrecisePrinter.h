@@ -36,7 +36,7 @@ class PrecisePrinter {
     std::array<double, 3> xyz{};   // as measured, white Y near 100
   };
 
-  // Reads and checks the measurements as the specified printer model does (its messages and
+  // Reads and checks the measurements as the standard printer model does (its messages and
   // MeasurementProblem) and pairs them with the chart's inks. 1 on success, 0 on failure.
   int LoadMeasurements(std::string_view path);
   // Fits the patches (measured XYZ and chart inks); paper white is the mean of the patches
@@ -52,14 +52,14 @@ class PrecisePrinter {
   bool Reaches(const std::array<double, 3>& lab) const;
 
   // Loads, fits and adds the description, 'wtpt', 'cprt', the tables of all three intents and
-  // 'gamt' to the profile, with the progress texts and failure messages of the specified
+  // 'gamt' to the profile, with the progress texts and failure messages of the standard
   // creation.
   int CreateProfile(std::string_view path, icc::IccProfile& profile);
 
   const std::string& MeasurementProblem() const { return measurementProblem_; }
   const std::array<double, 3>& PaperXyz() const { return paper_; }
   // The largest C + M + Y + K (0..4) and the largest K (0..1) the separation uses: those of
-  // the specified separation of full grey.
+  // the standard separation of full grey.
   double InkLimit() const { return inkLimit_; }
   double BlackLimit() const { return blackLimit_; }
 

@@ -178,7 +178,7 @@ TEST_F(PreciseProfile, OutOfGamutColoursKeepTheirHueOrClip) {
 }
 
 // The separation's black generation and ink limits: without black no node has black; with the
-// defaults the darkest neutral has black and no node carries more ink than the specified
+// defaults the darkest neutral has black and no node carries more ink than the standard
 // separation puts on full grey: C, M, Y 255 less trunc(255 × 8 / 100) = 235 each under
 // under-colour removal, and black 166 (65 %), 871 / 255 of full ink, nor more black than 166.
 TEST_F(PreciseProfile, BlackGenerationAndInkLimit) {

@@ -270,7 +270,7 @@ TEST(PrinterProfileCommand, RefusedMeasurementsLeaveTheExistingProfile) {
       {MeasurementText(928, "XYZ_X XYZ_Y XYZ_Z"), "every patch measures the same colour"},
       {MeasurementText(928, "XYZ_X XYZ_Y XYZ_Z", "0 0 0"), "every patch measures the same colour"},
   };
-  // The precise model reads and refuses measurements as the specified one does.
+  // The precise model reads and refuses measurements as the standard one does.
   for (const Case& c : cases)
     for (const char* model : {"", " --precise"}) {
       const std::string measured = (folder / "bad.txt").string();
