@@ -68,20 +68,6 @@ std::optional<std::vector<MeasuredReading>> ReadReadings(std::string_view path,
   return readings;
 }
 
-// Replaces the file whole by the text; false, with the old file as it was, when it cannot be
-// created or written.
-bool WriteTextFile(std::string_view path, const std::string& text) {
-  platform::ReplacingFile file;
-  if (!file.Open(path)) return false;
-  try {
-    file.Write(text.data(), text.size());
-    file.Commit();
-  } catch (const platform::FileException&) {
-    return false;
-  }
-  return true;
-}
-
 constexpr char kMergedHeader[] =
     "IT8.7/3\n"
     "ORIGINATOR \"Velmora\"\n"
@@ -155,7 +141,7 @@ int CompareMeasurements(std::string_view indexPath, std::string_view firstPath,
       AppendComparisonLine(text, {i + 1, records[i].first, records[i].second, difference});
     }
   }
-  if (!WriteTextFile(resultPath, text)) return -1;
+  if (!platform::ReplaceFileWith(resultPath, text)) return -1;
   return count == 0 ? 1 : 0;
 }
 
@@ -197,7 +183,7 @@ bool MergeMeasurements(std::string_view indexPath, std::string_view firstPath,
                        (record.first.z + record.second.z) / 2.0f);
   }
   text += "END_DATA\n";
-  return WriteTextFile(outputPath, text);
+  return platform::ReplaceFileWith(outputPath, text);
 }
 
 std::string FormatCheckListLine(const ComparisonRecord& record) {

@@ -214,4 +214,16 @@ void ReplacingFile::Discard() {
   temporary_.clear();
 }
 
+bool ReplaceFileWith(std::string_view path, std::string_view bytes) {
+  ReplacingFile file;
+  if (!file.Open(path)) return false;
+  try {
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
+  } catch (const FileException&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace platform

@@ -57,4 +57,8 @@ class ReplacingFile : public File {
   int slot_ = -1;  // in the list a signal's handler removes
 };
 
+// Replaces the file whole by the bytes; false, with the old file as it was, when it cannot be
+// created or written.
+bool ReplaceFileWith(std::string_view path, std::string_view bytes);
+
 }  // namespace platform

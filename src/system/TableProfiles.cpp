@@ -78,15 +78,7 @@ bool TableProfiles::Write(std::string_view tableFolder, std::string_view colourF
     text += table + '\t' + StoredPath(sources.source, folder) + '\t' +
             StoredPath(sources.destination, folder) + '\n';
   }
-  platform::ReplacingFile file;
-  if (!file.Open(platform::JoinPath(tableFolder, kTableProfilesName))) return false;
-  try {
-    file.Write(text.data(), text.size());
-    file.Commit();
-  } catch (const platform::FileException&) {
-    return false;
-  }
-  return true;
+  return platform::ReplaceFileWith(platform::JoinPath(tableFolder, kTableProfilesName), text);
 }
 
 std::optional<TableSources> SourcesOfTable(std::string_view table, const SystemProfiles& build) {
