@@ -13,9 +13,6 @@ namespace {
 
 using namespace resources;
 
-constexpr int kGraphSize = 256;
-constexpr int kGraphInset = 8;
-
 std::string Format(const char* format, double value) {
   char text[48];
   std::snprintf(text, sizeof text, format, value);
@@ -172,8 +169,7 @@ void CEditLutTablePage::OnCommand(int id) {
 }
 
 dialogs::Rect CEditLutTablePage::GraphArea() const {
-  const dialogs::Rect picture = ControlRect(kLutGraph);
-  return {picture.x + kGraphInset, picture.y + kGraphInset, kGraphSize, kGraphSize};
+  return dialogs::TagGraphIn(ControlRect(kLutGraph)).square;
 }
 
 // Nine lines each way, 32 positions apart, and the current channel's curve.
@@ -183,7 +179,7 @@ void CEditLutTablePage::OnPaint(int id, dialogs::Canvas& canvas) {
   canvas.FillRectangle(graph.square, dialogs::kWhite);
   dialogs::Point crossings[9];
   for (int i = 0; i <= 8; ++i) {
-    const int at = std::min(32 * i, kGraphSize - 1);
+    const int at = std::min(32 * i, dialogs::kTagGraphSide - 1);
     crossings[i] = {graph.square.x + at, graph.square.y + at};
   }
   graph.PaintGrid(canvas, dialogs::kBlack, crossings);

@@ -14,10 +14,6 @@ namespace {
 
 using namespace resources;
 
-constexpr int kGraphSize = 256;
-// The graph's area sits this far inside its picture, from the left and the top.
-constexpr int kGraphInsetX = 8;
-constexpr int kGraphInsetY = 8;
 constexpr dialogs::Colour kGridColour{200, 200, 200};
 constexpr dialogs::Colour kCurveColour{20, 60, 240};
 constexpr dialogs::Colour kPointColour{220, 30, 30};
@@ -41,8 +37,7 @@ CurveEditor::CurveEditor(std::uint16_t (&table256)[256], std::vector<std::uint16
       type_(TypeOfCount(count)) {}
 
 dialogs::Rect CurveEditor::GraphArea() const {
-  const dialogs::Rect picture = ControlRect(kTagGraph);
-  return {picture.x + kGraphInsetX, picture.y + kGraphInsetY, kGraphSize, kGraphSize};
+  return dialogs::TagGraphIn(ControlRect(kTagGraph)).square;
 }
 
 dialogs::Point CurveEditor::ControlPoint(int k) const {

@@ -33,7 +33,7 @@ class DisplayPage : public wizard::WizardPage {
     dialogs::Point Handle(int k, std::uint16_t value) const;
     // The five handles of a curve, at its control positions.
     std::array<dialogs::Point, 5> Handles(const create::ToneCurve& curve) const;
-    // The pixels the graph covers: one row more than its side, for the top handle's row.
+    // The pixels the graph covers: `side` columns and side + 1 rows, 65535 on the top row.
     dialogs::CurveGraph Drawn() const;
   };
   Graph GraphGeometry() const;

@@ -12,6 +12,11 @@ void CurveGraph::PaintGrid(Canvas& canvas, Colour colour, std::span<const Point>
   }
 }
 
+CurveGraph TagGraphIn(const Rect& picture) {
+  constexpr int kInset = 8;
+  return CurveGraph{Rect{picture.x + kInset, picture.y + kInset, kTagGraphSide, kTagGraphSide}};
+}
+
 int HeightOfValue(std::uint16_t value) {
   return value * 255 / 65535;
 }

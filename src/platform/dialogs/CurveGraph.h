@@ -37,9 +37,11 @@ struct CurveGraph {
   }
 };
 
-// On a graph 256 pixels high: a 16-bit value's height above the bottom row (value x 255 /
-// 65535, truncated), and the value a height stands for (height limited to 0 ... 255, x 65535
-// / 255).
+// The tag editors' graph: 256 x 256 pixels, eight in from its picture's top-left corner. On it
+// a 16-bit value's height above the bottom row is value x 255 / 65535, truncated, and a height
+// stands for the value (height limited to 0 ... 255) x 65535 / 255.
+inline constexpr int kTagGraphSide = 256;
+CurveGraph TagGraphIn(const Rect& picture);
 int HeightOfValue(std::uint16_t value);
 std::uint16_t ValueOfHeight(int height);
 

@@ -11,7 +11,10 @@
 namespace dialogs {
 namespace {
 
-TEST(CurveGraphTest, ValuesAndHeightsMapOnA256PixelGraph) {
+TEST(CurveGraphTest, ValuesAndHeightsMapOnTheTagEditorsGraph) {
+  const CurveGraph graph = TagGraphIn(Rect{10, 20, 300, 280});
+  EXPECT_EQ(graph.square, (Rect{18, 28, 256, 256}));
+  EXPECT_EQ(graph.BottomRow(), 283);
   struct Case {
     std::uint16_t value;
     int height;
