@@ -3,6 +3,15 @@
 #include <algorithm>
 
 namespace dialogs {
+namespace {
+
+// The square of the handle centred at `centre`.
+Rect HandleSquare(Point centre) {
+  return Rect{centre.x - kHandleReach, centre.y - kHandleReach, 2 * kHandleReach + 1,
+              2 * kHandleReach + 1};
+}
+
+}  // namespace
 
 void CurveGraph::PaintGrid(Canvas& canvas, Colour colour, std::span<const Point> crossings) const {
   canvas.SetPen(Pen{colour, 1});
@@ -23,11 +32,6 @@ int HeightOfValue(std::uint16_t value) {
 
 std::uint16_t ValueOfHeight(int height) {
   return static_cast<std::uint16_t>(std::clamp(height, 0, 255) * 65535 / 255);
-}
-
-Rect HandleSquare(Point centre) {
-  return Rect{centre.x - kHandleReach, centre.y - kHandleReach, 2 * kHandleReach + 1,
-              2 * kHandleReach + 1};
 }
 
 int HitHandle(std::span<const Point> handles, Point at) {

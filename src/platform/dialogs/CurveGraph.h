@@ -45,8 +45,6 @@ CurveGraph TagGraphIn(const Rect& picture);
 int HeightOfValue(std::uint16_t value);
 std::uint16_t ValueOfHeight(int height);
 
-// The square of the handle centred at `centre`.
-Rect HandleSquare(Point centre);
 // The first handle whose square holds `at`, or -1.
 int HitHandle(std::span<const Point> handles, Point at);
 void PaintHandles(Canvas& canvas, Colour colour, HandleLook look, std::span<const Point> handles);
