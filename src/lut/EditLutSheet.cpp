@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/FrontEnd.h"
+#include "platform/dialogs/CurveGraph.h"
 #include "resources/StringTable.h"
 #include "resources/dialogs/ViewerIds.h"
 
@@ -11,9 +12,6 @@ namespace lut {
 namespace {
 
 using namespace resources;
-
-constexpr int kGraphSize = 256;
-constexpr int kGraphInset = 8;
 
 std::string Format(const char* format, double value) {
   char text[48];
@@ -70,7 +68,7 @@ std::vector<dialogs::Point> TableCurve(const std::vector<std::uint16_t>& table, 
   std::vector<dialogs::Point> points;
   const std::size_t entries = table.size();
   if (entries == 0) return points;
-  const auto y = [&](std::uint16_t v) { return eightBit ? int{v} : v * 255 / 65535; };
+  const auto y = [&](std::uint16_t v) { return eightBit ? int{v} : dialogs::HeightOfValue(v); };
   if (eightBit || entries == 256) {
     for (std::size_t i = 0; i < entries; ++i)
       points.push_back({left + static_cast<int>(i), bottom - y(table[i])});
@@ -171,26 +169,24 @@ void CEditLutTablePage::OnCommand(int id) {
 }
 
 dialogs::Rect CEditLutTablePage::GraphArea() const {
-  const dialogs::Rect picture = ControlRect(kLutGraph);
-  return {picture.x + kGraphInset, picture.y + kGraphInset, kGraphSize, kGraphSize};
+  return dialogs::TagGraphIn(ControlRect(kLutGraph)).square;
 }
 
 // Nine lines each way, 32 positions apart, and the current channel's curve.
 void CEditLutTablePage::OnPaint(int id, dialogs::Canvas& canvas) {
   if (id != kLutGraph) return;
-  const dialogs::Rect area = GraphArea();
-  const int bottom = area.y + kGraphSize - 1;
-  canvas.FillRectangle(area, dialogs::kWhite);
-  canvas.SetPen(dialogs::Pen{dialogs::kBlack, 1});
+  const dialogs::CurveGraph graph{GraphArea()};
+  canvas.FillRectangle(graph.square, dialogs::kWhite);
+  dialogs::Point crossings[9];
   for (int i = 0; i <= 8; ++i) {
-    const int at = std::min(32 * i, kGraphSize - 1);
-    canvas.Line({area.x + at, area.y}, {area.x + at, bottom + 1});
-    canvas.Line({area.x, area.y + at}, {area.x + kGraphSize, area.y + at});
+    const int at = std::min(32 * i, dialogs::kTagGraphSide - 1);
+    crossings[i] = {graph.square.x + at, graph.square.y + at};
   }
+  graph.PaintGrid(canvas, dialogs::kBlack, crossings);
   if (Tables().empty()) return;
   canvas.SetPen(dialogs::Pen{ChannelColour(channel_), 1});
-  canvas.Polyline(
-      TableCurve(Tables()[static_cast<std::size_t>(channel_)], tag_.eightBit, area.x, bottom));
+  canvas.Polyline(TableCurve(Tables()[static_cast<std::size_t>(channel_)], tag_.eightBit,
+                             graph.square.x, graph.BottomRow()));
 }
 
 CEditLutCLUTPage::CEditLutCLUTPage(icc::IccProfile& profile, int index)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "icc/CurveTable.h"
+#include "platform/dialogs/CurveGraph.h"
 #include "resources/dialogs/ViewerIds.h"
 
 namespace viewer {
@@ -13,10 +14,6 @@ namespace {
 
 using namespace resources;
 
-constexpr int kGraphSize = 256;
-// The graph's area sits this far inside its picture, from the left and the top.
-constexpr int kGraphInsetX = 8;
-constexpr int kGraphInsetY = 8;
 constexpr dialogs::Colour kGridColour{200, 200, 200};
 constexpr dialogs::Colour kCurveColour{20, 60, 240};
 constexpr dialogs::Colour kPointColour{220, 30, 30};
@@ -26,11 +23,6 @@ CurveType TypeOfCount(std::uint32_t count) {
          : count == 1 ? CurveType::kGamma
          : count == 2 ? CurveType::kTwoPoints
                       : CurveType::kPoints;
-}
-
-// A value's height on the graph, 0 .. 255.
-int Height(std::uint16_t value) {
-  return value * 255 / 65535;
 }
 
 }  // namespace
@@ -45,14 +37,19 @@ CurveEditor::CurveEditor(std::uint16_t (&table256)[256], std::vector<std::uint16
       type_(TypeOfCount(count)) {}
 
 dialogs::Rect CurveEditor::GraphArea() const {
-  const dialogs::Rect picture = ControlRect(kTagGraph);
-  return {picture.x + kGraphInsetX, picture.y + kGraphInsetY, kGraphSize, kGraphSize};
+  return dialogs::TagGraphIn(ControlRect(kTagGraph)).square;
 }
 
 dialogs::Point CurveEditor::ControlPoint(int k) const {
-  const dialogs::Rect area = GraphArea();
-  const int bottom = area.y + kGraphSize - 1;
-  return {area.x + kControlInputs[k], bottom - Height(values_[k])};
+  const dialogs::CurveGraph graph{GraphArea()};
+  return {graph.square.x + kControlInputs[k],
+          graph.BottomRow() - dialogs::HeightOfValue(values_[k])};
+}
+
+std::array<dialogs::Point, kControlPoints> CurveEditor::ControlPoints() const {
+  std::array<dialogs::Point, kControlPoints> points;
+  for (int k = 0; k < kControlPoints; ++k) points[static_cast<std::size_t>(k)] = ControlPoint(k);
+  return points;
 }
 
 bool CurveEditor::OnInitDialog() {
@@ -145,13 +142,9 @@ void CurveEditor::Recompute(const std::uint16_t (&values)[kControlPoints]) {
   ShowOutput(Text(kInputField));
 }
 
-// The 4 × 4 square around each point, tested from the first point on.
+// The square around each point, tested from the first point on.
 int CurveEditor::HitPoint(dialogs::Point at) const {
-  for (int k = 0; k < kControlPoints; ++k) {
-    const dialogs::Point p = ControlPoint(k);
-    if (at.x >= p.x - 2 && at.x <= p.x + 2 && at.y >= p.y - 2 && at.y <= p.y + 2) return k + 1;
-  }
-  return 0;
+  return dialogs::HitHandle(ControlPoints(), at) + 1;
 }
 
 void CurveEditor::OnMouseDown(int id, dialogs::Point at) {
@@ -170,9 +163,8 @@ void CurveEditor::OnMouseMove(int /*id*/, dialogs::Point at) {
                                 : dialogs::CursorShape::kArrow);
     return;
   }
-  const int bottom = GraphArea().y + kGraphSize - 1;
-  const int height = std::clamp(bottom - at.y, 0, 255);
-  values_[draggedPoint_ - 1] = static_cast<std::uint16_t>(height * 65535 / 255);
+  const int bottom = dialogs::CurveGraph{GraphArea()}.BottomRow();
+  values_[draggedPoint_ - 1] = dialogs::ValueOfHeight(bottom - at.y);
   Recompute(values_);
   Invalidate(kTagGraph);
   Enable(kSaveButton, true);
@@ -189,26 +181,17 @@ void CurveEditor::OnMouseUp(int /*id*/, dialogs::Point /*at*/) {
 // the five control points.
 void CurveEditor::OnPaint(int id, dialogs::Canvas& canvas) {
   if (id != kTagGraph) return;
-  const dialogs::Rect area = GraphArea();
-  const int bottom = area.y + kGraphSize - 1;
-  canvas.FillRectangle(area, dialogs::kWhite);
-  canvas.SetPen(dialogs::Pen{kGridColour, 1});
-  for (int i = 1; i < 4; ++i) {
-    canvas.Line({area.x + 64 * i, area.y}, {area.x + 64 * i, bottom + 1});
-    canvas.Line({area.x, area.y + 64 * i}, {area.x + kGraphSize, area.y + 64 * i});
-  }
+  const dialogs::CurveGraph graph{GraphArea()};
+  canvas.FillRectangle(graph.square, dialogs::kWhite);
+  dialogs::Point crossings[3];
+  for (int i = 1; i < 4; ++i) crossings[i - 1] = {graph.square.x + 64 * i, graph.square.y + 64 * i};
+  graph.PaintGrid(canvas, kGridColour, crossings);
   canvas.SetPen(dialogs::Pen{dialogs::kBlack, 1});
-  canvas.Rectangle(area);
-  std::vector<dialogs::Point> curve;
-  for (int i = 0; i < kGraphSize; ++i) curve.push_back({area.x + i, bottom - Height(table256_[i])});
+  canvas.Rectangle(graph.square);
   canvas.SetPen(dialogs::Pen{kCurveColour, 1});
-  canvas.Polyline(curve);
+  canvas.Polyline(graph.CurvePoints(table256_, dialogs::HeightOfValue));
   if (type_ != CurveType::kPoints) return;
-  canvas.SetPen(dialogs::Pen{kPointColour, 1});
-  for (int k = 0; k < kControlPoints; ++k) {
-    const dialogs::Point p = ControlPoint(k);
-    canvas.FillRectangle(dialogs::Rect{p.x - 2, p.y - 2, 5, 5}, kPointColour);
-  }
+  dialogs::PaintHandles(canvas, kPointColour, dialogs::HandleLook::kFilled, ControlPoints());
 }
 
 }  // namespace viewer

@@ -4,6 +4,7 @@
 // becomes the Lagrange polynomial through them; Save puts the curve as drawn, its 256 values,
 // into the tag's entries and sets the result to 100, or 200 for all three channels.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,7 @@ class CurveEditor : public dialogs::Dialog {
   void OnMouseUp(int id, dialogs::Point at) override;
 
  private:
+  std::array<dialogs::Point, kControlPoints> ControlPoints() const;
   int HitPoint(dialogs::Point at) const;  // 1 .. 5, or 0
   void Recompute(const std::uint16_t (&values)[kControlPoints]);
   void ShowOutput(const std::string& input);

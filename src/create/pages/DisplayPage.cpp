@@ -8,6 +8,7 @@
 #include "create/pages/AmbientLightDialog.h"
 #include "platform/FrontEnd.h"
 #include "platform/Path.h"
+#include "platform/dialogs/CurveGraph.h"
 #include "platform/dialogs/PageRegistry.h"
 #include "resources/dialogs/CreationIds.h"
 #include "resources/dialogs/DialogIds.h"
@@ -25,7 +26,6 @@ constexpr int kCustomPhosphors = static_cast<int>(create::kPhosphorPresets.size(
 constexpr int kCustomWhite = static_cast<int>(create::kWhitePointPresets.size());
 constexpr int kCustomAmbient = 3;
 constexpr int kAllChannels = 3;  // "Same with 3 channel" in box 2265
-constexpr int kHandleReach = 2;
 
 const dialogs::PageRegistration kRegistration{kDisplayPage, [] { return DisplayPage().DoModal(); }};
 
@@ -323,13 +323,25 @@ dialogs::Point DisplayPage::Graph::Handle(int k, std::uint16_t value) const {
   return Point{left + k * width / 4, bottom - create::HandleHeight(value, side)};
 }
 
+dialogs::CurveGraph DisplayPage::Graph::Drawn() const {
+  return dialogs::CurveGraph{dialogs::Rect{left, bottom - side, width + 1, side + 1}};
+}
+
+std::array<Point, 5> DisplayPage::Graph::Handles(const create::ToneCurve& curve) const {
+  std::array<Point, 5> handles;
+  for (std::size_t k = 0; k < handles.size(); ++k)
+    handles[k] =
+        Handle(static_cast<int>(k), curve[static_cast<std::size_t>(create::kControlPositions[k])]);
+  return handles;
+}
+
 // The largest square whose five handles all lie whole inside the picture, centred in it:
 // the top-right handle is as reachable as the others, whatever shape the font gives the
 // picture.
 DisplayPage::Graph DisplayPage::GraphGeometry() const {
   const dialogs::Rect rect = ControlRect(kCurveGraph);
-  const int width =
-      std::max(0, std::min(rect.width - 2 * kHandleReach - 1, rect.height - 2 * kHandleReach - 2));
+  const int width = std::max(0, std::min(rect.width - 2 * dialogs::kHandleReach - 1,
+                                         rect.height - 2 * dialogs::kHandleReach - 2));
   const int top = rect.y + (rect.height - width - 1) / 2;
   return Graph{rect.x + (rect.width - width) / 2, top + width + 1, width + 1, width};
 }
@@ -345,34 +357,21 @@ void DisplayPage::OnPaint(int id, dialogs::Canvas& canvas) {
 void DisplayPage::PaintGraph(dialogs::Canvas& canvas) const {
   const dialogs::Rect rect = ControlRect(kCurveGraph);
   const Graph graph = GraphGeometry();
+  const dialogs::CurveGraph drawn = graph.Drawn();
   canvas.FillRectangle(rect, dialogs::kWhite);
-  canvas.SetPen(dialogs::Pen{kGridColour, 1});
-  const int top = graph.bottom - graph.side;
-  for (int k = 1; k < 4; ++k) {
-    const int x = graph.left + k * graph.width / 4;
-    const int y = graph.bottom - k * graph.side / 4;
-    canvas.Line(Point{x, top}, Point{x, graph.bottom + 1});
-    canvas.Line(Point{graph.left, y}, Point{graph.left + graph.width + 1, y});
-  }
+  Point crossings[3];
+  for (int k = 1; k < 4; ++k)
+    crossings[k - 1] = {graph.left + k * graph.width / 4, graph.bottom - k * graph.side / 4};
+  drawn.PaintGrid(canvas, kGridColour, crossings);
   const int channel = ShownChannel();
   const create::ToneCurve& curve = curves_[static_cast<std::size_t>(channel)];
   const bool identical = curves_[0] == curves_[1] && curves_[1] == curves_[2];
   canvas.SetPen(dialogs::Pen{identical ? dialogs::kBlack : kChannelColours[channel], 1});
-  std::vector<Point> points;
-  points.reserve(curve.size());
-  for (int i = 0; i < 256; ++i)
-    points.push_back(
-        Point{graph.left + i * graph.width / 255,
-              graph.bottom - create::HandleHeight(curve[static_cast<std::size_t>(i)], graph.side)});
-  canvas.Polyline(points);
+  canvas.Polyline(drawn.CurvePoints(
+      curve, [&](std::uint16_t value) { return create::HandleHeight(value, graph.side); }));
   if (settings_.curveMode != create::kPointMode) return;
-  canvas.SetPen(dialogs::Pen{dialogs::kBlack, 1});
-  for (int k = 0; k < 5; ++k) {
-    const Point at = graph.Handle(
-        k, curve[static_cast<std::size_t>(create::kControlPositions[static_cast<std::size_t>(k)])]);
-    canvas.Rectangle(dialogs::Rect{at.x - kHandleReach, at.y - kHandleReach, 2 * kHandleReach + 1,
-                                   2 * kHandleReach + 1});
-  }
+  dialogs::PaintHandles(canvas, dialogs::kBlack, dialogs::HandleLook::kOutlined,
+                        graph.Handles(curve));
 }
 
 // 24 × 13 equal cells; a cell without a patch keeps the background.
@@ -393,20 +392,12 @@ void DisplayPage::PaintPreview(dialogs::Canvas& canvas) const {
 
 void DisplayPage::OnMouseDown(int id, Point at) {
   if (id != kCurveGraph || settings_.curveMode != create::kPointMode) return;
-  const Graph graph = GraphGeometry();
   const create::ToneCurve& curve = curves_[static_cast<std::size_t>(ShownChannel())];
-  for (int k = 0; k < 5; ++k) {
-    const Point handle = graph.Handle(
-        k, curve[static_cast<std::size_t>(create::kControlPositions[static_cast<std::size_t>(k)])]);
-    const dialogs::Rect square{handle.x - kHandleReach, handle.y - kHandleReach,
-                               2 * kHandleReach + 1, 2 * kHandleReach + 1};
-    if (square.Contains(at.x, at.y)) {
-      draggedHandle_ = k;
-      SetCapture(kCurveGraph);
-      SetCursor(dialogs::CursorShape::kSizeNorthSouth);
-      return;
-    }
-  }
+  const int hit = dialogs::HitHandle(GraphGeometry().Handles(curve), at);
+  if (hit < 0) return;
+  draggedHandle_ = hit;
+  SetCapture(kCurveGraph);
+  SetCursor(dialogs::CursorShape::kSizeNorthSouth);
 }
 
 void DisplayPage::OnMouseMove(int /*id*/, Point at) {

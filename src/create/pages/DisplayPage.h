@@ -12,6 +12,7 @@
 
 #include "create/DisplayModel.h"
 #include "create/DisplaySettings.h"
+#include "platform/dialogs/CurveGraph.h"
 #include "wizard/WizardPage.h"
 
 namespace create_pages {
@@ -30,6 +31,10 @@ class DisplayPage : public wizard::WizardPage {
     int side = 0;
     int width = 0;
     dialogs::Point Handle(int k, std::uint16_t value) const;
+    // The five handles of a curve, at its control positions.
+    std::array<dialogs::Point, 5> Handles(const create::ToneCurve& curve) const;
+    // The pixels the graph covers: `side` columns and side + 1 rows, 65535 on the top row.
+    dialogs::CurveGraph Drawn() const;
   };
   Graph GraphGeometry() const;
 
