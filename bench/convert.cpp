@@ -9,6 +9,7 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -155,6 +156,12 @@ void Register() {
                 })
                 ->UseManualTime()
                 ->Iterations(1)
+                // With --benchmark_repetitions, the fastest run beside the median: the machine
+                // may be shared.
+                ->ComputeStatistics("min",
+                                    [](const std::vector<double>& runs) {
+                                      return *std::min_element(runs.begin(), runs.end());
+                                    })
                 ->Unit(benchmark::kMillisecond);
           }
         }

@@ -3,7 +3,9 @@
 // strips may be encoded on several threads, each strip in a small TIFF in memory of its own,
 // and written in order as raw strips: the bytes are those of encoding them one after another.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -29,6 +31,9 @@ namespace {
 constexpr std::size_t kStripBytes = 256 * 1024;
 // Samples of strips in flight for each encoding thread.
 constexpr std::size_t kInFlightBytesPerThread = 1 << 20;
+// Written bytes handed to the disk in stretches of this size as the file grows, so that the
+// flush before the file takes its name has little left to do.
+constexpr off_t kWritebackBytes = 8 << 20;
 
 uint16_t CompressionTag(Compression compression) {
   switch (compression) {
@@ -302,6 +307,7 @@ class TiffWriter : public ImageWriter {
       tiff_.Fail("cannot be written");
     } else {
       ++written_;
+      StartWriteback();
     }
     strip_.clear();
     strip_.reserve(std::size_t{rowsPerStrip_} * format_.width * samplesPerPixel_);
@@ -317,7 +323,18 @@ class TiffWriter : public ImageWriter {
       tiff_.Fail("cannot be written");
     }
     ++written_;
+    StartWriteback();
     return true;
+  }
+
+  // Starts writing the bytes written since the last stretch to the disk, without waiting for
+  // them; the flush at the end waits for all. Where the system cannot, the flush does it all.
+  void StartWriteback() {
+    const int fd = TIFFFileno(tiff_.get());
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end < 0 || end - writtenBack_ < kWritebackBytes) return;
+    ::sync_file_range(fd, writtenBack_, end - writtenBack_, SYNC_FILE_RANGE_WRITE);
+    writtenBack_ = end;
   }
 
   std::string path_;
@@ -331,6 +348,7 @@ class TiffWriter : public ImageWriter {
   uint32_t stripRows_ = 0;
   uint32_t submitted_ = 0;  // strips ended
   uint32_t written_ = 0;    // strips in the file
+  off_t writtenBack_ = 0;   // bytes handed to the disk
   std::unique_ptr<StripEncoders> encoders_;
   uint32_t inFlightLimit_ = 0;
 };
