@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -547,6 +548,15 @@ void DialogSurface::SyncControl(std::size_t index) {
       slider->setValue(state.position);
       // Evenly spaced ticks show at their spacing; Qt has no ticks at arbitrary places.
       slider->setTickInterval(state.ticks.size() >= 2 ? state.ticks[1] - state.ticks[0] : 0);
+      // The style draws a disabled slider as an enabled one; it fades instead, as a greyed-out
+      // trackbar does on the system's home platform.
+      if (state.enabled) {
+        slider->setGraphicsEffect(nullptr);
+      } else if (slider->graphicsEffect() == nullptr) {
+        auto* faded = new QGraphicsOpacityEffect(slider);
+        faded->setOpacity(0.35);
+        slider->setGraphicsEffect(faded);
+      }
       break;
     }
     case ControlKind::kProgressBar: {

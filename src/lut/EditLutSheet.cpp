@@ -206,12 +206,16 @@ bool CEditLutCLUTPage::OnInitDialog() {
     for (int t = 0; t < grid; ++t) ticks.push_back(t);
     SetTicks(id, ticks);
     SetPosition(id, 0);
-    Enable(id, i < static_cast<int>(tag_.inputChannels));
+    // An input the tag does not have is greyed out with its label.
+    const bool used = i < static_cast<int>(tag_.inputChannels);
+    Enable(id, used);
+    Enable(kLutInputLabel + i, used);
   }
   for (int k = 0; k < kLutClutOutputs; ++k) {
     const bool used = k < static_cast<int>(tag_.outputChannels);
     Enable(kLutNodeValueField + k, used);
     Enable(kLutNodeMemoryField + k, used);
+    Enable(kLutOutputLabel + k, used);
   }
   ShowNode();
   return true;
