@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGroupBox>
@@ -218,6 +220,7 @@ DialogSurface::DialogSurface(dialogs::Dialog& dialog, const QFont& font,
                            ? std::min(r.height, widget->sizeHint().height())
                            : r.height;
     widget->setGeometry(r.x, r.y, r.width, height);
+    if (control.Has(dialogs::kFixedPitch)) UseFixedPitch(*widget);
     SetControlId(widget, control.id);
     widgets_.push_back(widget);
   }
@@ -368,6 +371,29 @@ QWidget* DialogSurface::MakeControl(const ControlTemplate& control) {
     }
   }
   return new QWidget(this);
+}
+
+// The system's fixed-pitch font at the dialog font's size. A text in it starts where a list's
+// item texts start, so that column labels over a list of padded lines stand over their columns.
+void DialogSurface::UseFixedPitch(QWidget& widget) {
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // Some platforms (the offscreen one) name no fixed-pitch font; fontconfig still finds one.
+  if (const QFontMetrics metrics(fixed);
+      metrics.horizontalAdvance("iiii") != metrics.horizontalAdvance("WWWW")) {
+    fixed.setFamily("monospace");
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+  }
+  if (font_.pixelSize() > 0) {
+    fixed.setPixelSize(font_.pixelSize());
+  } else {
+    fixed.setPointSizeF(font_.pointSizeF());
+  }
+  widget.setFont(fixed);
+  if (auto* label = qobject_cast<QLabel*>(&widget)) {
+    label->setIndent(style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                     style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  }
 }
 
 void DialogSurface::Sync(int id) {

@@ -47,6 +47,7 @@ class DialogSurface : public QWidget {
   // Selects the next (step 1) or previous (-1) usable radio button of `from`'s group.
   void StepRadio(QWidget* from, int step);
   void UpdateTabStops();
+  void UseFixedPitch(QWidget& widget);
   QWidget* MakeControl(const dialogs::ControlTemplate& control);
   void SyncControl(std::size_t index);
   void SendMouse(dialogs::MouseAction action, QMouseEvent* event);
