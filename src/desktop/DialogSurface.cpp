@@ -152,6 +152,36 @@ class DialogSurface::Radio : public WholeButton<QRadioButton> {
   DialogSurface& surface_;
 };
 
+// A list box that opens its current item on a double-click or Enter. Enter that the dialog has
+// no use for goes on to the default button.
+class DialogSurface::List : public QListWidget {
+ public:
+  List(DialogSurface& surface, int id, QWidget* parent)
+      : QListWidget(parent), surface_(surface), id_(id) {
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { Activate(row(item)); });
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && currentRow() >= 0 &&
+        Activate(currentRow()))
+      return event->accept();
+    QListWidget::keyPressEvent(event);
+  }
+
+ private:
+  bool Activate(int row) {
+    bool used = false;
+    surface_.UserInput([&] { used = surface_.dialog_.ActivateItem(id_, row); });
+    return used;
+  }
+
+  DialogSurface& surface_;
+  int id_;
+};
+
 // A picture: its bitmap or icon, a sunken frame if its style asks, then what the dialog paints
 // on it. Mouse input goes to the dialog in client-area pixels.
 class DialogSurface::Picture : public QFrame {
@@ -329,7 +359,7 @@ QWidget* DialogSurface::MakeControl(const ControlTemplate& control) {
     case ControlKind::kListBox: {
       // The selection, not the current row: a list that takes the focus makes its first row
       // current without anyone choosing it.
-      auto* list = new QListWidget(this);
+      auto* list = new List(*this, id, this);
       connect(list, &QListWidget::itemSelectionChanged, this, [this, id, list] {
         const QList<QListWidgetItem*> chosen = list->selectedItems();
         const int row = chosen.isEmpty() ? -1 : list->row(chosen.front());

@@ -42,6 +42,7 @@ class DialogSurface : public QWidget {
  private:
   class Picture;
   class Radio;
+  class List;
   // The indexes of the radio buttons of the group of control `index`.
   std::vector<std::size_t> RadioGroupOf(std::size_t index) const;
   // Selects the next (step 1) or previous (-1) usable radio button of `from`'s group.
