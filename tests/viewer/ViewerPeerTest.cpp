@@ -97,7 +97,7 @@ TEST_F(ViewerPeerTest, EveryTagOfTheInstalledProfilesOpensAndClosesUnchanged) {
                                  EXPECT_TRUE(sheet.SelectPage(page));
                                sheet.PressOk();
                              });
-      } else if (type == icc::kCurveType) {
+      } else if (type == icc::kCurveType || type == icc::kParametricCurveType) {
         dialogs_.Expect(kCurveEditor, close);
       } else if (type == icc::kXyzType) {
         dialogs_.Expect(kXyzViewer, [](DialogDriver& window) {
