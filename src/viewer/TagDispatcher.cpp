@@ -91,7 +91,8 @@ void RunTagEditor(icc::IccProfile& profile, int index, int& modified) {
   } else if (type == icc::kTextType || type == icc::kMultiLocalizedType ||
              type == icc::kS15Fixed16ArrayType) {
     TextViewer(profile).DoModal();
-  } else if (type == icc::kLut8Type || type == icc::kLut16Type) {
+  } else if (type == icc::kLut8Type || type == icc::kLut16Type || type == icc::kLutAToBType ||
+             type == icc::kLutBToAType) {
     lut::CEditLutSheet(profile, index).DoModal();
   } else if (type == icc::kCurveType) {
     EditCurve(profile, index, modified);
