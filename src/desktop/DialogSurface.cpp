@@ -2,7 +2,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -149,6 +152,36 @@ class DialogSurface::Radio : public WholeButton<QRadioButton> {
   DialogSurface& surface_;
 };
 
+// A list box that opens its current item on a double-click or Enter. Enter that the dialog has
+// no use for goes on to the default button.
+class DialogSurface::List : public QListWidget {
+ public:
+  List(DialogSurface& surface, int id, QWidget* parent)
+      : QListWidget(parent), surface_(surface), id_(id) {
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { Activate(row(item)); });
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && currentRow() >= 0 &&
+        Activate(currentRow()))
+      return event->accept();
+    QListWidget::keyPressEvent(event);
+  }
+
+ private:
+  bool Activate(int row) {
+    bool used = false;
+    surface_.UserInput([&] { used = surface_.dialog_.ActivateItem(id_, row); });
+    return used;
+  }
+
+  DialogSurface& surface_;
+  int id_;
+};
+
 // A picture: its bitmap or icon, a sunken frame if its style asks, then what the dialog paints
 // on it. Mouse input goes to the dialog in client-area pixels.
 class DialogSurface::Picture : public QFrame {
@@ -217,6 +250,7 @@ DialogSurface::DialogSurface(dialogs::Dialog& dialog, const QFont& font,
                            ? std::min(r.height, widget->sizeHint().height())
                            : r.height;
     widget->setGeometry(r.x, r.y, r.width, height);
+    if (control.Has(dialogs::kFixedPitch)) UseFixedPitch(*widget);
     SetControlId(widget, control.id);
     widgets_.push_back(widget);
   }
@@ -325,7 +359,7 @@ QWidget* DialogSurface::MakeControl(const ControlTemplate& control) {
     case ControlKind::kListBox: {
       // The selection, not the current row: a list that takes the focus makes its first row
       // current without anyone choosing it.
-      auto* list = new QListWidget(this);
+      auto* list = new List(*this, id, this);
       connect(list, &QListWidget::itemSelectionChanged, this, [this, id, list] {
         const QList<QListWidgetItem*> chosen = list->selectedItems();
         const int row = chosen.isEmpty() ? -1 : list->row(chosen.front());
@@ -367,6 +401,29 @@ QWidget* DialogSurface::MakeControl(const ControlTemplate& control) {
     }
   }
   return new QWidget(this);
+}
+
+// The system's fixed-pitch font at the dialog font's size. A text in it starts where a list's
+// item texts start, so that column labels over a list of padded lines stand over their columns.
+void DialogSurface::UseFixedPitch(QWidget& widget) {
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // Some platforms (the offscreen one) name no fixed-pitch font; fontconfig still finds one.
+  if (const QFontMetrics metrics(fixed);
+      metrics.horizontalAdvance("iiii") != metrics.horizontalAdvance("WWWW")) {
+    fixed.setFamily("monospace");
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+  }
+  if (font_.pixelSize() > 0) {
+    fixed.setPixelSize(font_.pixelSize());
+  } else {
+    fixed.setPointSizeF(font_.pointSizeF());
+  }
+  widget.setFont(fixed);
+  if (auto* label = qobject_cast<QLabel*>(&widget)) {
+    label->setIndent(style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                     style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  }
 }
 
 void DialogSurface::Sync(int id) {
@@ -547,6 +604,15 @@ void DialogSurface::SyncControl(std::size_t index) {
       slider->setValue(state.position);
       // Evenly spaced ticks show at their spacing; Qt has no ticks at arbitrary places.
       slider->setTickInterval(state.ticks.size() >= 2 ? state.ticks[1] - state.ticks[0] : 0);
+      // The style draws a disabled slider as an enabled one; it fades instead, as a greyed-out
+      // trackbar does on the system's home platform.
+      if (state.enabled) {
+        slider->setGraphicsEffect(nullptr);
+      } else if (slider->graphicsEffect() == nullptr) {
+        auto* faded = new QGraphicsOpacityEffect(slider);
+        faded->setOpacity(0.35);
+        slider->setGraphicsEffect(faded);
+      }
       break;
     }
     case ControlKind::kProgressBar: {

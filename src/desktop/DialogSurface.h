@@ -42,11 +42,13 @@ class DialogSurface : public QWidget {
  private:
   class Picture;
   class Radio;
+  class List;
   // The indexes of the radio buttons of the group of control `index`.
   std::vector<std::size_t> RadioGroupOf(std::size_t index) const;
   // Selects the next (step 1) or previous (-1) usable radio button of `from`'s group.
   void StepRadio(QWidget* from, int step);
   void UpdateTabStops();
+  void UseFixedPitch(QWidget& widget);
   QWidget* MakeControl(const dialogs::ControlTemplate& control);
   void SyncControl(std::size_t index);
   void SendMouse(dialogs::MouseAction action, QMouseEvent* event);

@@ -1,9 +1,11 @@
 #include "desktop/QtDialogFrontEnd.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QWindow>
 #include <utility>
 
 #include "desktop/DialogWindows.h"
@@ -145,6 +147,16 @@ void QtDialogFrontEnd::OpenModeless(dialogs::Dialog& dialog) {
   window->setModal(false);
   Opened(dialog, window->Surface());
   window->show();
+  // The work that opened the window (the busy or progress window) runs next on this thread:
+  // wait, for a second at most, until the window system shows the window, and paint it then,
+  // so that it never stands there unpainted.
+  QElapsedTimer waited;
+  waited.start();
+  while (window->windowHandle() != nullptr && !window->windowHandle()->isExposed() &&
+         waited.elapsed() < 1000) {
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  }
+  window->repaint();
   ProcessPendingEvents();
 }
 

@@ -151,6 +151,9 @@ void QtFrontEnd::CloseProgress() {
 void QtFrontEnd::ShowBusy(const std::string& text) {
   progress_.ShowBusy(text);
 }
+void QtFrontEnd::StepBusy() {
+  progress_.StepBusy();
+}
 void QtFrontEnd::CloseBusy() {
   progress_.CloseBusy();
 }

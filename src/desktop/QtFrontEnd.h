@@ -21,6 +21,7 @@ class QtFrontEnd : public platform::FrontEnd {
   void ShowProgress(const platform::ProgressState& state) override;
   void CloseProgress() override;
   void ShowBusy(const std::string& text) override;
+  void StepBusy() override;
   void CloseBusy() override;
 
  private:

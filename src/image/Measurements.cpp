@@ -187,10 +187,11 @@ bool MergeMeasurements(std::string_view indexPath, std::string_view firstPath,
 }
 
 std::string FormatCheckListLine(const ComparisonRecord& record) {
-  std::string line = FormatText("%d      %3.2f %3.2f %3.2f", record.number, record.first.x,
-                                record.first.y, record.first.z);
+  std::string line = FormatText("%d", record.number);
+  PadToColumn(line, kFirstReadingColumn);
+  line += FormatText("%3.2f %3.2f %3.2f", record.first.x, record.first.y, record.first.z);
   PadToColumn(line, kSecondReadingColumn);
-  line += FormatText("%3.2f, %3.2f, %3.2f", record.second.x, record.second.y, record.second.z);
+  line += FormatText("%3.2f %3.2f %3.2f", record.second.x, record.second.y, record.second.z);
   PadToColumn(line, kDifferenceColumn);
   line += FormatText("%3.2f", record.difference);
   return line;

@@ -44,13 +44,16 @@ int CompareMeasurements(std::string_view indexPath, std::string_view firstPath,
 bool MergeMeasurements(std::string_view indexPath, std::string_view firstPath,
                        std::string_view secondPath, std::string_view outputPath);
 
-// Columns (counted from 1) where a check-list line shows the second reading and the difference.
+// Columns (counted from 1) where a check-list line shows the first and the second reading and
+// the difference; the number starts the line.
+inline constexpr std::size_t kFirstReadingColumn = 7;
 inline constexpr std::size_t kSecondReadingColumn = 29;
 inline constexpr std::size_t kDifferenceColumn = 52;
 
-// One line of the check list: number and first reading, then the second reading from column
-// 29 and the difference from column 52. A part too long to end before its next column is
-// followed by one space, so that the numbers never run together.
+// One line of the check list: the number, the first reading from column 7, the second from
+// column 29 (both as "%3.2f %3.2f %3.2f") and the difference from column 52. A part too long
+// to end before its next column is followed by one space, so that the numbers never run
+// together.
 std::string FormatCheckListLine(const ComparisonRecord& record);
 
 // The check-list lines of a comparison result file, ready to show.

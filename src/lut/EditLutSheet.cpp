@@ -44,9 +44,12 @@ bool IsConnectionSpaceTable(icc::Signature signature) {
 }
 
 // A connection-space value of output channel k: Lab for 8-bit tables, Lab or XYZ by the
-// profile's connection space for 16-bit ones (another space shows the stored number).
-std::string Decoded(std::uint16_t value, std::uint32_t k, bool eightBit, icc::Signature space) {
-  if (eightBit) return Format("%5.1f", k == 0 ? value * 100.0 / 255.0 : value - 128.0);
+// profile's connection space for 16-bit ones (another space shows the stored number). Lab of
+// a sampled 'mAB ' tag has its own scale: 65535 for L* 100 and a*, b* 127.
+std::string Decoded(std::uint16_t value, std::uint32_t k, const LutTag& tag, icc::Signature space) {
+  if (tag.eightBit) return Format("%5.1f", k == 0 ? value * 100.0 / 255.0 : value - 128.0);
+  if (space == icc::MakeSignature("Lab ") && tag.sampled)
+    return Format("%5.3f", k == 0 ? value * 100.0 / 65535.0 : value * 255.0 / 65535.0 - 128.0);
   if (space == icc::MakeSignature("Lab "))
     return Format("%5.3f", k == 0 ? value * 100.0 / 65280.0 : value / 256.0 - 128.0);
   if (space == icc::MakeSignature("XYZ ")) return Format("%5.3f", value / 32768.0);
@@ -202,12 +205,16 @@ bool CEditLutCLUTPage::OnInitDialog() {
     for (int t = 0; t < grid; ++t) ticks.push_back(t);
     SetTicks(id, ticks);
     SetPosition(id, 0);
-    Enable(id, i < static_cast<int>(tag_.inputChannels));
+    // An input the tag does not have is greyed out with its label.
+    const bool used = i < static_cast<int>(tag_.inputChannels);
+    Enable(id, used);
+    Enable(kLutInputLabel + i, used);
   }
   for (int k = 0; k < kLutClutOutputs; ++k) {
     const bool used = k < static_cast<int>(tag_.outputChannels);
     Enable(kLutNodeValueField + k, used);
     Enable(kLutNodeMemoryField + k, used);
+    Enable(kLutOutputLabel + k, used);
   }
   ShowNode();
   return true;
@@ -228,7 +235,7 @@ void CEditLutCLUTPage::ShowNode() {
   for (std::uint32_t k = 0; k < tag_.outputChannels && k < kLutClutOutputs; ++k) {
     const std::uint16_t value = tag_.clut[offset + k];
     SetText(kLutNodeValueField + static_cast<int>(k),
-            decoded ? Decoded(value, k, tag_.eightBit, profile_.GetConnectionSpace())
+            decoded ? Decoded(value, k, tag_, profile_.GetConnectionSpace())
                     : Format("%5u", unsigned{value}));
     SetText(kLutNodeMemoryField + static_cast<int>(k), Format("0x%4X", unsigned{value}));
   }

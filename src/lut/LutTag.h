@@ -1,6 +1,7 @@
 #pragma once
 // One 'mft1' or 'mft2' tag in host form, as the LUT editor's pages read it: each page reads
-// the counts and the part it shows into its own copy.
+// the counts and the part it shows into its own copy. An 'mAB ' or 'mBA ' tag is read in the
+// same form, its pipeline sampled into 16-bit tables.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +16,8 @@ enum class LutPart { kGeneral, kInputTables, kClut, kOutputTables };
 struct LutTag {
   std::string typeText;  // "mft1" or "mft2"; empty when the tag could not be read
   bool eightBit = false;
+  // An 'mAB ' or 'mBA ' tag sampled into this form (values in the tag's own encoding).
+  bool sampled = false;
   icc::Signature signature = 0;
   std::uint32_t inputChannels = 0;
   std::uint32_t outputChannels = 0;

@@ -23,4 +23,8 @@ void BusyWindow::Destroy() {
   CurrentFrontEnd().CloseBusy();
 }
 
+void ReportBusyStep() {
+  CurrentFrontEnd().StepBusy();
+}
+
 }  // namespace platform

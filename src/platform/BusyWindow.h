@@ -24,4 +24,8 @@ class BusyWindow {
   bool open_ = false;
 };
 
+// Tells the front end that long work reached a step, so that an open busy window repaints.
+// Cheap enough to call for every row of a table.
+void ReportBusyStep();
+
 }  // namespace platform

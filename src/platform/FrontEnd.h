@@ -61,6 +61,9 @@ class FrontEnd {
   // draw no busy window keep these.
   virtual void ShowBusy(const std::string& /*text*/) {}
   virtual void CloseBusy() {}
+  // The work under an open busy window reached a step: a front end that draws the window lets
+  // it repaint and animate (as often as it sees fit; steps may come thousands of times).
+  virtual void StepBusy() {}
   // A note beside what the system shows, such as data shorter than its header says; only
   // the console shows it, the system's own windows stay as they are.
   virtual void Warn(const std::string& text) { (void)text; }

@@ -39,8 +39,15 @@ class RecordingFrontEnd : public FrontEnd {
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
   void ShowProgress(const ProgressState& state) override;
   void CloseProgress() override { ++progressClosed; }
-  void ShowBusy(const std::string& text) override { busy.push_back(text); }
-  void CloseBusy() override { ++busyClosed; }
+  void ShowBusy(const std::string& text) override {
+    busy.push_back(text);
+    busyOpen_ = true;
+  }
+  void CloseBusy() override {
+    ++busyClosed;
+    busyOpen_ = false;
+  }
+  void StepBusy() override { busySteps += busyOpen_ ? 1 : 0; }
   void Warn(const std::string& text) override { warnings.push_back(text); }
   void Detail(const std::string& text) override { details.push_back(text); }
 
@@ -52,9 +59,13 @@ class RecordingFrontEnd : public FrontEnd {
   int progressClosed = 0;
   std::vector<std::string> busy;
   int busyClosed = 0;
+  int busySteps = 0;  // steps reported while a busy window was open
   std::vector<std::string> warnings;
   std::vector<std::string> details;
   int unexpected = 0;
+
+ private:
+  bool busyOpen_ = false;
 };
 
 }  // namespace platform

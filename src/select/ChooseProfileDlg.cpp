@@ -145,8 +145,6 @@ void CChooseProfileDlg::OnSelectionChange(int id) {
     Enable(kAddToButton, config != nullptr);
   } else if (id == kFolderList) {
     EnableFinish();
-    const int selected = Selection(kFolderList);
-    if (selected >= 0) ChangeFolder(folderPaths_[static_cast<std::size_t>(selected)]);
   } else if (id == kFileTypeBox) {
     const int selected = Selection(kFileTypeBox);
     if (selected < 0 || selected >= static_cast<int>(std::size(kFileTypes))) return;
@@ -156,6 +154,14 @@ void CChooseProfileDlg::OnSelectionChange(int id) {
     const int selected = Selection(kDriveBox);
     if (selected >= 0) ChangeFolder(places_[static_cast<std::size_t>(selected)]);
   }
+}
+
+// A folder opens on a double-click or Enter, not when a click or an arrow key selects it.
+bool CChooseProfileDlg::OnItemActivate(int id) {
+  const int selected = Selection(kFolderList);
+  if (id != kFolderList || selected < 0) return false;
+  ChangeFolder(folderPaths_[static_cast<std::size_t>(selected)]);
+  return true;
 }
 
 // A name typed into the file name field counts as a choice in the file list: Finish, and

@@ -42,6 +42,7 @@ class CChooseProfileDlg : public dialogs::Dialog {
   bool OnInitDialog() override;
   void OnCommand(int id) override;
   void OnSelectionChange(int id) override;
+  bool OnItemActivate(int id) override;
   void OnTreeSelectionChange(int id) override;
   void OnEditChange(int id) override;
   void OnOK() override;

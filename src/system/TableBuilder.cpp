@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/SeparatedHeader.h"
+#include "platform/BusyWindow.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/FrontEnd.h"
@@ -174,6 +175,7 @@ int TableBuilder::BuildTables(std::string_view inputProfile, std::string_view di
   for (const TableMode tableMode :
        {TableMode::kRgbToDisplay, TableMode::kRgbToDevice, TableMode::kCmykToDisplay}) {
     mode = tableMode;
+    platform::ReportBusyStep();
     if (AllocateBuffers() != 1) {
       platform::ShowMessage(resources::kNoEnoughMemory, platform::Icon::kStop,
                             platform::Buttons::kOk);
@@ -319,6 +321,7 @@ int TableBuilder::ConvertAndWrite() {
   EvaluationHooks inverseHooks;
   inverseHooks.mainResult = [&](const ResultShape& shape, int row,
                                 std::span<const std::uint8_t> bytes) {
+    platform::ReportBusyStep();
     if (row == 0) {
       std::string path;
       if (alternate) {

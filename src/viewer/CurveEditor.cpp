@@ -76,6 +76,11 @@ bool CurveEditor::OnInitDialog() {
   const bool points = type_ == CurveType::kPoints;
   for (int id : {kInputField, kInputSpin, kOutputField}) Enable(id, points);
   Enable(kUndoButton, false);
+  // A curve only shown can still be read level by level, whatever its type.
+  if (readOnly_) {
+    for (int id : {kEditButton, kSaveButton}) Enable(id, false);
+    for (int id : {kInputField, kInputSpin, kOutputField}) Enable(id, true);
+  }
   return true;
 }
 

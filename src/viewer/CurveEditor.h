@@ -32,6 +32,8 @@ class CurveEditor : public dialogs::Dialog {
   // Where control point k (0 .. 4) is drawn.
   dialogs::Point ControlPoint(int k) const;
   CurveType Type() const { return type_; }
+  // Shows the curve only: no Edit, no Save (a curve the editor cannot write back).
+  void SetReadOnly() { readOnly_ = true; }
 
  protected:
   bool OnInitDialog() override;
@@ -59,6 +61,7 @@ class CurveEditor : public dialogs::Dialog {
   std::uint16_t savedValues_[kControlPoints] = {};
   int draggedPoint_ = 0;
   bool editing_ = false;
+  bool readOnly_ = false;
 };
 
 }  // namespace viewer

@@ -1,6 +1,7 @@
 #include "viewer/TagDispatcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "lut/EditLutSheet.h"
@@ -51,6 +52,33 @@ void EditCurve(icc::IccProfile& profile, int index, int& modified) {
   }
 }
 
+// A 'para' curve in the curve editor, read-only: the editor writes 'curv' entries only. A pure
+// gamma shows as its gamma (to the field's two decimals), any other function as its curve at
+// the 256 input levels; the graph always draws the function itself.
+void ViewParametricCurve(icc::IccProfile& profile, int index) {
+  const icc::Signature signature = profile.GetTagSignatureAt(index);
+  icc::ParametricCurve curve;
+  std::uint16_t table256[256];
+  if (profile.GetParametricCurve(signature, curve) != icc::kOk ||
+      profile.CurveToTable(signature, table256) != icc::kOk) {
+    platform::ShowMessage(
+        "Tintara cannot read the curve of tag '" + icc::SignatureText(signature) + "'.",
+        platform::Icon::kExclamation, platform::Buttons::kOk);
+    return;
+  }
+  std::vector<std::uint16_t> curveData(table256, table256 + 256);
+  std::uint32_t count = 256;
+  const double gamma = std::round(curve.parameters[0] * 256.0);
+  if (curve.function == 0 && gamma >= 0 && gamma <= 65535) {
+    count = 1;
+    curveData[0] = static_cast<std::uint16_t>(gamma);
+  }
+  int result = 0;
+  CurveEditor editor(table256, curveData, count, result);
+  editor.SetReadOnly();
+  editor.DoModal();
+}
+
 }  // namespace
 
 void RunTagEditor(icc::IccProfile& profile, int index, int& modified) {
@@ -63,10 +91,13 @@ void RunTagEditor(icc::IccProfile& profile, int index, int& modified) {
   } else if (type == icc::kTextType || type == icc::kMultiLocalizedType ||
              type == icc::kS15Fixed16ArrayType) {
     TextViewer(profile).DoModal();
-  } else if (type == icc::kLut8Type || type == icc::kLut16Type) {
+  } else if (type == icc::kLut8Type || type == icc::kLut16Type || type == icc::kLutAToBType ||
+             type == icc::kLutBToAType) {
     lut::CEditLutSheet(profile, index).DoModal();
   } else if (type == icc::kCurveType) {
     EditCurve(profile, index, modified);
+  } else if (type == icc::kParametricCurveType) {
+    ViewParametricCurve(profile, index);
   } else if (index >= 0 && index < static_cast<int>(profile.GetTagCount())) {
     // The button is there for every tag; one without a window says so rather than nothing.
     platform::ShowMessage(NoViewerText(icc::SignatureText(type)), platform::Icon::kInformation,

@@ -108,4 +108,23 @@ TEST_F(ProgressWindowTest, BusyWindowAnimatesWhileEventsAreProcessed) {
   EXPECT_EQ(ShownDialog(2138), nullptr);
 }
 
+// Work that reports its steps and processes no events itself still sees the busy window
+// animate: the steps let it repaint, however often they come.
+TEST_F(ProgressWindowTest, BusyWindowAnimatesAtTheStepsOfTheWork) {
+  platform::BusyWindow busy;
+  busy.Create();
+  QWidget* window = ShownDialog(2138);
+  ASSERT_NE(window, nullptr);
+  std::set<QByteArray> corners;
+  for (int i = 0; i < 2000 && corners.size() < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    platform::ReportBusyStep();
+    const QImage corner = window->grab(QRect(0, 0, 32, 32)).toImage();
+    corners.insert(QByteArray(reinterpret_cast<const char*>(corner.constBits()),
+                              corner.sizeInBytes()));
+  }
+  EXPECT_EQ(corners.size(), 3u) << "the steps do not let the corner cycle through the icons";
+  busy.Destroy();
+}
+
 }  // namespace

@@ -25,9 +25,9 @@
 #include "platform/FrontEnd.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
-#include "support/WriteFaults.h"
 #include "support/FograData.h"
 #include "support/TextFiles.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -161,15 +161,15 @@ TEST(CheckListLineTest, ColumnsOfTheSecondReadingAndTheDifference) {
   };
   const Case cases[] = {
       {{7, {96.42f, 100.0f, 82.49f}, {95.27f, 100.0f, 82.49f}, 2.004f},
-       "7      96.42 100.00 82.49   95.27, 100.00, 82.49   2.00"},
+       "7     96.42 100.00 82.49    95.27 100.00 82.49     2.00"},
       {{1, {1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}, 0.5f},
-       "1      1.00 2.00 3.00       4.00, 5.00, 6.00       0.50"},
-      // The first part fills the 28 characters before column 29 exactly.
+       "1     1.00 2.00 3.00        4.00 5.00 6.00         0.50"},
+      // The widest readings of a two-digit number still leave spaces before the next column.
       {{10, {100.0f, 100.0f, 100.0f}, {100.0f, 100.0f, 100.0f}, 2.5f},
-       "10      100.00 100.00 100.00100.00, 100.00, 100.00 2.50"},
+       "10    100.00 100.00 100.00  100.00 100.00 100.00   2.50"},
       // Too long for its columns: one space keeps the numbers apart.
-      {{928, {100.0f, 100.0f, 100.0f}, {100.0f, 100.0f, 100.0f}, 12.34f},
-       "928      100.00 100.00 100.00 100.00, 100.00, 100.00 12.34"},
+      {{928, {1000.0f, 1000.0f, 1000.0f}, {100.0f, 100.0f, 100.0f}, 12.34f},
+       "928   1000.00 1000.00 1000.00 100.00 100.00 100.00 12.34"},
   };
   for (const Case& c : cases) EXPECT_EQ(image::FormatCheckListLine(c.record), c.line);
   EXPECT_EQ(std::string(cases[0].line).find("95.27"), 28u);
@@ -204,8 +204,7 @@ TEST_F(MeasurementsTest, AFailedWriteLeavesTheOldResultAndMerge) {
   const test_support::Bytes old = {'o', 'l', 'd', '\n'};
   test_support::ExpectPreviousKept(Result(), old, {0, 100, 20000},
                                    [&] { EXPECT_EQ(Compare(), -1); });
-  test_support::ExpectPreviousKept(Merged(), old, {0, 100, 20000},
-                                   [&] { EXPECT_FALSE(Merge()); });
+  test_support::ExpectPreviousKept(Merged(), old, {0, 100, 20000}, [&] { EXPECT_FALSE(Merge()); });
 }
 
 TEST_F(MeasurementsTest, MergedFileByteForByte) {
@@ -253,7 +252,7 @@ TEST_F(MeasurementsTest, DifferencesFromTwoAreListed) {
   const Case cases[] = {
       {0.99602, 1, "", nullptr},
       {0.995992, 0, "7 96.42 100.00 82.49 95.27 100.00 82.49 2.00\n",
-       "7      96.42 100.00 82.49   95.27, 100.00, 82.49   2.00"},
+       "7     96.42 100.00 82.49    95.27 100.00 82.49     2.00"},
   };
   for (const Case& c : cases) {
     std::vector<XyzColor> first = BaseReadings();
@@ -283,8 +282,8 @@ TEST_F(MeasurementsTest, CheckListReadsUntilTheEndOrABrokenLine) {
             "14 1.00 2.00 3.00 4.00 5.00 6.00 7.00\n");
   const std::vector<std::string> list = image::ReadCheckList(Result());
   EXPECT_EQ(list, (std::vector<std::string>{
-                      "3      1.00 2.00 3.00       4.00, 5.00, 6.00       7.00",
-                      "12      10.00 20.00 30.00   11.00, 21.00, 31.00    2.45",
+                      "3     1.00 2.00 3.00        4.00 5.00 6.00         7.00",
+                      "12    10.00 20.00 30.00     11.00 21.00 31.00      2.45",
                   }));
   EXPECT_TRUE(image::ReadCheckList(Path("missing.txt")).empty());
 }
@@ -448,7 +447,7 @@ TEST_F(MeasurementsTest, CommandsListMergeAndFail) {
   std::string output;
   EXPECT_EQ(
       imagetest::RunShell(kProgram + (" compare " + First() + " " + Second()) + colour, output), 1);
-  EXPECT_EQ(output, "7      96.42 100.00 82.49   95.27, 100.00, 82.49   2.00\n");
+  EXPECT_EQ(output, "7     96.42 100.00 82.49    95.27 100.00 82.49     2.00\n");
   EXPECT_EQ(
       imagetest::RunShell(kProgram + (" compare " + First() + " " + First()) + colour, output), 0);
   EXPECT_EQ(output, "");
@@ -475,8 +474,9 @@ TEST_F(MeasurementsTest, CommandsListMergeAndFail) {
               colour,
           output),
       1);
-  EXPECT_NE(output.find("tintara: cannot open " + Path("missing.txt") + ": No such file or directory"),
-            std::string::npos)
+  EXPECT_NE(
+      output.find("tintara: cannot open " + Path("missing.txt") + ": No such file or directory"),
+      std::string::npos)
       << output;
   EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
   EXPECT_EQ(imagetest::RunShell(std::string(kProgram) + " compare " + First(), output), 2);
@@ -571,8 +571,7 @@ TEST_F(MeasurementsTest, FograMeasurementsMergeIntoAReadableFile) {
     EXPECT_STREQ(cmsIT8GetDataRowCol(it8, s, 1), name.c_str());
     for (int f = 0; f < 3; ++f) {
       const std::string& token = (*rows[static_cast<std::size_t>(s)])[xyz[f]];
-      EXPECT_NEAR(cmsIT8GetDataRowColDbl(it8, s, f + 2), std::strtod(token.c_str(), nullptr),
-                  1e-9)
+      EXPECT_NEAR(cmsIT8GetDataRowColDbl(it8, s, f + 2), std::strtod(token.c_str(), nullptr), 1e-9)
           << name;
     }
   }

@@ -382,11 +382,15 @@ TEST_F(FolderDialogTest, MovesBetweenFoldersAndPlaces) {
               std::string(2 * static_cast<std::size_t>(here), ' ') + "color");
     ASSERT_EQ(static_cast<int>(folders.size()), here + 2);
     EXPECT_EQ(folders.back(), std::string(2 * static_cast<std::size_t>(here + 1), ' ') + "sub");
+    // Choosing a folder (a click, an arrow key) only selects it; opening it lists it.
     dialog.Choose(kFolderList, here + 1);
+    EXPECT_EQ(window.Text(kFolderText), fs::path(ColourFolder()).lexically_normal().string());
+    EXPECT_EQ(window.Selection(kFolderList), here + 1);
+    dialog.Activate(kFolderList, here + 1);
     EXPECT_EQ(window.Text(kFolderText), InColour("sub"));
     EXPECT_EQ(window.Control(kFileList)->items, std::vector<std::string>{"Inner.icm"});
     // Up again through the chain, then to "/" through the drive box.
-    dialog.Choose(kFolderList, here);
+    dialog.Activate(kFolderList, here);
     EXPECT_EQ(window.Text(kFolderText), fs::path(ColourFolder()).lexically_normal().string());
     dialog.Choose(kDriveBox, 0);
     EXPECT_EQ(window.Text(kFolderText), "/");

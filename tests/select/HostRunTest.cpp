@@ -52,7 +52,7 @@ TEST_F(HostRunTest, RegistersAPrinterProfileChoosesItAndRebuilds) {
           index = i;
       }
       ASSERT_GE(index, 0) << part;
-      dialog.Choose(kFolderList, index);
+      dialog.Activate(kFolderList, index);
     }
     ASSERT_EQ(window.Text(kFolderText), made);
     ASSERT_EQ(window.Control(kFileList)->items, std::vector<std::string>{"Newprint.icm"});

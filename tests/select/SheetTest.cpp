@@ -148,6 +148,8 @@ TEST_P(SheetOkTest, StoresTheShownPagesRebuildsAndHandsThePathsOver) {
   // The busy window was up for the rebuild, then 2177 was asked and No returned.
   EXPECT_EQ(messages_.busy.size(), 1u);
   EXPECT_EQ(messages_.busyClosed, 1);
+  // The rebuild told the busy window of its steps: at least one for each of the three modes.
+  EXPECT_GE(messages_.busySteps, 3);
   ASSERT_EQ(MessageIds(), std::vector<int>{2177});
   EXPECT_EQ(messages_.messages[0].icon, platform::Icon::kExclamation);
   EXPECT_EQ(messages_.messages[0].buttons, platform::Buttons::kYesNo);

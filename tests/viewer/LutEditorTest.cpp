@@ -5,6 +5,7 @@
 #include "lut/EditLutSheet.h"
 #include "platform/dialogs/RecordingCanvas.h"
 #include "resources/dialogs/ViewerIds.h"
+#include "support/V4TagBytes.h"
 #include "viewer/ViewerFixture.h"
 
 namespace viewer_test {
@@ -211,6 +212,74 @@ TEST_F(LutEditorTest, ATagOfAnotherTypeShowsEmptyValues) {
     EXPECT_TRUE(input.Paint(kLutGraph).Calls(DrawCall::Kind::kPolyline).empty());
     ASSERT_TRUE(sheet.SelectPage(2));
     EXPECT_EQ(sheet.Page().Window().Text(kLutNodeValueField), "");
+    sheet.PressOk();
+  });
+}
+
+}  // namespace
+}  // namespace viewer_test
+
+namespace viewer_test {
+namespace {
+
+using namespace resources;
+using dialogs::SheetDriver;
+
+// An 'mAB ' tag shows sampled: its A curves as the input tables, the CLUT, M curves, matrix
+// and B curves at the nodes of a 3 x 3 x 3 grid (the CLUT's largest size), Lab decoded on the
+// tag's own scale. The fixture's CLUT node n holds 1000 n + output; the matrix doubles and
+// adds 0.25: node value 2 v + 16383.75, rounded.
+TEST_F(LutEditorTest, AnMabTagShowsItsPipelineSampled) {
+  profile_.InitHeader(2);
+  icc::IccHeader header = profile_.Header();
+  header.connectionSpace = MakeSignature("Lab ");
+  profile_.CopyHeader(header);
+  ASSERT_EQ(test_support::PutTag(profile_, "A2B0", test_support::MabTag()), icc::kOk);
+  Run(0, [](SheetDriver& sheet) {
+    auto general = sheet.Page();
+    EXPECT_EQ(general.Window().Text(kLutTypeField), "mAB ");
+    EXPECT_EQ(general.Window().Text(kLutGridPointsField), "   3");
+    EXPECT_EQ(general.Window().Text(kLutInputEntriesField), " 256");
+    ASSERT_TRUE(sheet.SelectPage(1));
+    auto input = sheet.Page();
+    input.Type(kLutIndexField, "64");
+    EXPECT_EQ(input.Window().Text(kLutValueField), "4128");  // (64 / 255)^2 x 65535
+    ASSERT_TRUE(sheet.SelectPage(2));
+    auto clut = sheet.Page();
+    EXPECT_EQ(clut.Window().Text(kLutNodeMemoryField), "0x4000");      // 16384
+    EXPECT_EQ(clut.Window().Text(kLutNodeValueField), "25.000");       // 16384 x 100 / 65535
+    EXPECT_EQ(clut.Window().Text(kLutNodeValueField + 1), "-64.241");  // 16386 x 255 / 65535 - 128
+    // The middle node lies halfway between the CLUT's nodes 2, 3, 8 and 9: 5500 + output.
+    for (int i = 0; i < 3; ++i) clut.Move(kLutTrackbar + i, 1);
+    EXPECT_EQ(clut.Window().Text(kLutNodeMemoryField + 2), "0x6AFC");  // 2 x 5502 + 16383.75
+    // The last node is the CLUT's node 11.
+    for (int i = 0; i < 3; ++i) clut.Move(kLutTrackbar + i, 2);
+    EXPECT_EQ(clut.Window().Text(kLutNodeMemoryField), "0x95F0");  // 38384
+    ASSERT_TRUE(sheet.SelectPage(3));
+    auto output = sheet.Page();
+    output.Type(kLutIndexField, "100");
+    EXPECT_EQ(output.Window().Text(kLutValueField), "25700");  // identity: 257 x 100
+    sheet.PressOk();
+  });
+}
+
+// An 'mBA ' tag whose CLUT has one grid size shows that CLUT's nodes as they are.
+TEST_F(LutEditorTest, AnMbaTagShowsItsOwnNodes) {
+  profile_.InitHeader(3);
+  std::vector<std::uint16_t> values;
+  for (int n = 0; n < 8; ++n)
+    for (int k = 0; k < 4; ++k) values.push_back(static_cast<std::uint16_t>(100 * n + k));
+  ASSERT_EQ(test_support::PutTag(profile_, "B2A0",
+                                 test_support::IdentityCurvesLutTag("mBA ", 3, 4, 2, values)),
+            icc::kOk);
+  Run(0, [](SheetDriver& sheet) {
+    EXPECT_EQ(sheet.Page().Window().Text(kLutTypeField), "mBA ");
+    ASSERT_TRUE(sheet.SelectPage(2));
+    auto clut = sheet.Page();
+    clut.Move(kLutTrackbar, 1);
+    clut.Move(kLutTrackbar + 2, 1);
+    EXPECT_EQ(clut.Window().Text(kLutNodeValueField), "  500");  // node (1, 0, 1) is node 5
+    EXPECT_EQ(clut.Window().Text(kLutNodeValueField + 3), "  503");
     sheet.PressOk();
   });
 }

@@ -196,7 +196,6 @@ TEST_F(ViewerTest, TodaysTextTypesShowAsTextAndOtherTypesSaySoOpened) {
   ASSERT_EQ(
       test_support::PutTag(profile, "tech", {'s', 'i', 'g', ' ', 0, 0, 0, 0, 'r', 'e', 'f', 'l'}),
       icc::kOk);
-  ASSERT_EQ(test_support::PutTag(profile, "rTRC", test_support::ParaTag(0, {2.2})), icc::kOk);
   const std::pair<const char*, const char*> shown[] = {
       {"en-US: Monitor\r\nde-DE: Bildschirm", "33"},
       // 1.0478 as s15Fixed16 is 68669 / 65536 = 1.047806, and so on; three lines of 29.
@@ -213,12 +212,61 @@ TEST_F(ViewerTest, TodaysTextTypesShowAsTextAndOtherTypesSaySoOpened) {
     viewer::RunTagEditor(profile, index, modified);
   }
   viewer::RunTagEditor(profile, 2, modified);
-  viewer::RunTagEditor(profile, 3, modified);
   viewer::RunTagEditor(profile, 9, modified);  // no such index
   EXPECT_EQ(modified, 0);
-  ASSERT_EQ(messages_.messages.size(), 2u);
+  ASSERT_EQ(messages_.messages.size(), 1u);
   EXPECT_EQ(messages_.messages[0].text, "Tintara has no viewer for tags of type 'sig '.");
-  EXPECT_EQ(messages_.messages[1].text, "Tintara has no viewer for tags of type 'para'.");
+}
+
+// 'para' curves open in the curve editor with nothing to edit or save: a pure gamma as its
+// gamma, another function as 256 points. Outputs are trunc(Y(i / 255) x 65535 + 0.5) of the
+// stored s15Fixed16 parameters, worked out by hand.
+TEST_F(ViewerTest, ParametricCurvesShowReadOnlyInTheCurveEditor) {
+  icc::IccProfile profile;
+  profile.InitHeader(2);
+  ASSERT_EQ(test_support::PutTag(profile, "rTRC", test_support::ParaTag(0, {2.2})), icc::kOk);
+  ASSERT_EQ(test_support::PutTag(
+                profile, "gTRC",
+                test_support::ParaTag(3, {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045})),
+            icc::kOk);
+  ASSERT_EQ(test_support::PutTag(profile, "bTRC", {'p', 'a', 'r', 'a', 0, 0, 0, 0, 0, 9}),
+            icc::kOk);
+  struct Case {
+    int radio;
+    const char* items;
+    const char* gamma;
+    const char* input;
+    const char* output;
+  };
+  // 2.2 is stored as 144179 / 65536, shown to two decimals; (128 / 255)^2.199997 = 0.21951.
+  // sRGB's function at 200: ((200 / 255 + 0.055) / 1.055)^2.4 = 0.57759; at 10 it is linear.
+  const Case cases[] = {{kGammaRadio, "1", " 2.20", "128", "14386"},
+                        {kPointsRadio, "256", "", "200", "37852"}};
+  int modified = 0;
+  for (int index = 0; index < 2; ++index) {
+    const Case& c = cases[index];
+    dialogs_.Expect(kCurveEditor, [&](DialogDriver& editor) {
+      const dialogs::Dialog& w = editor.Window();
+      EXPECT_TRUE(w.Checked(c.radio));
+      EXPECT_EQ(w.Text(kItemsField), c.items);
+      EXPECT_EQ(w.Text(kGammaField), c.gamma);
+      EXPECT_FALSE(w.Enabled(kEditButton));
+      EXPECT_FALSE(w.Enabled(kSaveButton));
+      if (index == 1) {
+        editor.Type(kInputField, "10");
+        EXPECT_EQ(w.Text(kOutputField), "199");
+      }
+      editor.Type(kInputField, c.input);
+      EXPECT_EQ(w.Text(kOutputField), c.output);
+      editor.PressCancel();
+    });
+    viewer::RunTagEditor(profile, index, modified);
+  }
+  // A function type that does not exist: the reason, and no window.
+  viewer::RunTagEditor(profile, 2, modified);
+  EXPECT_EQ(modified, 0);
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_EQ(messages_.messages[0].text, "Tintara cannot read the curve of tag 'bTRC'.");
 }
 
 TEST_F(ViewerTest, TheXyzViewerShowsTheValuesAndTheChromaticityOnTheDiagram) {

@@ -90,14 +90,15 @@ TEST_F(ViewerPeerTest, EveryTagOfTheInstalledProfilesOpensAndClosesUnchanged) {
     for (int index = 0; index < static_cast<int>(profile.GetTagCount()); ++index) {
       const icc::Signature type = profile.GetTagTypeAt(index);
       const auto close = [](DialogDriver& window) { window.Click(dialogs::kIdOk); };
-      if (type == icc::kLut8Type || type == icc::kLut16Type) {
+      if (type == icc::kLut8Type || type == icc::kLut16Type || type == icc::kLutAToBType ||
+          type == icc::kLutBToAType) {
         dialogs_.ExpectSheet("Tintara   -----  View ICC Profile('mft1','mft2')",
                              [](SheetDriver& sheet) {
                                for (int page = 1; page < 4; ++page)
                                  EXPECT_TRUE(sheet.SelectPage(page));
                                sheet.PressOk();
                              });
-      } else if (type == icc::kCurveType) {
+      } else if (type == icc::kCurveType || type == icc::kParametricCurveType) {
         dialogs_.Expect(kCurveEditor, close);
       } else if (type == icc::kXyzType) {
         dialogs_.Expect(kXyzViewer, [](DialogDriver& window) {

@@ -417,6 +417,17 @@ void Dialog::ChooseItem(int id, int index) {
   OnSelectionChange(id);
 }
 
+bool Dialog::ActivateItem(int id, int index) {
+  const ControlState* control = Find(id);
+  if (control == nullptr || !control->enabled || index < 0 ||
+      index >= static_cast<int>(control->items.size()))
+    return false;
+  if (control->selection != index) ChooseItem(id, index);
+  // The selection handler may have refilled the list: the item must still be the chosen one.
+  if (Selection(id) != index) return false;
+  return OnItemActivate(id);
+}
+
 void Dialog::ChooseTreeItem(int id, int handle) {
   ControlState* control = Find(id);
   if (control == nullptr || !control->enabled || FindTreeItem(id, handle) == nullptr) return;

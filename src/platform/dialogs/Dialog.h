@@ -139,6 +139,10 @@ class Dialog {
   void ClickButton(int id);
   void EditText(int id, std::string text);
   void ChooseItem(int id, int index);
+  // An item of list box `id` opened by a double-click or Enter: it is chosen (if it was not),
+  // then OnItemActivate runs. False when the dialog has no use for it, so that Enter goes on
+  // to the default button.
+  bool ActivateItem(int id, int index);
   void ChooseTreeItem(int id, int handle);
   void MovePosition(int id, int position);
   // A mouse event at `at` (client pixels) over picture `id`, or 0 over the dialog's surface;
@@ -163,6 +167,8 @@ class Dialog {
   virtual void OnCancel() { EndDialog(kIdCancel); }
   virtual void OnEditChange(int /*id*/) {}
   virtual void OnSelectionChange(int /*id*/) {}
+  // The selected item of list box `id` was opened; true when the dialog acted on it.
+  virtual bool OnItemActivate(int /*id*/) { return false; }
   virtual void OnTreeSelectionChange(int /*id*/) {}
   virtual void OnPositionChange(int /*id*/) {}
   virtual void OnPaint(int /*id*/, Canvas& /*canvas*/) {}

@@ -42,6 +42,7 @@ enum ControlStyle : std::uint32_t {
   kDropDownList = 1u << 11,  // a combo box whose text cannot be typed
   kVertical = 1u << 12,      // a vertical trackbar or scroll direction
   kSunken = 1u << 13,        // a picture or text drawn in a sunken frame
+  kFixedPitch = 1u << 14,    // a text or list in a font whose characters are all one width
 };
 
 // A rectangle: in dialog units in a template, in pixels elsewhere.

@@ -62,6 +62,14 @@ void ProgressPresenter::ShowBusy(const std::string& text) {
   Present(busy_, [&](BusyDialog& window) { window.SetBusyText(text); });
 }
 
+void ProgressPresenter::StepBusy() {
+  if (busy_ == nullptr) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastBusyStep_ < std::chrono::milliseconds(kBusyStepMilliseconds)) return;
+  lastBusyStep_ = now;
+  busy_->ProcessPendingEvents();
+}
+
 void ProgressPresenter::CloseBusy() {
   Dismiss(busy_);
 }

@@ -4,6 +4,7 @@
 // platform::ProgressWindow; a front end's ShowProgress and CloseProgress hand them to a
 // ProgressPresenter, which keeps one window open and lets it repaint on every update.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@ inline constexpr int kProgressBar = 2502;
 inline constexpr int kBusyDialog = 2138;
 inline constexpr int kBusyText = 2229;
 inline constexpr int kBusyTimer = 15;
+inline constexpr int kBusyStepMilliseconds = 30;
 
 class ProgressDialog : public Dialog {
  public:
@@ -53,6 +55,9 @@ class ProgressPresenter {
   const ProgressDialog* Window() const { return progress_.get(); }
 
   void ShowBusy(const std::string& text);
+  // Lets the open busy window repaint and animate, at most once per kBusyStepMilliseconds of
+  // the steady clock, so that work may report every small step.
+  void StepBusy();
   void CloseBusy();
   const BusyDialog* BusyWindow() const { return busy_.get(); }
 
@@ -64,6 +69,7 @@ class ProgressPresenter {
 
   std::unique_ptr<ProgressDialog> progress_;
   std::unique_ptr<BusyDialog> busy_;
+  std::chrono::steady_clock::time_point lastBusyStep_;
 };
 
 }  // namespace dialogs

@@ -43,6 +43,14 @@ void DialogDriver::Choose(int id, int index) {
   dialog_.ChooseItem(id, index);
 }
 
+void DialogDriver::Activate(int id, int index) {
+  if (!Usable(id, "activate")) return;
+  if (index < 0 || index >= dialog_.ItemCount(id))
+    return frontEnd_.Fail("activate: " + Describe(dialog_) + " has no item " +
+                          std::to_string(index) + " in control " + std::to_string(id));
+  dialog_.ActivateItem(id, index);
+}
+
 void DialogDriver::ChooseTreeItem(int id, int handle) {
   if (!Usable(id, "choose tree item")) return;
   if (dialog_.FindTreeItem(id, handle) == nullptr)

@@ -30,6 +30,8 @@ class DialogDriver {
   void Click(int id);
   void Type(int id, std::string text);
   void Choose(int id, int index);
+  // A double-click on (or Enter over) item `index` of list `id`.
+  void Activate(int id, int index);
   void ChooseTreeItem(int id, int handle);
   void Move(int id, int position);
   // Presses the mouse at `from`, moves it in `steps` equal steps to `to` and releases it

@@ -319,14 +319,14 @@ DialogTemplate CheckResultPage() {
                     "Listed below are samples that have much different measurement value. "
                     "Measure them and check again.",
                     18));
-  // Over the list's columns 1, 29 and 52 (a character is about 4 units wide).
-  c.push_back(Label(10, 30, 28, "Index"));
-  c.push_back(Label(40, 30, 60, "First  value"));
-  c.push_back(Label(122, 30, 70, "Second value"));
-  c.push_back(Label(214, 30, 60, "Deviation"));
+  // The column labels as one line over the list, in the list's fixed-pitch font, each at the
+  // column of its values in the list's lines (1, 7, 29 and 52).
+  c.push_back({kCheckHeader, ControlKind::kStaticText,
+               "Index First  value          Second value           Deviation",
+               Rect{kMargin, 30, kPageWidth - 2 * kMargin, 10}, dialogs::kFixedPitch});
   c.push_back({kCheckList, ControlKind::kListBox, "",
                Rect{kMargin, 41, kPageWidth - 2 * kMargin, kContentBottom - 41},
-               dialogs::kTabStop});
+               dialogs::kTabStop | dialogs::kFixedPitch});
   AddButtonRow(page);
   return page;
 }

@@ -105,6 +105,8 @@ inline constexpr int kLutNextChannelButton = 1006;
 inline constexpr int kLutTrackbar = 1000;         // .. 1003, one per input channel
 inline constexpr int kLutNodeValueField = 1010;   // .. 1013, one per output channel
 inline constexpr int kLutNodeMemoryField = 1020;  // .. 1023
+inline constexpr int kLutInputLabel = 1030;       // .. 1033, "Input n:" beside each trackbar
+inline constexpr int kLutOutputLabel = 1040;      // .. 1043, "Output n:" beside each row
 inline constexpr int kLutClutInputs = 4;
 inline constexpr int kLutClutOutputs = 4;
 

@@ -278,13 +278,15 @@ DialogTemplate LutClutPage() {
   DialogTemplate page = Dialog(kLutClutPage, "CLUT Table", 288, 184);
   auto& c = page.controls;
   for (int i = 0; i < kLutClutInputs; ++i) {
-    c.push_back(Label(Rect{7, 13 + 22 * i, 34, 8}, "Input " + std::to_string(i + 1) + ":"));
+    c.push_back(Label(Rect{7, 13 + 22 * i, 34, 8}, "Input " + std::to_string(i + 1) + ":",
+                      kLutInputLabel + i));
     c.push_back(Control(kLutTrackbar + i, ControlKind::kTrackbar, Rect{44, 8 + 22 * i, 237, 18}));
   }
   c.push_back(Label(Rect{50, 100, 50, 8}, "Value"));
   c.push_back(Label(Rect{110, 100, 50, 8}, "In memory"));
   for (int k = 0; k < kLutClutOutputs; ++k) {
-    c.push_back(Label(Rect{7, 115 + 15 * k, 40, 8}, "Output " + std::to_string(k + 1) + ":"));
+    c.push_back(Label(Rect{7, 115 + 15 * k, 40, 8}, "Output " + std::to_string(k + 1) + ":",
+                      kLutOutputLabel + k));
     c.push_back(Field(kLutNodeValueField + k, Rect{50, 114 + 15 * k, 50, 10}));
     c.push_back(Field(kLutNodeMemoryField + k, Rect{110, 114 + 15 * k, 50, 10}));
   }

@@ -150,8 +150,8 @@ TEST_F(PrinterFlowTest, ThreeDifferingPatchesAreListed) {
     for (std::size_t i = 0; i < 3; ++i) {
       const Reading& r = readings_[static_cast<std::size_t>(numbers[i] - 1)];
       char first[64], second[64];
-      std::snprintf(first, sizeof first, "%d      %3.2f %3.2f %3.2f", numbers[i], r.x, r.y, r.z);
-      std::snprintf(second, sizeof second, "%3.2f, %3.2f, %3.2f", r.x, r.y + 10.0, r.z);
+      std::snprintf(first, sizeof first, "%-6d%3.2f %3.2f %3.2f", numbers[i], r.x, r.y, r.z);
+      std::snprintf(second, sizeof second, "%3.2f %3.2f %3.2f", r.x, r.y + 10.0, r.z);
       const std::string& line = list.items[i];
       EXPECT_EQ(line.substr(0, std::string(first).size()), first);
       EXPECT_EQ(line.substr(28, std::string(second).size()), second) << line;
@@ -159,6 +159,12 @@ TEST_F(PrinterFlowTest, ThreeDifferingPatchesAreListed) {
       EXPECT_EQ(line[50], ' ');
       EXPECT_NE(line[51], ' ');
     }
+    // The column labels stand over their columns (the list and they share a fixed-pitch font).
+    const std::string header = page.Window().Text(kCheckHeader);
+    EXPECT_EQ(header.find("Index"), 0u);
+    EXPECT_EQ(header.find("First"), 6u);
+    EXPECT_EQ(header.find("Second"), 28u);
+    EXPECT_EQ(header.find("Deviation"), 51u);
     // Escape asks first; No keeps the page.
     page.PressCancel();
     EXPECT_FALSE(page.Window().Ended());
@@ -295,7 +301,8 @@ TEST_F(PrinterFlowTest, PreciseMakesTheProgramsPreciseProfile) {
        "saturation", "--precise"},
       root_);
   ASSERT_EQ(made.exit, 0) << made.err;
-  ExpectSameButTheDate(test_support::ReadBytes(saved), test_support::ReadBytes(root_ + "/program.icm"));
+  ExpectSameButTheDate(test_support::ReadBytes(saved),
+                       test_support::ReadBytes(root_ + "/program.icm"));
 }
 
 TEST_F(PrinterFlowTest, CancellingTheSeparationPageLeavesNothingBehind) {
