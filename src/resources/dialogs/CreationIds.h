@@ -89,7 +89,7 @@ inline constexpr int kSecondFileEdit = 2249;
 inline constexpr int kFirstBrowseButton = 1052;
 inline constexpr int kSecondBrowseButton = 1053;
 inline constexpr int kCheckList = 2511;
-inline constexpr int kCheckHeader = 2513;  // the column labels over the check list
+inline constexpr int kCheckHeader = 2514;  // the column labels over the check list
 inline constexpr int kDataFileEdit = 2240;
 inline constexpr int kMakeProfileCheck = 2512;
 // "Precise" on the separation page and the scanned-target page: the precise profile models.
