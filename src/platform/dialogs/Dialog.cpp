@@ -115,11 +115,15 @@ void Dialog::SetFocus(int id) {
   if (frontEnd_ != nullptr) frontEnd_->FocusChanged(*this);
 }
 
+// Control by control in template order: static texts share ids, so an id alone would put every
+// saved label's text on the first of them.
 void Dialog::RestoreControls(const std::vector<ControlState>& saved) {
-  for (const ControlState& state : saved) {
-    ControlState* control = Find(state.id);
-    if (control == nullptr || control->kind != state.kind) continue;
-    *control = state;
+  const std::size_t count = std::min(saved.size(), controls_.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    ControlState& control = controls_[i];
+    const ControlState& state = saved[i];
+    if (control.id != state.id || control.kind != state.kind) continue;
+    control = state;
     Changed(state.id);
   }
 }

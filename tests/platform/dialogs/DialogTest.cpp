@@ -159,6 +159,24 @@ TEST(DialogTest, EnterPressesTheDefaultButtonAndGeometryIsInPixels) {
 }
 
 // Without a front end nothing runs; with one, DoModal returns what EndDialog was given.
+// A page reopened with what the user left on it: labels sharing the static id keep their own
+// texts while the controls the user changed come back.
+TEST(DialogTest, RestoredControlsKeepEachLabelsText) {
+  DialogTemplate t = TestTemplate();
+  t.controls.insert(t.controls.begin(),
+                    {kIdStatic, ControlKind::kStaticText, "first label", Rect{0, 90, 40, 10}});
+  t.controls.push_back({kIdStatic, ControlKind::kStaticText, "last label", Rect{50, 90, 40, 10}});
+  Dialog shown(t);
+  Dialog reopened(t);
+  shown.ClickButton(kCheck);
+  reopened.RestoreControls(shown.Controls());
+  EXPECT_TRUE(reopened.Checked(kCheck));
+  std::vector<std::string> labels;
+  for (const ControlState& control : reopened.Controls())
+    if (control.kind == ControlKind::kStaticText) labels.push_back(control.text);
+  EXPECT_EQ(labels, (std::vector<std::string>{"first label", "between", "last label"}));
+}
+
 TEST(DialogTest, DoModalRunsThroughTheFrontEnd) {
   Probe alone;
   EXPECT_EQ(alone.DoModal(), -1);
