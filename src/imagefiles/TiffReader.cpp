@@ -129,6 +129,7 @@ class TiffReader : public ImageReader {
     // holds is refused before rows are allocated for it.
     std::error_code error;
     const std::uintmax_t fileBytes = std::filesystem::file_size(path_, error);
+    if (!error) fileBytes_ = fileBytes;
     if (compression_ == COMPRESSION_NONE && !error && format_.height > 0 &&
         rowBytes_ > fileBytes / format_.height) {
       Fail("is truncated or corrupt (its " + std::to_string(format_.height) + " rows of " +
@@ -320,9 +321,51 @@ class TiffReader : public ImageReader {
       chunk_ = prefetcher_->Get(chunkFirst_ / chunkRows_);
       return;
     }
+    CheckStoredBytes(chunkFirst_, chunkBytes);
     own_.resize(chunkBytes);
     DecodeChunk(tiff_, chunkFirst_, own_.data(), scratch_);
     chunk_ = own_.data();
+  }
+
+  // A large strip or row of tiles is allocated only when its stored bytes can hold it: no codec
+  // expands its data beyond a known ratio, so a few stored bytes cannot describe gigabytes. A
+  // stored byte count counts at most the file's size.
+  // Tiles are decoded whole into room of their own, so each tile is checked by its own size.
+  void CheckStoredBytes(uint32_t first, std::size_t chunkBytes) const {
+    const uint32_t rows = std::min(chunkRows_, format_.height - first);
+    const std::size_t tileBytes = tiled_ ? TileRowBytes() * rows : 0;
+    if (std::max(chunkBytes, tileBytes) <= kCheckedChunk) return;
+    uint64_t ratio = 0;
+    switch (compression_) {
+      case COMPRESSION_NONE: ratio = 1; break;
+      case COMPRESSION_PACKBITS: ratio = 128; break;
+      case COMPRESSION_ADOBE_DEFLATE:
+      case COMPRESSION_DEFLATE: ratio = 1032; break;
+      case COMPRESSION_LZW: ratio = 4096; break;
+      default: ratio = 65536; break;  // others expand less than this on any real image
+    }
+    TIFF* tiff = tiff_.get();
+    const uint16_t planes = planar_ ? samplesPerPixel_ : 1;
+    uint64_t stored = 0;
+    for (uint16_t s = 0; s < planes; ++s) {
+      if (!tiled_) {
+        stored += std::min(TIFFGetStrileByteCount(tiff, TIFFComputeStrip(tiff, first, s)),
+                           fileBytes_);
+        continue;
+      }
+      for (uint32_t x = 0; x < format_.width; x += tileWidth_) {
+        const uint64_t tile = std::min(
+            TIFFGetStrileByteCount(tiff, TIFFComputeTile(tiff, x, first, 0, s)), fileBytes_);
+        if (tile * ratio < tileBytes) RefuseStoredBytes(tileBytes, tile);
+        stored += tile;
+      }
+    }
+    if (stored * ratio < chunkBytes) RefuseStoredBytes(chunkBytes, stored);
+  }
+
+  [[noreturn]] void RefuseStoredBytes(uint64_t pixels, uint64_t stored) const {
+    Fail("is truncated or corrupt (" + std::to_string(pixels) + " bytes of pixels are stored in " +
+         std::to_string(stored) + " bytes)");
   }
 
   // Rows `first` on of one strip or row of tiles into `chunk`, through `handle`, with `scratch`
@@ -477,6 +520,9 @@ class TiffReader : public ImageReader {
 
   static constexpr uint64_t kLargeStrip = 4 << 20;
   static constexpr uint64_t kLargestChunk = uint64_t{1} << 30;
+  // Strips or rows of tiles beyond this are checked against their stored bytes first.
+  static constexpr std::size_t kCheckedChunk = std::size_t{64} << 20;
+  uint64_t fileBytes_ = UINT64_MAX;  // unknown for a pipe
   // Memory for chunks decoded ahead.
   static constexpr std::size_t kPrefetchBytes = 8 << 20;
 

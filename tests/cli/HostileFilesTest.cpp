@@ -329,6 +329,24 @@ TEST_F(HostileFilesTest, TilesBeyondTheImageAndRowsTooWide) {
   fs::remove(PathOf("tile.tif"));
   fs::remove_all(PathOf("cache"));
 
+  // The same tile on an image as long as the tile: a gigabyte of pixels that its few stored
+  // bytes cannot hold is refused before room is made for it.
+  WriteBytes(PathOf("long.tif"), Tiff({{256, 4, 16},
+                                       {257, 4, 22369616},
+                                       {258, 3, 8},
+                                       {259, 3, 8},
+                                       {262, 3, 2},
+                                       {277, 3, 3},
+                                       {284, 3, 1},
+                                       {322, 4, 16},
+                                       {323, 4, 22369616},
+                                       {324, 4, kDataOffset},
+                                       {325, 4, static_cast<std::uint32_t>(tile.size())}},
+                                      tile));
+  ExpectRefused("long.tif", "1073741568 bytes of pixels are stored in " +
+                                std::to_string(tile.size()) + " bytes");
+  fs::remove(PathOf("long.tif"));
+
   constexpr std::uint32_t kWidth = 3000000;
   const Bytes rows = Deflate(Bytes(std::size_t{kWidth} * 3 * 2));
   WriteBytes(PathOf("wide.tif"), Tiff({{256, 4, kWidth},
