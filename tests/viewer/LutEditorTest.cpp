@@ -21,8 +21,10 @@ constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 class LutEditorTest : public ViewerTest {
  protected:
-  void Run(int index, dialogs::RecordingDialogFrontEnd::SheetScript script) {
-    dialogs_.ExpectSheet(kLutTitle, std::move(script));
+  // The sheet's title names both table types, or a pipeline tag's own type.
+  void Run(int index, dialogs::RecordingDialogFrontEnd::SheetScript script,
+           const std::string& title = kLutTitle) {
+    dialogs_.ExpectSheet(title, std::move(script));
     EXPECT_EQ(lut::CEditLutSheet(profile_, index).DoModal(), dialogs::kIdOk);
   }
   icc::IccProfile profile_;
@@ -225,7 +227,7 @@ namespace {
 using namespace resources;
 using dialogs::SheetDriver;
 
-// An 'mAB ' tag shows sampled: its A curves as the input tables, the CLUT, M curves, matrix
+// An 'mAB ' tag shows sampled, the sheet's title naming its type: its A curves as the input tables, the CLUT, M curves, matrix
 // and B curves at the nodes of a 3 x 3 x 3 grid (the CLUT's largest size), Lab decoded on the
 // tag's own scale. The fixture's CLUT node n holds 1000 n + output; the matrix doubles and
 // adds 0.25: node value 2 v + 16383.75, rounded.
@@ -260,7 +262,7 @@ TEST_F(LutEditorTest, AnMabTagShowsItsPipelineSampled) {
     output.Type(kLutIndexField, "100");
     EXPECT_EQ(output.Window().Text(kLutValueField), "25700");  // identity: 257 x 100
     sheet.PressOk();
-  });
+  }, "Tintara   -----  View ICC Profile('mAB ')");
 }
 
 // An 'mBA ' tag whose CLUT has one grid size shows that CLUT's nodes as they are.
@@ -281,7 +283,7 @@ TEST_F(LutEditorTest, AnMbaTagShowsItsOwnNodes) {
     EXPECT_EQ(clut.Window().Text(kLutNodeValueField), "  500");  // node (1, 0, 1) is node 5
     EXPECT_EQ(clut.Window().Text(kLutNodeValueField + 3), "  503");
     sheet.PressOk();
-  });
+  }, "Tintara   -----  View ICC Profile('mBA ')");
 }
 
 }  // namespace
