@@ -250,8 +250,7 @@ void CEditLutCLUTPage::ShowNode() {
 }
 
 CEditLutSheet::CEditLutSheet(icc::IccProfile& profile, int index)
-    : EditLutPages(profile, index),
-      PropertySheet(SheetTitle(profile, index), dialogs::kOkCancel) {
+    : EditLutPages(profile, index), PropertySheet(SheetTitle(profile, index), dialogs::kOkCancel) {
   AddPage(general);
   AddPage(input);
   AddPage(clut);

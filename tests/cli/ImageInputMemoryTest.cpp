@@ -6,44 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
 #include "imagefiles/ImageReader.h"
+#include "support/FailingNew.h"
+#include "support/OpenDescriptors.h"
 #include "support/ScratchFolder.h"
 
 namespace {
 
-int failingAllocation = 0;  // the n-th allocation from now fails; 0: none
-
-}  // namespace
-
-// malloc and free behind new and delete are a matching pair; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (failingAllocation > 0 && --failingAllocation == 0) throw std::bad_alloc();
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
-
-namespace {
-
 namespace fs = std::filesystem;
-
-std::size_t OpenDescriptors() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
-  return count;
-}
+using test_support::failingAllocation;
+using test_support::OpenDescriptors;
 
 // A PNG's first bytes in a pipe: the stream that gives them again cannot be allocated, and the
 // pipe opened to read them is closed as the failure leaves.

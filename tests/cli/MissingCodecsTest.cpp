@@ -8,18 +8,13 @@
 #include <string>
 
 #include "imagefiles/ImageReader.h"
+#include "support/OpenDescriptors.h"
 #include "support/ScratchFolder.h"
 #include "support/TextFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::size_t OpenDescriptors() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
-  return count;
-}
 
 // A PNG or a JPEG is refused with the library's name, and the stream opened to tell its kind
 // is closed again.
@@ -35,7 +30,7 @@ TEST(MissingCodecsTest, APngOrAJpegIsRefusedAndItsStreamClosed) {
     SCOPED_TRACE(file.name);
     const std::string path = root + "/" + file.name;
     test_support::WriteBytes(path, file.bytes);
-    const std::size_t before = OpenDescriptors();
+    const std::size_t before = test_support::OpenDescriptors();
     try {
       imagefiles::OpenImage(path);
       ADD_FAILURE() << "opened without the codecs";
@@ -43,7 +38,7 @@ TEST(MissingCodecsTest, APngOrAJpegIsRefusedAndItsStreamClosed) {
       EXPECT_NE(std::string(error.what()).find("cannot load "), std::string::npos) << error.what();
       EXPECT_NE(std::string(error.what()).find("libtintara-codecs.so"), std::string::npos);
     }
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(test_support::OpenDescriptors(), before);
   }
   fs::remove_all(root);
 }
