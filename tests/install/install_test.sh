@@ -24,6 +24,8 @@ while IFS= read -r -d '' f; do
   fi
   [[ $text != *"$build"* && $text != *"$prefix/staged"* ]] || fail "$f names the build tree or the staging folder"
 done < <(find "$root" -type f -print0)
+# Nor does the installed copy search the current folder for its libraries.
+bash "$here/runpath_test.sh" "$root" "$root/bin/tintara" >/dev/null
 libdir=$(dirname "$(find "$root" -name libpravex.so.1 | head -1)")
 [ -n "$libdir" ] || fail "libpravex.so.1 not installed"
 for f in "$libdir/libpravex.so" "$libdir/libpravex-qt.so" "$libdir/libtintara-dialogs.so" \
