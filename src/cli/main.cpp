@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -153,12 +152,19 @@ std::string ProgramFolder() {
 
 namespace {
 
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
 std::vector<Command>& Registry() {
   static std::vector<Command> registry;
   return registry;
 }
 
 }  // namespace
+
+const std::vector<std::string>& ProgramArguments() { return Arguments(); }
 
 CommandRegistration::CommandRegistration(Command command) {
   Registry().push_back(std::move(command));
@@ -177,7 +183,8 @@ int main(int argc, char** argv) {
   // Every command that writes leaves no temporary behind when it is interrupted.
   platform::RemoveTemporariesOnSignals();
   try {
-    return cli::Run(std::vector<std::string>(argv + 1, argv + argc));
+    cli::Arguments().assign(argv + 1, argv + argc);
+    return cli::Run(cli::ProgramArguments());
   } catch (const cli::CommandUsageError& error) {
     std::fprintf(stderr, "tintara: %s\n", error.what());
     return 2;

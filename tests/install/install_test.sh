@@ -60,6 +60,10 @@ for t in "$root/bin/tintara" "$build/bin/tintara"; do
   "$t" convert --raw --from cmyk --to rgb --width 2 --height 1 "$work/in.cmyk" "$work/$(basename "$(dirname "$(dirname "$t")")").rgb" >/dev/null
 done
 cmp "$work/usr.rgb" "$work/$(basename "$build").rgb" || fail "installed tintara converts differently"
+# Started by its bare name from another folder, it finds its colour folder all the same.
+(cd "$work" && PATH=$root/bin:$PATH tintara convert --raw --from cmyk --to rgb --width 2 --height 1 \
+  in.cmyk bare.rgb >/dev/null) || fail "tintara started by its name does not convert"
+cmp "$work/usr.rgb" "$work/bare.rgb" || fail "tintara started by its name converts differently"
 
 # The man page reads, and lists the commands.
 [[ $(MANWIDTH=80 man -l "$root/share/man/man1/tintara.1" 2>&1) == *"printer-profile"* ]] || fail "man -l"
