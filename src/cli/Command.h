@@ -32,7 +32,7 @@ std::string ProgramFolder();
 const std::vector<std::string>& ProgramArguments();
 
 // Every command, sorted by name.
-std::vector<Command> Commands();
+const std::vector<Command>& Commands();
 
 // Each command's file registers it with a static CommandRegistration.
 struct CommandRegistration {

@@ -122,7 +122,7 @@ int Run(std::vector<std::string> args) {
   }
   const std::string name = args[static_cast<std::size_t>(at)];
   args.erase(args.begin() + at);
-  const std::vector<Command> commands = Commands();
+  const std::vector<Command>& commands = Commands();
   if (name == "help") {
     if (args.empty()) {
       std::fputs(MainHelp().c_str(), stdout);
@@ -170,10 +170,11 @@ CommandRegistration::CommandRegistration(Command command) {
   Registry().push_back(std::move(command));
 }
 
-std::vector<Command> Commands() {
-  std::vector<Command> commands = Registry();
-  std::sort(commands.begin(), commands.end(),
-            [](const Command& a, const Command& b) { return a.name < b.name; });
+const std::vector<Command>& Commands() {
+  std::vector<Command>& commands = Registry();
+  const auto byName = [](const Command& a, const Command& b) { return a.name < b.name; };
+  if (!std::is_sorted(commands.begin(), commands.end(), byName))
+    std::sort(commands.begin(), commands.end(), byName);
   return commands;
 }
 
