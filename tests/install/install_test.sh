@@ -25,18 +25,19 @@ while IFS= read -r -d '' f; do
   [[ $text != *"$build"* && $text != *"$prefix/staged"* ]] || fail "$f names the build tree or the staging folder"
 done < <(find "$root" -type f -print0)
 # Nor does the installed copy search the current folder for its libraries.
-bash "$here/runpath_test.sh" "$root" "$root/bin/tintara" >/dev/null
+bash "$here/runpath_test.sh" "$root" "$root/bin/tintara" "$root/bin/tintara-manager" >/dev/null
 libdir=$(dirname "$(find "$root" -name libpravex.so.1 | head -1)")
 [ -n "$libdir" ] || fail "libpravex.so.1 not installed"
 for f in "$libdir/libpravex.so" "$libdir/libpravex-qt.so" "$libdir/libtintara-dialogs.so" \
   "$libdir/libtintara-platform.so" "$root/include/pravex.h" "$root/bin/tintara" \
+  "$root/bin/tintara-manager" \
   "$root/share/tintara/color/ColorSys.ccs" "$root/share/tintara/color/otd.cvt" \
   "$root/share/man/man1/tintara.1" "$root/share/bash-completion/completions/tintara"; do
   [ -e "$f" ] || fail "$f not installed"
 done
 [[ $(readelf -d "$libdir/libpravex.so.1") == *"SONAME"*"[libpravex.so.1]"* ]] || fail "no SONAME"
 # Each library finds the others in its own folder (VCMSDLL loads libpravex-qt.so from there).
-for f in "$libdir"/lib*.so "$root/bin/tintara"; do
+for f in "$libdir"/lib*.so "$root/bin/tintara" "$root/bin/tintara-manager"; do
   [[ $(ldd "$f") != *"not found"* ]] || fail "$f does not find its libraries: $(ldd "$f")"
 done
 [[ $(readelf -V "$libdir/libtintara-platform.so") == *TINTARA_PLATFORM_1* ]] || fail "no symbol version"
