@@ -7,7 +7,14 @@
 #include <utility>
 #if defined(__x86_64__)
 #include <immintrin.h>
+// The C library's header is written in C; of the C++ compilers only g++ takes its _Bool.
+#if defined(__clang__)
+#define _Bool bool
+#endif
 #include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
 #endif
 
 // One body evaluates every kernel, two vectors of pixels at a time. It is written with the
