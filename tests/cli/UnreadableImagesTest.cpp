@@ -6,18 +6,13 @@
 #include <string>
 
 #include "imagefiles/ImageReader.h"
+#include "support/OpenDescriptors.h"
 #include "support/ScratchFolder.h"
 #include "support/TextFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::size_t OpenDescriptors() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
-  return count;
-}
 
 // A PNG or a JPEG cut short after its signature is refused, and the stream opened to tell its
 // kind is closed again.
@@ -33,14 +28,14 @@ TEST(UnreadableImagesTest, APngOrAJpegIsRefusedAndItsStreamClosed) {
     SCOPED_TRACE(file.name);
     const std::string path = root + "/" + file.name;
     test_support::WriteBytes(path, file.bytes);
-    const std::size_t before = OpenDescriptors();
+    const std::size_t before = test_support::OpenDescriptors();
     try {
       imagefiles::OpenImage(path);
       ADD_FAILURE() << "opened a file cut short";
     } catch (const imagefiles::ImageError& error) {
       EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
     }
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(test_support::OpenDescriptors(), before);
   }
   fs::remove_all(root);
 }
