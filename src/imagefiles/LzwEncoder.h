@@ -1,7 +1,7 @@
 // TIFF LZW strips of 8-bit contiguous samples with the horizontal predictor, written exactly as
-// libtiff writes them (same codes, same table clears, same bits), only faster: a small hash table
-// whose entries carry the number of the table they belong to, so a clear costs nothing, a 64-bit
-// bit buffer and the predictor applied as the bytes are read.
+// libtiff writes them (same codes, same table clears, same bits), only faster: a 32 KiB hash
+// table that stays in the first-level cache, a 64-bit bit buffer, and the predictor applied to a
+// few kilobytes at a time just before they are encoded.
 
 #pragma once
 
@@ -25,12 +25,8 @@ class LzwEncoder {
 
  private:
   static constexpr unsigned kSlotBits = 13;
-  // Each slot: table number (32 bits), prefix code and byte (20 bits), code (12 bits).
-  std::unique_ptr<uint64_t[]> slots_;
-  uint32_t table_ = 0;  // the number of the current table; slots of other numbers are empty
-
-  // The number of an empty table after `table`.
-  uint32_t NewTable(uint32_t table);
+  // Each slot: prefix code and byte (20 bits), code (12 bits); 0 when empty.
+  std::unique_ptr<uint32_t[]> slots_;
 };
 
 }  // namespace imagefiles

@@ -1,0 +1,98 @@
+// LZW strips with the horizontal predictor: our encoder beside libtiff's on the same buffers,
+// sixteen strips of 256 KiB of CMYK pixels a run, random and smooth. libtiff writes them into
+// /dev/null, so that its time is its predictor and encoder.
+
+#include <benchmark/benchmark.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "imagefiles/LzwEncoder.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 4096;
+constexpr uint32_t kRowsPerStrip = 16;
+constexpr uint32_t kStrips = 16;
+constexpr uint16_t kSamples = 4;
+constexpr std::size_t kRowBytes = std::size_t{kWidth} * kSamples;
+constexpr std::size_t kStripBytes = kRowBytes * kRowsPerStrip;
+
+// The pixels of the benchmark images of bench_convert: random, or sines over x and y.
+const std::vector<uint8_t>& Pixels(bool smooth) {
+  static const auto make = [](bool s) {
+    std::vector<uint8_t> pixels(kStripBytes * kStrips);
+    uint32_t seed = 12345;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const std::size_t x = i % kRowBytes / kSamples, y = i / kRowBytes, c = i % kSamples;
+      if (s) {
+        const double a = (c + 1) * 3.14159 * (x * 0.7 + y * (0.3 + c * 0.2)) / 8192;
+        pixels[i] = static_cast<uint8_t>(127.5 + 127.5 * std::sin(a));
+      } else {
+        seed = seed * 1664525u + 1013904223u;
+        pixels[i] = static_cast<uint8_t>(seed >> 24);
+      }
+    }
+    return pixels;
+  };
+  static const std::vector<uint8_t> randomPixels = make(false), smoothPixels = make(true);
+  return smooth ? smoothPixels : randomPixels;
+}
+
+void Ours(benchmark::State& state) {
+  const std::vector<uint8_t>& pixels = Pixels(state.range(0) != 0);
+  imagefiles::LzwEncoder encoder;
+  std::size_t encoded = 0;
+  for (auto _ : state) {
+    encoded = 0;
+    for (uint32_t s = 0; s < kStrips; ++s) {
+      encoded += encoder.Encode(pixels.data() + s * kStripBytes, kRowBytes, kRowsPerStrip, kSamples)
+                     .size();
+    }
+    benchmark::DoNotOptimize(encoded);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pixels.size()));
+  state.counters["encoded MB"] = static_cast<double>(encoded) / 1e6;
+}
+
+void Libtiff(benchmark::State& state) {
+  const std::vector<uint8_t>& pixels = Pixels(state.range(0) != 0);
+  std::vector<uint8_t> strip(kStripBytes);
+  for (auto _ : state) {
+    TIFF* tiff = TIFFOpen("/dev/null", "w");
+    if (tiff == nullptr) {
+      state.SkipWithError("TIFFOpen failed");
+      return;
+    }
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kRowsPerStrip * kStrips);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, kSamples);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kRowsPerStrip);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    for (uint32_t s = 0; s < kStrips; ++s) {
+      // libtiff may difference the caller's buffer in place: give it a copy, as our writer does.
+      std::copy_n(pixels.data() + s * kStripBytes, kStripBytes, strip.data());
+      TIFFWriteEncodedStrip(tiff, s, strip.data(), static_cast<tmsize_t>(kStripBytes));
+    }
+    TIFFClose(tiff);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pixels.size()));
+}
+
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(Ours)->ArgName("smooth")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)->ComputeStatistics("min", Min)->ReportAggregatesOnly(true);
+BENCHMARK(Libtiff)->ArgName("smooth")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)->ComputeStatistics("min", Min)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
