@@ -86,12 +86,26 @@ void Libtiff(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pixels.size()));
 }
 
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Min(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
 
-BENCHMARK(Ours)->ArgName("smooth")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)->ComputeStatistics("min", Min)->ReportAggregatesOnly(true);
-BENCHMARK(Libtiff)->ArgName("smooth")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)->ComputeStatistics("min", Min)->ReportAggregatesOnly(true);
+BENCHMARK(Ours)
+    ->ArgName("smooth")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", Min)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Libtiff)
+    ->ArgName("smooth")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", Min)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

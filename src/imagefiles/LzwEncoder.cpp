@@ -108,7 +108,8 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
       const std::size_t end = std::min(rowBytes, start + kChunkBytes);
       // The horizontal predictor: each sample less the same sample of the pixel before.
       for (std::size_t i = start; i < end; ++i) {
-        chunk[i - start] = i < raw ? row[i] : static_cast<uint8_t>(row[i] - row[i - samplesPerPixel]);
+        chunk[i - start] =
+            i < raw ? row[i] : static_cast<uint8_t>(row[i] - row[i - samplesPerPixel]);
       }
       const std::size_t length = end - start;
       for (std::size_t i = 0; i < length; ++i) {

@@ -491,9 +491,9 @@ TEST_F(ConvertImagesTest, GreyImagesConvertFromTheirGreyProfile) {
     cmsHPROFILE input = cmsOpenProfileFromFile(grey.c_str(), "r");
     ASSERT_NE(input, nullptr);
     Bytes peer(256 * 4);
-    cmsHTRANSFORM t = cmsCreateTransform(input, TYPE_GRAY_8, output, TYPE_CMYK_8,
-                                         INTENT_RELATIVE_COLORIMETRIC,
-                                         cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM t =
+        cmsCreateTransform(input, TYPE_GRAY_8, output, TYPE_CMYK_8, INTENT_RELATIVE_COLORIMETRIC,
+                           cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
     ASSERT_NE(t, nullptr);
     cmsDoTransform(t, ramp.data(), peer.data(), 256);
     cmsDeleteTransform(t);
@@ -530,8 +530,8 @@ TEST_F(ConvertImagesTest, ChosenProfilesFromOutside) {
   }
   // transicc -n -t1 -i sRGB.icc -o ps_cmyk.icc: 255 0 0 gives 28.52 97.40 98.19 0.00 %.
   const test_support::ProgramResult red =
-      Run({"--from", "rgb", "--to", "cmyk", "--values", "--source-profile", srgb,
-           "--dest-profile", psCmyk, "255", "0", "0"});
+      Run({"--from", "rgb", "--to", "cmyk", "--values", "--source-profile", srgb, "--dest-profile",
+           psCmyk, "255", "0", "0"});
   ASSERT_EQ(red.exit, 0) << red.err;
   std::istringstream values(red.out);
   const double peer[4] = {28.52, 97.40, 98.19, 0.0};
@@ -553,7 +553,7 @@ TEST_F(ConvertImagesTest, ChosenProfilesFromOutside) {
   };
   for (const Refused& r : refused) {
     if (!fs::exists(r.dest)) continue;
-    std::vector<std::string> args{"--from", r.from, "--to", r.to, "--values",
+    std::vector<std::string> args{"--from",           r.from,   "--to",           r.to,  "--values",
                                   "--source-profile", r.source, "--dest-profile", r.dest};
     args.resize(args.size() + (r.from == "rgb" ? 3 : 4), "0");
     const test_support::ProgramResult result = Run(args);
@@ -598,15 +598,16 @@ TEST_F(ConvertImagesTest, TheOutputCarriesTheProfileOfItsTable) {
   cmsHPROFILE device = cmsOpenProfileFromMem(printer.data(), printer.size());
   ASSERT_NE(display, nullptr);
   ASSERT_NE(device, nullptr);
-  cmsHTRANSFORM fromRgb = cmsCreateTransform(display, TYPE_RGB_8, lab, TYPE_Lab_DBL,
-                                             INTENT_RELATIVE_COLORIMETRIC, 0);
-  cmsHTRANSFORM fromCmyk = cmsCreateTransform(device, TYPE_CMYK_8, lab, TYPE_Lab_DBL,
-                                              INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM fromRgb =
+      cmsCreateTransform(display, TYPE_RGB_8, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM fromCmyk =
+      cmsCreateTransform(device, TYPE_CMYK_8, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
   std::vector<cmsCIELab> read(kWidth * kHeight), expected(kWidth * kHeight);
   cmsDoTransform(fromRgb, rgb.data(), read.data(), kWidth * kHeight);
   cmsDoTransform(fromCmyk, cmyk.data(), expected.data(), kWidth * kHeight);
   double sum = 0;
-  for (std::size_t i = 0; i < read.size(); ++i) sum += cmsCIE2000DeltaE(&read[i], &expected[i], 1, 1, 1);
+  for (std::size_t i = 0; i < read.size(); ++i)
+    sum += cmsCIE2000DeltaE(&read[i], &expected[i], 1, 1, 1);
   const double mean = sum / static_cast<double>(read.size());
   std::printf("output read through its embedded profile: ΔE2000 mean %.2f\n", mean);
   EXPECT_LT(mean, 1.5);
@@ -636,8 +637,8 @@ TEST_F(ConvertImagesTest, TheOutputCarriesTheProfileOfItsTable) {
   r = Run({folder, tables, "--no-embed", "--from", "cmyk", "--to", "rgb", PathOf("in.tif"),
            PathOf("old.tif")});
   EXPECT_EQ(r.exit, 0) << r.err;
-  EXPECT_EQ(Run({folder, "--embed", "--no-embed", "--from", "cmyk", "--to", "rgb",
-                 PathOf("in.tif"), PathOf("both.tif")})
+  EXPECT_EQ(Run({folder, "--embed", "--no-embed", "--from", "cmyk", "--to", "rgb", PathOf("in.tif"),
+                 PathOf("both.tif")})
                 .exit,
             2);
 }
@@ -711,6 +712,62 @@ TEST_F(ConvertImagesTest, ThreadsGiveTheSameBytes) {
       ASSERT_GT(bytes.size(), 1000u);
       if (first.empty()) first = bytes;
       EXPECT_EQ(bytes, first);
+    }
+  }
+}
+
+// Each strip's stored bytes, and the rows of a strip; nothing when libtiff cannot read the file.
+std::vector<Bytes> RawStrips(const std::string& path, std::uint32_t& rowsPerStrip) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  if (tiff == nullptr) return {};
+  std::vector<Bytes> strips(TIFFNumberOfStrips(tiff));
+  TIFFGetField(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  std::uint64_t* counts = nullptr;
+  TIFFGetField(tiff, TIFFTAG_STRIPBYTECOUNTS, &counts);
+  for (std::uint32_t s = 0; s < strips.size(); ++s) {
+    strips[s].resize(counts[s]);
+    TIFFReadRawStrip(tiff, s, strips[s].data(), static_cast<tmsize_t>(counts[s]));
+  }
+  TIFFClose(tiff);
+  return strips;
+}
+
+// LZW outputs hold the strips libtiff encodes from the same pixels (tiffcp re-encoding them),
+// for 3, 4 and 5 samples a pixel, odd widths, random and smooth pixels, on 1 and 8 threads.
+TEST_F(ConvertImagesTest, LzwStripsAreThoseOfLibtiff) {
+  constexpr int kWidth = 1333, kHeight = 251;  // some four strips, the last one short
+  WriteBytes(PathOf("in.cmyk"), Random(kWidth * kHeight * 4, 11));
+  WritePnm("rgb.ppm", kWidth, kHeight, Random(kWidth * kHeight * 3, 12));
+  Shell("convert -size " + Size(kWidth, kHeight) +
+        " -depth 8 cmyk:in.cmyk cmyk.tif && convert rgb.ppm rgb.tif && convert rgb.ppm -alpha set "
+        "-channel A -fx 'i/w' "
+        "+channel rgba.png && convert -size " +
+        Size(kWidth, kHeight) + " gradient:red-blue smooth.png");
+  const struct {
+    const char* in;
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"cmyk.tif", "cmyk", "rgb"},
+      {"rgb.tif", "rgb", "cmyk"},
+      {"rgba.png", "rgb", "cmyk"},
+      {"smooth.png", "rgb", "rgb"},
+  };
+  for (const auto& c : cases) {
+    for (const char* threads : {"1", "8"}) {
+      SCOPED_TRACE(std::string(c.in) + " to " + c.to + " threads " + threads);
+      const test_support::ProgramResult r =
+          Run({"--from", c.from, "--to", c.to, "--threads", threads, "--compress", "lzw",
+               PathOf(c.in), PathOf("out.tif")});
+      ASSERT_EQ(r.exit, 0) << r.err;
+      std::uint32_t rows = 0, peerRows = 0;
+      const std::vector<Bytes> ours = RawStrips(PathOf("out.tif"), rows);
+      ASSERT_GT(ours.size(), 1u);
+      Shell("tiffcp -c lzw:2 -r " + std::to_string(rows) + " out.tif peer.tif");
+      const std::vector<Bytes> peer = RawStrips(PathOf("peer.tif"), peerRows);
+      ASSERT_EQ(peerRows, rows);
+      ASSERT_EQ(peer.size(), ours.size());
+      for (std::size_t s = 0; s < ours.size(); ++s) EXPECT_TRUE(ours[s] == peer[s]) << s;
     }
   }
 }
