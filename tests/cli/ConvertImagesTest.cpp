@@ -491,9 +491,9 @@ TEST_F(ConvertImagesTest, GreyImagesConvertFromTheirGreyProfile) {
     cmsHPROFILE input = cmsOpenProfileFromFile(grey.c_str(), "r");
     ASSERT_NE(input, nullptr);
     Bytes peer(256 * 4);
-    cmsHTRANSFORM t =
-        cmsCreateTransform(input, TYPE_GRAY_8, output, TYPE_CMYK_8, INTENT_RELATIVE_COLORIMETRIC,
-                           cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM t = cmsCreateTransform(input, TYPE_GRAY_8, output, TYPE_CMYK_8,
+                                         INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
     ASSERT_NE(t, nullptr);
     cmsDoTransform(t, ramp.data(), peer.data(), 256);
     cmsDeleteTransform(t);
@@ -530,8 +530,8 @@ TEST_F(ConvertImagesTest, ChosenProfilesFromOutside) {
   }
   // transicc -n -t1 -i sRGB.icc -o ps_cmyk.icc: 255 0 0 gives 28.52 97.40 98.19 0.00 %.
   const test_support::ProgramResult red =
-      Run({"--from", "rgb", "--to", "cmyk", "--values", "--source-profile", srgb, "--dest-profile",
-           psCmyk, "255", "0", "0"});
+      Run({"--from", "rgb", "--to", "cmyk", "--values", "--source-profile", srgb,
+           "--dest-profile", psCmyk, "255", "0", "0"});
   ASSERT_EQ(red.exit, 0) << red.err;
   std::istringstream values(red.out);
   const double peer[4] = {28.52, 97.40, 98.19, 0.0};
@@ -553,7 +553,7 @@ TEST_F(ConvertImagesTest, ChosenProfilesFromOutside) {
   };
   for (const Refused& r : refused) {
     if (!fs::exists(r.dest)) continue;
-    std::vector<std::string> args{"--from",           r.from,   "--to",           r.to,  "--values",
+    std::vector<std::string> args{"--from", r.from, "--to", r.to, "--values",
                                   "--source-profile", r.source, "--dest-profile", r.dest};
     args.resize(args.size() + (r.from == "rgb" ? 3 : 4), "0");
     const test_support::ProgramResult result = Run(args);
@@ -598,16 +598,15 @@ TEST_F(ConvertImagesTest, TheOutputCarriesTheProfileOfItsTable) {
   cmsHPROFILE device = cmsOpenProfileFromMem(printer.data(), printer.size());
   ASSERT_NE(display, nullptr);
   ASSERT_NE(device, nullptr);
-  cmsHTRANSFORM fromRgb =
-      cmsCreateTransform(display, TYPE_RGB_8, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-  cmsHTRANSFORM fromCmyk =
-      cmsCreateTransform(device, TYPE_CMYK_8, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM fromRgb = cmsCreateTransform(display, TYPE_RGB_8, lab, TYPE_Lab_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM fromCmyk = cmsCreateTransform(device, TYPE_CMYK_8, lab, TYPE_Lab_DBL,
+                                              INTENT_RELATIVE_COLORIMETRIC, 0);
   std::vector<cmsCIELab> read(kWidth * kHeight), expected(kWidth * kHeight);
   cmsDoTransform(fromRgb, rgb.data(), read.data(), kWidth * kHeight);
   cmsDoTransform(fromCmyk, cmyk.data(), expected.data(), kWidth * kHeight);
   double sum = 0;
-  for (std::size_t i = 0; i < read.size(); ++i)
-    sum += cmsCIE2000DeltaE(&read[i], &expected[i], 1, 1, 1);
+  for (std::size_t i = 0; i < read.size(); ++i) sum += cmsCIE2000DeltaE(&read[i], &expected[i], 1, 1, 1);
   const double mean = sum / static_cast<double>(read.size());
   std::printf("output read through its embedded profile: ΔE2000 mean %.2f\n", mean);
   EXPECT_LT(mean, 1.5);
@@ -637,8 +636,8 @@ TEST_F(ConvertImagesTest, TheOutputCarriesTheProfileOfItsTable) {
   r = Run({folder, tables, "--no-embed", "--from", "cmyk", "--to", "rgb", PathOf("in.tif"),
            PathOf("old.tif")});
   EXPECT_EQ(r.exit, 0) << r.err;
-  EXPECT_EQ(Run({folder, "--embed", "--no-embed", "--from", "cmyk", "--to", "rgb", PathOf("in.tif"),
-                 PathOf("both.tif")})
+  EXPECT_EQ(Run({folder, "--embed", "--no-embed", "--from", "cmyk", "--to", "rgb",
+                 PathOf("in.tif"), PathOf("both.tif")})
                 .exit,
             2);
 }
