@@ -21,7 +21,8 @@ constexpr std::size_t kChunkBytes = 4096;
 
 }  // namespace
 
-LzwEncoder::LzwEncoder() : slots_(new uint32_t[std::size_t{1} << kSlotBits]) {}
+LzwEncoder::LzwEncoder()
+    : slots_(new uint32_t[std::size_t{1} << kSlotBits]()), filled_(new uint32_t[kFullCode]) {}
 
 LzwEncoder::~LzwEncoder() = default;
 
@@ -33,6 +34,7 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
   // and room for the 32-bit stores.
   std::vector<uint8_t> out(count + count / 2 + count / 512 + 16);
   uint32_t* const slots = slots_.get();
+  uint32_t* const filled = filled_.get();
   constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
   uint8_t* op = out.data();
   uint64_t bitBuffer = 0;
@@ -56,9 +58,13 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
       op += 4;
     }
   };
+  // Empties the slots filled since the last clear.
+  auto empty = [&] {
+    for (uint32_t i = 0; i < nextCode - kFirstCode; ++i) slots[filled[i]] = 0;
+  };
   // An empty table, and the clear code (at the width of the codes before it).
   auto clear = [&](std::size_t consumed) {
-    std::memset(slots, 0, sizeof(uint32_t) << kSlotBits);
+    empty();
     ratio = 0;
     clearedAt = consumed;
     outBits = 0;
@@ -128,6 +134,7 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
         put(prefix);
         prefix = byte;
         slots[slot] = (key << 12) | nextCode;
+        filled[nextCode - kFirstCode] = slot;
         ++nextCode;
         const std::size_t now = consumed + i + 1;
         if (nextCode > codeLimit || now >= byteLimit) {
@@ -140,6 +147,7 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
     }
   }
 
+  empty();  // for the next strip
   // The reader adds a code for the last one too: a full table is cleared before the end code.
   put(prefix);
   if (++nextCode == kFullCode) {

@@ -24,9 +24,10 @@ class LzwEncoder {
                               unsigned samplesPerPixel);
 
  private:
-  static constexpr unsigned kSlotBits = 13;
+  static constexpr unsigned kSlotBits = 16;
   // Each slot: prefix code and byte (20 bits), code (12 bits); 0 when empty.
   std::unique_ptr<uint32_t[]> slots_;
+  std::unique_ptr<uint32_t[]> filled_;  // the slot of each code since the last clear
 };
 
 }  // namespace imagefiles
