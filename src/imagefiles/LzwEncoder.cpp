@@ -21,6 +21,23 @@ constexpr std::size_t kChunkBytes = 4096;
 
 }  // namespace
 
+// Where the slots of a string's extensions start, for each byte (odd, so that a run of one byte
+// goes through every slot), and of one-byte strings: fixed values that look random.
+struct Seeds {
+  uint32_t byte[256];
+  uint32_t root[256];
+  constexpr Seeds() : byte(), root() {
+    uint32_t state = 0x2545F491u;
+    for (unsigned b = 0; b < 256; ++b) {
+      state = state * 1664525u + 1013904223u;
+      byte[b] = (state >> 15) | 1;
+      state = state * 1664525u + 1013904223u;
+      root[b] = state >> 16;
+    }
+  }
+};
+constexpr Seeds kSeeds;
+
 LzwEncoder::LzwEncoder()
     : slots_(new uint32_t[std::size_t{1} << kSlotBits]()), filled_(new uint32_t[kFullCode]) {}
 
@@ -42,22 +59,22 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
   unsigned codeBits = kMinBits;
   uint32_t maxCode = (1u << kMinBits) - 1;
   uint32_t nextCode = kFirstCode;
-  int64_t outBits = 0;        // bits written since the last clear
+  int64_t clearedBits = 0;    // bits written before the last clear code
   std::size_t clearedAt = 0;  // bytes read at the last clear
   std::size_t checkpoint = kCheckGap;
   int64_t ratio = 0;
 
+  // Adds a code to the bit buffer and stores its top 32 bits, kept once there are 32.
   auto put = [&](uint32_t code) {
     bitBuffer = (bitBuffer << codeBits) | code;
     bufferedBits += codeBits;
-    outBits += codeBits;
-    if (bufferedBits >= 32) {
-      bufferedBits -= 32;
-      const uint32_t word = __builtin_bswap32(static_cast<uint32_t>(bitBuffer >> bufferedBits));
-      std::memcpy(op, &word, 4);
-      op += 4;
-    }
+    const unsigned whole = bufferedBits >> 5;
+    bufferedBits &= 31;
+    const uint32_t word = __builtin_bswap32(static_cast<uint32_t>(bitBuffer >> bufferedBits));
+    std::memcpy(op, &word, 4);
+    op += whole * 4;
   };
+  auto written = [&] { return static_cast<int64_t>(op - out.data()) * 8 + bufferedBits; };
   // Empties the slots filled since the last clear.
   auto empty = [&] {
     for (uint32_t i = 0; i < nextCode - kFirstCode; ++i) slots[filled[i]] = 0;
@@ -67,7 +84,7 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
     empty();
     ratio = 0;
     clearedAt = consumed;
-    outBits = 0;
+    clearedBits = written();
     nextCode = kFirstCode;
     put(kClearCode);
     codeBits = kMinBits;
@@ -85,6 +102,7 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
       const auto read = static_cast<int64_t>(consumed - clearedAt);
       checkpoint = static_cast<std::size_t>(read) + kCheckGap;
       int64_t now;
+      const int64_t outBits = written() - clearedBits;
       if (read > 0x7fffff) {
         const int64_t scaled = outBits >> 8;
         now = scaled == 0 ? 0x7fffffff : read / scaled;
@@ -100,7 +118,9 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
   };
 
   clear(0);
+  // The string being extended: its code, and where its extensions' slots start.
   uint32_t prefix = samples[0];
+  uint32_t seed = kSeeds.root[samples[0]];
   std::size_t consumed = 1;
   // The next code or byte count at which afterNewCode has something to do.
   uint32_t codeLimit = maxCode;
@@ -121,7 +141,7 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
       for (std::size_t i = 0; i < length; ++i) {
         const uint32_t byte = chunk[i];
         const uint32_t key = (prefix << 8) | byte;
-        uint32_t slot = (key * 0x9E3779B1u) >> (32 - kSlotBits);
+        uint32_t slot = (seed * 9 + kSeeds.byte[byte]) & kSlotMask;
         uint32_t entry;
         while ((entry = slots[slot]) != 0) {
           if ((entry >> 12) == key) break;
@@ -129,10 +149,12 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
         }
         if (entry != 0) {
           prefix = entry & 0xfff;
+          seed = slot;
           continue;
         }
         put(prefix);
         prefix = byte;
+        seed = kSeeds.root[byte];
         slots[slot] = (key << 12) | nextCode;
         filled[nextCode - kFirstCode] = slot;
         ++nextCode;

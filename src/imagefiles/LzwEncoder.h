@@ -1,7 +1,7 @@
 // TIFF LZW strips of 8-bit contiguous samples with the horizontal predictor, written exactly as
-// libtiff writes them (same codes, same table clears, same bits), only faster: a 32 KiB hash
-// table that stays in the first-level cache, a 64-bit bit buffer, and the predictor applied to a
-// few kilobytes at a time just before they are encoded.
+// libtiff writes them (same codes, same table clears, same bits), only faster: a sparse hash
+// table emptied entry by entry, strings found by their slot, a 64-bit bit buffer, and the
+// predictor applied to a few kilobytes at a time just before they are encoded.
 
 #pragma once
 
@@ -25,7 +25,10 @@ class LzwEncoder {
 
  private:
   static constexpr unsigned kSlotBits = 16;
-  // Each slot: prefix code and byte (20 bits), code (12 bits); 0 when empty.
+  // Each slot: the code of the string extended and the byte added (20 bits), the code of the
+  // string (12 bits); 0 when empty. The slots of a string's extensions start at a place made
+  // from the string's own slot and the byte, so a run of found strings does not wait on
+  // reading the table to know where to look next.
   std::unique_ptr<uint32_t[]> slots_;
   std::unique_ptr<uint32_t[]> filled_;  // the slot of each code since the last clear
 };
