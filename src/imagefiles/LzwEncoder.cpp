@@ -21,25 +21,24 @@ constexpr std::size_t kChunkBytes = 4096;
 
 }  // namespace
 
-// Where the slots of a string's extensions start, for each byte (odd, so that a run of one byte
-// goes through every slot), and of one-byte strings: fixed values that look random.
-struct Seeds {
-  uint32_t byte[256];
-  uint32_t root[256];
-  constexpr Seeds() : byte(), root() {
+// Where the slots of a string's extensions start, for each byte: fixed odd values that look
+// random (odd, so that a run of one byte goes through every slot).
+struct ByteSeeds {
+  uint32_t seed[256];
+  constexpr ByteSeeds() : seed() {
     uint32_t state = 0x2545F491u;
-    for (unsigned b = 0; b < 256; ++b) {
+    for (uint32_t& s : seed) {
       state = state * 1664525u + 1013904223u;
-      byte[b] = (state >> 15) | 1;
-      state = state * 1664525u + 1013904223u;
-      root[b] = state >> 16;
+      s = (state >> 15) | 1;
     }
   }
 };
-constexpr Seeds kSeeds;
+constexpr ByteSeeds kByteSeeds;
 
 LzwEncoder::LzwEncoder()
-    : slots_(new uint32_t[std::size_t{1} << kSlotBits]()), filled_(new uint32_t[kFullCode]) {}
+    : pairs_(new uint16_t[kPairs]()),
+      slots_(new uint32_t[std::size_t{1} << kSlotBits]()),
+      filled_(new uint32_t[kFullCode]) {}
 
 LzwEncoder::~LzwEncoder() = default;
 
@@ -52,6 +51,7 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
   std::vector<uint8_t> out(count + count / 2 + count / 512 + 16);
   uint32_t* const slots = slots_.get();
   uint32_t* const filled = filled_.get();
+  uint16_t* const pairs = pairs_.get();
   constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
   uint8_t* op = out.data();
   uint64_t bitBuffer = 0;
@@ -75,9 +75,15 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
     op += whole * 4;
   };
   auto written = [&] { return static_cast<int64_t>(op - out.data()) * 8 + bufferedBits; };
-  // Empties the slots filled since the last clear.
+  // Empties the pairs and slots filled since the last clear.
   auto empty = [&] {
-    for (uint32_t i = 0; i < nextCode - kFirstCode; ++i) slots[filled[i]] = 0;
+    for (uint32_t i = 0; i < nextCode - kFirstCode; ++i) {
+      if (filled[i] >= kPairs) {
+        pairs[filled[i] - kPairs] = 0;
+      } else {
+        slots[filled[i]] = 0;
+      }
+    }
   };
   // An empty table, and the clear code (at the width of the codes before it).
   auto clear = [&](std::size_t consumed) {
@@ -118,9 +124,9 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
   };
 
   clear(0);
-  // The string being extended: its code, and where its extensions' slots start.
+  // The string being extended: its code, and (past two bytes) where its extensions' slots start.
   uint32_t prefix = samples[0];
-  uint32_t seed = kSeeds.root[samples[0]];
+  uint32_t seed = 0;
   std::size_t consumed = 1;
   // The next code or byte count at which afterNewCode has something to do.
   uint32_t codeLimit = maxCode;
@@ -133,30 +139,41 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
     for (std::size_t start = r == 0 ? 1 : 0; start < rowBytes; start += kChunkBytes) {
       const std::size_t end = std::min(rowBytes, start + kChunkBytes);
       // The horizontal predictor: each sample less the same sample of the pixel before.
-      for (std::size_t i = start; i < end; ++i) {
-        chunk[i - start] =
-            i < raw ? row[i] : static_cast<uint8_t>(row[i] - row[i - samplesPerPixel]);
-      }
+      std::size_t k = start;
+      for (; k < std::min(end, raw); ++k) chunk[k - start] = row[k];
+      for (; k < end; ++k)
+        chunk[k - start] = static_cast<uint8_t>(row[k] - row[k - samplesPerPixel]);
       const std::size_t length = end - start;
       for (std::size_t i = 0; i < length; ++i) {
         const uint32_t byte = chunk[i];
         const uint32_t key = (prefix << 8) | byte;
-        uint32_t slot = (seed * 9 + kSeeds.byte[byte]) & kSlotMask;
-        uint32_t entry;
-        while ((entry = slots[slot]) != 0) {
-          if ((entry >> 12) == key) break;
-          slot = (slot + 1) & kSlotMask;
-        }
-        if (entry != 0) {
-          prefix = entry & 0xfff;
-          seed = slot;
-          continue;
+        if (prefix < 256) {
+          // A byte and the next: looked up directly; the pair is also its extensions' seed.
+          const uint32_t code = pairs[key];
+          if (code != 0) {
+            prefix = code;
+            seed = key;
+            continue;
+          }
+          pairs[key] = static_cast<uint16_t>(nextCode);
+          filled[nextCode - kFirstCode] = kPairs + key;
+        } else {
+          uint32_t slot = (seed * 9 + kByteSeeds.seed[byte]) & kSlotMask;
+          uint32_t entry;
+          while ((entry = slots[slot]) != 0) {
+            if ((entry >> 12) == key) break;
+            slot = (slot + 1) & kSlotMask;
+          }
+          if (entry != 0) {
+            prefix = entry & 0xfff;
+            seed = slot;
+            continue;
+          }
+          slots[slot] = (key << 12) | nextCode;
+          filled[nextCode - kFirstCode] = slot;
         }
         put(prefix);
         prefix = byte;
-        seed = kSeeds.root[byte];
-        slots[slot] = (key << 12) | nextCode;
-        filled[nextCode - kFirstCode] = slot;
         ++nextCode;
         const std::size_t now = consumed + i + 1;
         if (nextCode > codeLimit || now >= byteLimit) {

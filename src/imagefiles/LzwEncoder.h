@@ -24,13 +24,16 @@ class LzwEncoder {
                               unsigned samplesPerPixel);
 
  private:
+  static constexpr uint32_t kPairs = 1u << 16;
   static constexpr unsigned kSlotBits = 16;
-  // Each slot: the code of the string extended and the byte added (20 bits), the code of the
-  // string (12 bits); 0 when empty. The slots of a string's extensions start at a place made
-  // from the string's own slot and the byte, so a run of found strings does not wait on
+  // The code of each two-byte string (first byte times 256 plus the second), 0 when none.
+  std::unique_ptr<uint16_t[]> pairs_;
+  // Longer strings, each slot: the code of the string extended and the byte added (20 bits), the
+  // code of the string (12 bits); 0 when empty. The slots of a string's extensions start at a place
+  // made from the string's own slot and the byte, so a run of found strings does not wait on
   // reading the table to know where to look next.
   std::unique_ptr<uint32_t[]> slots_;
-  std::unique_ptr<uint32_t[]> filled_;  // the slot of each code since the last clear
+  std::unique_ptr<uint32_t[]> filled_;  // of each code since the last clear: kPairs + pair, or slot
 };
 
 }  // namespace imagefiles
