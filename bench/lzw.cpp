@@ -1,6 +1,7 @@
 // LZW strips with the horizontal predictor: our encoder beside libtiff's on the same buffers,
-// sixteen strips of 256 KiB of CMYK pixels a run, random and smooth. libtiff writes them into
-// /dev/null, so that its time is its predictor and encoder.
+// sixteen strips of 256 KiB of CMYK pixels a run: random, smooth, and random with black mostly 0
+// (like random RGB pixels separated). libtiff writes them into /dev/null, so that its time is its
+// predictor and encoder.
 
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
@@ -21,29 +22,33 @@ constexpr uint16_t kSamples = 4;
 constexpr std::size_t kRowBytes = std::size_t{kWidth} * kSamples;
 constexpr std::size_t kStripBytes = kRowBytes * kRowsPerStrip;
 
-// The pixels of the benchmark images of bench_convert: random, or sines over x and y.
-const std::vector<uint8_t>& Pixels(bool smooth) {
-  static const auto make = [](bool s) {
+enum Kind { kRandom, kSmooth, kSeparated };
+
+// The pixels of the benchmark images of bench_convert (random, or sines over x and y), or random
+// pixels whose black is 0 nine times in ten.
+const std::vector<uint8_t>& Pixels(int kind) {
+  static const auto make = [](int k) {
     std::vector<uint8_t> pixels(kStripBytes * kStrips);
     uint32_t seed = 12345;
     for (std::size_t i = 0; i < pixels.size(); ++i) {
       const std::size_t x = i % kRowBytes / kSamples, y = i / kRowBytes, c = i % kSamples;
-      if (s) {
+      if (k == kSmooth) {
         const double a = (c + 1) * 3.14159 * (x * 0.7 + y * (0.3 + c * 0.2)) / 8192;
         pixels[i] = static_cast<uint8_t>(127.5 + 127.5 * std::sin(a));
       } else {
         seed = seed * 1664525u + 1013904223u;
         pixels[i] = static_cast<uint8_t>(seed >> 24);
+        if (k == kSeparated && c == 3 && (seed >> 8) % 10 != 0) pixels[i] = 0;
       }
     }
     return pixels;
   };
-  static const std::vector<uint8_t> randomPixels = make(false), smoothPixels = make(true);
-  return smooth ? smoothPixels : randomPixels;
+  static const std::vector<uint8_t> pixels[] = {make(kRandom), make(kSmooth), make(kSeparated)};
+  return pixels[kind];
 }
 
 void Ours(benchmark::State& state) {
-  const std::vector<uint8_t>& pixels = Pixels(state.range(0) != 0);
+  const std::vector<uint8_t>& pixels = Pixels(static_cast<int>(state.range(0)));
   imagefiles::LzwEncoder encoder;
   std::size_t encoded = 0;
   for (auto _ : state) {
@@ -59,7 +64,7 @@ void Ours(benchmark::State& state) {
 }
 
 void Libtiff(benchmark::State& state) {
-  const std::vector<uint8_t>& pixels = Pixels(state.range(0) != 0);
+  const std::vector<uint8_t>& pixels = Pixels(static_cast<int>(state.range(0)));
   std::vector<uint8_t> strip(kStripBytes);
   for (auto _ : state) {
     TIFF* tiff = TIFFOpen("/dev/null", "w");
@@ -91,17 +96,15 @@ double Min(const std::vector<double>& v) {
 }
 
 BENCHMARK(Ours)
-    ->ArgName("smooth")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgName("random_smooth_separated")
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ComputeStatistics("min", Min)
     ->ReportAggregatesOnly(true);
 BENCHMARK(Libtiff)
-    ->ArgName("smooth")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgName("random_smooth_separated")
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ComputeStatistics("min", Min)
