@@ -35,10 +35,7 @@ struct ByteSeeds {
 };
 constexpr ByteSeeds kByteSeeds;
 
-LzwEncoder::LzwEncoder()
-    : pairs_(new uint16_t[kPairs]()),
-      slots_(new uint32_t[std::size_t{1} << kSlotBits]()),
-      filled_(new uint32_t[kFullCode]) {}
+LzwEncoder::LzwEncoder() : tables_(std::make_unique<Tables>()) {}
 
 LzwEncoder::~LzwEncoder() = default;
 
@@ -49,9 +46,10 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
   // At most one code of 12 bits a byte, a clear code every few thousand, the last two codes
   // and room for the 32-bit stores.
   std::vector<uint8_t> out(count + count / 2 + count / 512 + 16);
-  uint32_t* const slots = slots_.get();
-  uint32_t* const filled = filled_.get();
-  uint16_t* const pairs = pairs_.get();
+  Tables& tables = *tables_;
+  uint32_t* const slots = tables.slots;
+  uint32_t* const filled = tables.filled;
+  uint16_t* const pairs = tables.pairs;
   constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
   uint8_t* op = out.data();
   uint64_t bitBuffer = 0;
@@ -77,11 +75,11 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
   auto written = [&] { return static_cast<int64_t>(op - out.data()) * 8 + bufferedBits; };
   // Empties the pairs and slots filled since the last clear.
   auto empty = [&] {
-    for (uint32_t i = 0; i < nextCode - kFirstCode; ++i) {
-      if (filled[i] >= kPairs) {
-        pairs[filled[i] - kPairs] = 0;
+    for (uint32_t code = kFirstCode; code < nextCode; ++code) {
+      if (filled[code] >= kPairs) {
+        pairs[filled[code] - kPairs] = 0;
       } else {
-        slots[filled[i]] = 0;
+        slots[filled[code]] = 0;
       }
     }
   };
@@ -144,6 +142,8 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
       for (; k < end; ++k)
         chunk[k - start] = static_cast<uint8_t>(row[k] - row[k - samplesPerPixel]);
       const std::size_t length = end - start;
+      // The ratio is due to be checked at a new code from this byte of the chunk on.
+      auto dueAt = static_cast<std::ptrdiff_t>(byteLimit - consumed - 1);
       for (std::size_t i = 0; i < length; ++i) {
         const uint32_t byte = chunk[i];
         const uint32_t key = (prefix << 8) | byte;
@@ -156,7 +156,7 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
             continue;
           }
           pairs[key] = static_cast<uint16_t>(nextCode);
-          filled[nextCode - kFirstCode] = kPairs + key;
+          filled[nextCode] = kPairs + key;
         } else {
           uint32_t slot = (seed * 9 + kByteSeeds.seed[byte]) & kSlotMask;
           uint32_t entry;
@@ -170,16 +170,16 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
             continue;
           }
           slots[slot] = (key << 12) | nextCode;
-          filled[nextCode - kFirstCode] = slot;
+          filled[nextCode] = slot;
         }
         put(prefix);
         prefix = byte;
         ++nextCode;
-        const std::size_t now = consumed + i + 1;
-        if (nextCode > codeLimit || now >= byteLimit) {
-          afterNewCode(now);
+        if (nextCode > codeLimit || static_cast<std::ptrdiff_t>(i) >= dueAt) {
+          afterNewCode(consumed + i + 1);
           codeLimit = codeBits < kMaxBits ? maxCode : kFullCode - 1;
           byteLimit = clearedAt + checkpoint;
+          dueAt = static_cast<std::ptrdiff_t>(byteLimit - consumed - 1);
         }
       }
       consumed += length;

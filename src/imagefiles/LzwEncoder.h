@@ -26,14 +26,18 @@ class LzwEncoder {
  private:
   static constexpr uint32_t kPairs = 1u << 16;
   static constexpr unsigned kSlotBits = 16;
-  // The code of each two-byte string (first byte times 256 plus the second), 0 when none.
-  std::unique_ptr<uint16_t[]> pairs_;
-  // Longer strings, each slot: the code of the string extended and the byte added (20 bits), the
-  // code of the string (12 bits); 0 when empty. The slots of a string's extensions start at a place
-  // made from the string's own slot and the byte, so a run of found strings does not wait on
-  // reading the table to know where to look next.
-  std::unique_ptr<uint32_t[]> slots_;
-  std::unique_ptr<uint32_t[]> filled_;  // of each code since the last clear: kPairs + pair, or slot
+  // One block, so that the encoding loop reaches every table from one register.
+  struct Tables {
+    // Strings past two bytes, each slot: the code of the string extended and the byte added
+    // (20 bits), the code of the string (12 bits); 0 when empty. The slots of a string's
+    // extensions start at a place made from the string's own slot and the byte, so a run of
+    // found strings does not wait on reading the table to know where to look next.
+    uint32_t slots[1u << kSlotBits];
+    // The code of each two-byte string (first byte times 256 plus the second), 0 when none.
+    uint16_t pairs[kPairs];
+    uint32_t filled[4096];  // by code since the last clear: kPairs + its pair, or its slot
+  };
+  std::unique_ptr<Tables> tables_;
 };
 
 }  // namespace imagefiles
