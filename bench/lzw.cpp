@@ -95,20 +95,18 @@ double Min(const std::vector<double>& v) {
   return *std::min_element(v.begin(), v.end());
 }
 
-BENCHMARK(Ours)
-    ->ArgName("random_smooth_separated")
-    ->DenseRange(0, 2)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ComputeStatistics("min", Min)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(Libtiff)
-    ->ArgName("random_smooth_separated")
-    ->DenseRange(0, 2)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ComputeStatistics("min", Min)
-    ->ReportAggregatesOnly(true);
+// Each kind of pixels, seven runs, the fastest beside the median: the machine may be shared.
+void Runs(benchmark::internal::Benchmark* b) {
+  b->ArgName("random_smooth_separated")
+      ->DenseRange(0, 2)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(7)
+      ->ComputeStatistics("min", Min)
+      ->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(Ours)->Apply(Runs);
+BENCHMARK(Libtiff)->Apply(Runs);
 
 }  // namespace
 

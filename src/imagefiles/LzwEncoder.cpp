@@ -103,16 +103,11 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
       ++codeBits;
       maxCode = (1u << codeBits) - 1;
     } else if (consumed - clearedAt >= checkpoint) {
+      // Bytes read per bit written, in 1/256ths. Between two clears the 3836 codes cover at
+      // most 3836 x 3837 / 2 bytes, so the shift cannot overflow.
       const auto read = static_cast<int64_t>(consumed - clearedAt);
       checkpoint = static_cast<std::size_t>(read) + kCheckGap;
-      int64_t now;
-      const int64_t outBits = written() - clearedBits;
-      if (read > 0x7fffff) {
-        const int64_t scaled = outBits >> 8;
-        now = scaled == 0 ? 0x7fffffff : read / scaled;
-      } else {
-        now = (read << 8) / outBits;
-      }
+      const int64_t now = (read << 8) / (written() - clearedBits);
       if (now <= ratio) {
         clear(consumed);
       } else {
