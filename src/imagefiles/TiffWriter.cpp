@@ -1,8 +1,8 @@
 // Baseline TIFF files through libtiff: RGB, CMYK (separated) or ICC-Lab, 8 bits, contiguous
 // strips, with the profile, the resolution and an alpha channel when there is one. LZW strips
-// are encoded by our own encoder, Deflate strips by libtiff, each strip in a small TIFF in memory
-// of its own; strips may be encoded on several threads, and are written in order as raw strips:
-// the bytes are those of libtiff encoding them one after another.
+// are encoded by our own encoder (the bytes libtiff would write), Deflate strips by libtiff, each
+// in a small TIFF in memory of its own; strips may be encoded on several threads, and are written
+// in order as raw strips: the bytes are those of encoding them one after another.
 
 #include <fcntl.h>
 #include <sys/stat.h>
