@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "imagefiles/LzwDecoder.h"
 #include "imagefiles/LzwEncoder.h"
 #include "support/ScratchFolder.h"
 
@@ -56,6 +57,31 @@ class LzwEncoderTest : public ::testing::Test {
     TIFFClose(tiff);
     if (read != static_cast<tmsize_t>(raw.size())) return {};
     return raw;
+  }
+
+  // The strip of `size` bytes libtiff decodes from `stored` (without a predictor); nothing when
+  // it refuses it.
+  Bytes LibtiffDecoded(const Bytes& stored, uint32_t size) {
+    const std::string path = folder_ + "/raw.tif";
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr) return {};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, size);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 1);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    Bytes copy = stored;
+    TIFFWriteRawStrip(tiff, 0, copy.data(), static_cast<tmsize_t>(copy.size()));
+    TIFFClose(tiff);
+    tiff = TIFFOpen(path.c_str(), "r");
+    if (tiff == nullptr) return {};
+    Bytes pixels(size);
+    const tmsize_t read = TIFFReadEncodedStrip(tiff, 0, pixels.data(), size);
+    TIFFClose(tiff);
+    if (read != static_cast<tmsize_t>(size)) return {};
+    return pixels;
   }
 
   void ExpectSame(const std::string& name, const Bytes& samples, uint32_t width, uint32_t rows,
@@ -177,6 +203,46 @@ TEST_F(LzwEncoderTest, RatioChecksDecideAsLibtiffDoes) {
       for (uint32_t r = 0; r < run && i < values.size(); ++r) values[i++] = symbol;
     }
     ExpectSame("seed " + std::to_string(seed), values, 1024, 128, 1);
+  }
+}
+
+// Our decoder takes a strip only where libtiff gives the same bytes: well-formed strips always
+// (with and without their end code, with bytes after it), and of damaged ones (cut short, bits
+// flipped) those it does not leave to libtiff.
+TEST_F(LzwEncoderTest, DecoderGivesLibtiffsBytesOrLeavesTheStrip) {
+  const Bytes random = Random(20000, 21);
+  const Bytes runs = Made(60000, [](std::size_t i) { return static_cast<uint8_t>(i / 900 % 3); });
+  for (const Bytes* pixels : {&random, &runs}) {
+    const auto size = static_cast<uint32_t>(pixels->size());
+    const Bytes stored = encoder_.Encode(pixels->data(), size, 1, size);  // no differences
+    Bytes out(size);
+    EXPECT_TRUE(imagefiles::DecodeLzwStrip(stored.data(), stored.size(), out.data(), size));
+    EXPECT_TRUE(out == *pixels);
+    // Without the end code: the last code ends within the last two bytes.
+    const Bytes noEnd(stored.begin(), stored.end() - 1);
+    EXPECT_TRUE(imagefiles::DecodeLzwStrip(noEnd.data(), noEnd.size(), out.data(), size));
+    EXPECT_TRUE(out == *pixels);
+    // A strip asked for fewer bytes than it holds.
+    EXPECT_TRUE(imagefiles::DecodeLzwStrip(stored.data(), stored.size(), out.data(), size / 2));
+
+    uint32_t state = size;
+    for (int damage = 0; damage < 300; ++damage) {
+      Bytes bad = stored;
+      state = state * 1664525u + 1013904223u;
+      if (damage % 3 == 0) {
+        bad.resize(state % bad.size());
+      } else {
+        for (int flip = 0; flip <= damage % 4; ++flip) {
+          state = state * 1664525u + 1013904223u;
+          bad[state % bad.size()] ^= static_cast<uint8_t>(1u << (state >> 29));
+        }
+      }
+      Bytes ours(size);
+      if (imagefiles::DecodeLzwStrip(bad.data(), bad.size(), ours.data(), size)) {
+        SCOPED_TRACE("damage " + std::to_string(damage));
+        EXPECT_TRUE(ours == LibtiffDecoded(bad, size));
+      }
+    }
   }
 }
 
