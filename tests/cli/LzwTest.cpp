@@ -1,6 +1,7 @@
 // Our LZW strip encoder beside libtiff's: the same bytes for the same strip, over data that
 // takes every path of the encoder (table full, ratio checks with and without a clear, the code
-// width growing at the end of a strip, tiny strips, odd rows, 1 to 5 samples a pixel).
+// width growing at the end of a strip, tiny strips, odd rows, 1 to 5 samples a pixel). Our
+// decoder beside libtiff's on whole and damaged strips.
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -20,7 +21,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class LzwEncoderTest : public ::testing::Test {
+class LzwTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = test_support::MakeScratchFolder("lzw-encoder");
@@ -116,7 +117,7 @@ Bytes Made(std::size_t count, const std::function<uint8_t(std::size_t)>& value) 
   return values;
 }
 
-TEST_F(LzwEncoderTest, SameBytesAsLibtiff) {
+TEST_F(LzwTest, SameBytesAsLibtiff) {
   struct Case {
     std::string name;
     uint32_t width, rows;
@@ -175,7 +176,7 @@ TEST_F(LzwEncoderTest, SameBytesAsLibtiff) {
 // Strips of random bytes ending at every point up to past the first clear of a full table, so
 // that the last code is written just before, at and after each change of code width and the
 // clear.
-TEST_F(LzwEncoderTest, StripsEndingAnywhereBeforeAFullTable) {
+TEST_F(LzwTest, StripsEndingAnywhereBeforeAFullTable) {
   const Bytes random = Random(4700, 3);
   for (uint32_t length = 1; length <= random.size(); ++length) {
     ExpectSame("random", Bytes(random.begin(), random.begin() + length), length, 1, 1);
@@ -185,7 +186,7 @@ TEST_F(LzwEncoderTest, StripsEndingAnywhereBeforeAFullTable) {
 // Runs of random length and symbol, their statistics alternating: the ratio rises and falls
 // by little around the checks, so that each decision (keep the table or clear it, ties
 // included) and the bits counted for it show in the bytes.
-TEST_F(LzwEncoderTest, RatioChecksDecideAsLibtiffDoes) {
+TEST_F(LzwTest, RatioChecksDecideAsLibtiffDoes) {
   for (uint32_t seed = 1; seed <= 1000; ++seed) {
     Bytes values(128 * 1024);
     uint32_t state = seed * 2654435761u;
@@ -209,7 +210,7 @@ TEST_F(LzwEncoderTest, RatioChecksDecideAsLibtiffDoes) {
 // Our decoder takes a strip only where libtiff gives the same bytes: well-formed strips always
 // (with and without their end code, with bytes after it), and of damaged ones (cut short, bits
 // flipped) those it does not leave to libtiff.
-TEST_F(LzwEncoderTest, DecoderGivesLibtiffsBytesOrLeavesTheStrip) {
+TEST_F(LzwTest, DecoderGivesLibtiffsBytesOrLeavesTheStrip) {
   const Bytes random = Random(20000, 21);
   const Bytes runs = Made(60000, [](std::size_t i) { return static_cast<uint8_t>(i / 900 % 3); });
   for (const Bytes* pixels : {&random, &runs}) {
