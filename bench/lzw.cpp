@@ -1,4 +1,6 @@
 // LZW strips with the horizontal predictor: our encoder beside libtiff's on the same buffers,
+// and our decoder (with the predictor undone as the reader does) beside libtiff's reading the
+// same strips from a file in /tmp,
 // sixteen strips of 256 KiB of CMYK pixels a run: random, smooth, and random with black mostly 0
 // (like random RGB pixels separated). libtiff writes them into /dev/null, so that its time is its
 // predictor and encoder.
@@ -9,8 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "imagefiles/LzwDecoder.h"
 #include "imagefiles/LzwEncoder.h"
 
 namespace {
@@ -91,6 +95,84 @@ void Libtiff(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pixels.size()));
 }
 
+// The strips of `kind` encoded, and written as a TIFF file for libtiff to read.
+struct Encoded {
+  std::vector<std::vector<uint8_t>> strips;
+  std::string path;
+};
+const Encoded& EncodedStrips(int kind) {
+  static const auto make = [](int k) {
+    Encoded encoded;
+    imagefiles::LzwEncoder encoder;
+    const std::vector<uint8_t>& pixels = Pixels(k);
+    encoded.path = "/tmp/tintara-bench-lzw-" + std::to_string(k) + ".tif";
+    TIFF* tiff = TIFFOpen(encoded.path.c_str(), "w");
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kRowsPerStrip * kStrips);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, kSamples);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kRowsPerStrip);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    for (uint32_t s = 0; s < kStrips; ++s) {
+      encoded.strips.push_back(
+          encoder.Encode(pixels.data() + s * kStripBytes, kRowBytes, kRowsPerStrip, kSamples));
+      TIFFWriteRawStrip(tiff, s, encoded.strips.back().data(),
+                        static_cast<tmsize_t>(encoded.strips.back().size()));
+    }
+    TIFFClose(tiff);
+    return encoded;
+  };
+  static const Encoded strips[] = {make(kRandom), make(kSmooth), make(kSeparated)};
+  return strips[kind];
+}
+
+void OursDecoding(benchmark::State& state) {
+  const Encoded& encoded = EncodedStrips(static_cast<int>(state.range(0)));
+  std::vector<uint8_t> pixels(kStripBytes * kStrips);
+  for (auto _ : state) {
+    for (uint32_t s = 0; s < kStrips; ++s) {
+      uint8_t* strip = pixels.data() + s * kStripBytes;
+      if (!imagefiles::DecodeLzwStrip(encoded.strips[s].data(), encoded.strips[s].size(), strip,
+                                      kStripBytes)) {
+        state.SkipWithError("a strip was not decoded");
+        return;
+      }
+      for (uint32_t r = 0; r < kRowsPerStrip; ++r) {
+        uint8_t* row = strip + r * kRowBytes;
+        for (std::size_t i = kSamples; i < kRowBytes; ++i) {
+          row[i] = static_cast<uint8_t>(row[i] + row[i - kSamples]);
+        }
+      }
+    }
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  if (pixels != Pixels(static_cast<int>(state.range(0)))) state.SkipWithError("wrong pixels");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pixels.size()));
+}
+
+void LibtiffDecoding(benchmark::State& state) {
+  const Encoded& encoded = EncodedStrips(static_cast<int>(state.range(0)));
+  std::vector<uint8_t> pixels(kStripBytes * kStrips);
+  for (auto _ : state) {
+    TIFF* tiff = TIFFOpen(encoded.path.c_str(), "r");
+    if (tiff == nullptr) {
+      state.SkipWithError("TIFFOpen failed");
+      return;
+    }
+    for (uint32_t s = 0; s < kStrips; ++s) {
+      TIFFReadEncodedStrip(tiff, s, pixels.data() + s * kStripBytes,
+                           static_cast<tmsize_t>(kStripBytes));
+    }
+    TIFFClose(tiff);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  if (pixels != Pixels(static_cast<int>(state.range(0)))) state.SkipWithError("wrong pixels");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pixels.size()));
+}
+
 double Min(const std::vector<double>& v) {
   return *std::min_element(v.begin(), v.end());
 }
@@ -107,6 +189,8 @@ void Runs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Ours)->Apply(Runs);
 BENCHMARK(Libtiff)->Apply(Runs);
+BENCHMARK(OursDecoding)->Apply(Runs);
+BENCHMARK(LibtiffDecoding)->Apply(Runs);
 
 }  // namespace
 
