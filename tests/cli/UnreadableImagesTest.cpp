@@ -1,6 +1,4 @@
-// Opening an image when the codecs library cannot be loaded. This program is built in a folder
-// of its own, away from libtintara-codecs.so, so that loading it fails as it does for a
-// command installed without it.
+// Opening an image that its codec cannot read: the stream opened to tell its kind is closed.
 
 #include <gtest/gtest.h>
 
@@ -21,10 +19,10 @@ std::size_t OpenDescriptors() {
   return count;
 }
 
-// A PNG or a JPEG is refused with the library's name, and the stream opened to tell its kind
-// is closed again.
-TEST(MissingCodecsTest, APngOrAJpegIsRefusedAndItsStreamClosed) {
-  const std::string root = test_support::MakeScratchFolder("tintara-codecs");
+// A PNG or a JPEG cut short after its signature is refused, and the stream opened to tell its
+// kind is closed again.
+TEST(UnreadableImagesTest, APngOrAJpegIsRefusedAndItsStreamClosed) {
+  const std::string root = test_support::MakeScratchFolder("tintara-unreadable");
   ASSERT_FALSE(root.empty());
   const struct {
     const char* name;
@@ -38,10 +36,9 @@ TEST(MissingCodecsTest, APngOrAJpegIsRefusedAndItsStreamClosed) {
     const std::size_t before = OpenDescriptors();
     try {
       imagefiles::OpenImage(path);
-      ADD_FAILURE() << "opened without the codecs";
+      ADD_FAILURE() << "opened a file cut short";
     } catch (const imagefiles::ImageError& error) {
-      EXPECT_NE(std::string(error.what()).find("cannot load "), std::string::npos) << error.what();
-      EXPECT_NE(std::string(error.what()).find("libtintara-codecs.so"), std::string::npos);
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
     }
     EXPECT_EQ(OpenDescriptors(), before);
   }
