@@ -61,9 +61,18 @@ typedef std::uint8_t U8x32 __attribute__((vector_size(32)));
 typedef std::int32_t I32x16 __attribute__((vector_size(64)));
 typedef std::uint32_t U32x16 __attribute__((vector_size(64)));
 typedef std::uint8_t U8x64 __attribute__((vector_size(64)));
+typedef std::int32_t I32x4 __attribute__((vector_size(16)));
+typedef std::uint64_t U64x4 __attribute__((vector_size(32)));
+typedef std::uint64_t U64x8 __attribute__((vector_size(64)));
+typedef long long I64x8 __attribute__((vector_size(64)));
+typedef std::uint16_t U16x16 __attribute__((vector_size(32)));
+typedef std::uint16_t U16x32 __attribute__((vector_size(64)));
+typedef std::int16_t I16x32 __attribute__((vector_size(64)));
+typedef char C8x64 __attribute__((vector_size(64)));
 
-// The vector types of a width: 32-bit lanes, their bytes (four a lane), one byte a lane, and two
-// bytes a lane.
+// The vector types of a width: 32-bit lanes, their bytes (four a lane), one byte a lane, two
+// bytes a lane; the lanes of half the pixels, and as many 64-bit and 16-bit lanes as fill a
+// vector.
 template <int kLanes>
 struct Vectors;
 template <>
@@ -73,6 +82,8 @@ struct Vectors<8> {
   using Bytes = U8x32;
   using Narrow = U8x8;
   using Half = U8x16;
+  using U64 = U64x4;
+  using U16 = U16x16;
 };
 template <>
 struct Vectors<16> {
@@ -81,6 +92,8 @@ struct Vectors<16> {
   using Bytes = U8x64;
   using Narrow = U8x16;
   using Half = U8x32;
+  using U64 = U64x8;
+  using U16 = U16x32;
 };
 
 // Family traits: grid geometry, fixed-point unit and whether the converter's flags apply.
@@ -186,6 +199,38 @@ template <class V, class T>
   return r;
 }
 
+// The eight bytes at base + offset of each lane, little-endian (sixteen lanes: AVX-512's gather
+// of 64-bit elements, as above).
+template <class V, class H>
+[[gnu::always_inline]] inline V GatherPairs(const std::uint8_t* base, const H& offset) {
+#if defined(__x86_64__) && !defined(__clang__)
+  if constexpr (sizeof(V) == 64) {
+    return (V)__builtin_ia32_gathersiv8di((I64x8){}, base, (I32x8)offset, 0xFF, 1);
+  }
+#endif
+  V r;
+  for (std::size_t i = 0; i < sizeof(V) / 8; ++i) {
+    std::uint64_t v;
+    std::memcpy(&v, base + static_cast<std::uint32_t>(offset[i]), sizeof v);
+    r[i] = v;
+  }
+  return r;
+}
+
+// Each 16-bit lane of the result: the sum of the products of the two bytes of data and weights
+// below it. No product sum exceeds 16 bits here (bytes of data times weights that add up to at
+// most 16), so AVX-512's saturating byte multiply-add gives the same.
+template <class W, class B>
+[[gnu::always_inline]] inline W MultiplyAddPairs(const B& data, const B& weights) {
+#if defined(__x86_64__) && !defined(__clang__)
+  if constexpr (sizeof(B) == 64) {
+    return (W)__builtin_ia32_pmaddubsw512_mask((C8x64)data, (C8x64)weights, (I16x32){}, 0xFFFFFFFF);
+  }
+#endif
+  const W d = (W)data, w = (W)weights;
+  return (d & 255) * (w & 255) + (d >> 8) * (w >> 8);
+}
+
 template <class V>
 [[gnu::always_inline]] inline V LoadVector(const std::uint8_t* p) {
   V v;
@@ -230,6 +275,26 @@ struct Shuffles {
   struct PlaneOf {
     static constexpr int At(std::size_t i) { return int(4 * i + j); }
   };
+  // Lanes h kLanes / 2 to (h + 1) kLanes / 2 - 1.
+  template <int h>
+  struct HalfOf {
+    static constexpr int At(std::size_t i) { return int(h * kLanes / 2 + i); }
+  };
+  // Each lane of half h twice.
+  template <int h>
+  struct Twice {
+    static constexpr int At(std::size_t i) { return int(h * kLanes / 2 + i / 2); }
+  };
+  // Of the eight bytes read for a pair of nodes kNodeBytes apart (the first from byte first on),
+  // channel by channel the byte of the first node and that of the second; a node of three bytes
+  // has a zero fourth pair (index 4 kLanes: the first byte of a zero vector).
+  template <int first, int kNodeBytes>
+  struct Interleave {
+    static constexpr int At(std::size_t i) {
+      const int pair = int(i / 8), c = int(i % 8 / 2), second = int(i % 2);
+      return 8 * pair + (c < kNodeBytes ? first + c + second * kNodeBytes : 0);
+    }
+  };
   // Bytes 0, 1, 2 (or 2, 1, 0) of every lane, from byte first of the packed pixels on.
   template <bool kReverse, int first>
   struct Pack {
@@ -246,6 +311,8 @@ struct Pipeline {
   using Bytes = typename Vectors<kLanes>::Bytes;
   using Narrow = typename Vectors<kLanes>::Narrow;
   using Half = typename Vectors<kLanes>::Half;
+  using U64 = typename Vectors<kLanes>::U64;
+  using U16 = typename Vectors<kLanes>::U16;
   using S = Shuffles<kLanes>;
   static constexpr int kGroupPixels = kWays * kLanes;
   static constexpr int kSourceStep = kSourcePlanar ? 1 : F::kInputs;
@@ -309,7 +376,9 @@ struct Pipeline {
         }
       }
     }
-    I32 key[kWays][F::kInputs];
+    // Axis 0 is taken apart: its fraction f0, and the keys of the other axes.
+    constexpr int kOthers = F::kInputs - 1;
+    I32 key[kWays][kOthers];
     for (int w = 0; w < kWays; ++w) {
       for (int a = 0; a < F::kInputs; ++a) {
         if constexpr (F::kFullOnLastNode) {
@@ -317,52 +386,84 @@ struct Pipeline {
           base[w] -= full[w][a] & F::kStrides[a];
           fraction[w][a] |= full[w][a] & kUnit;
         }
-        key[w][a] = fraction[w][a] << 24 | (3 - a) << 22 | F::kStrides[a];
+        if (a > 0) key[w][a - 1] = fraction[w][a] << 24 | (3 - a) << 22 | F::kStrides[a];
       }
     }
-    I32 baseNode[kWays];
-    for (int w = 0; w < kWays; ++w) baseNode[w] = Gather(t.grid, base[w]);
     if constexpr (!F::kInterpolates) {
-      for (int w = 0; w < kWays; ++w) out[w] = baseNode[w];
+      for (int w = 0; w < kWays; ++w) out[w] = Gather(t.grid, base[w]);
     } else {
       for (int w = 0; w < kWays; ++w) SortDescending(key[w]);
-      // Outputs 0 and 2 accumulate in the 16-bit halves of `low`, 1 and 3 in `high`; a sum is at
-      // most 255 U + U/2, so the halves never carry into each other.
-      constexpr std::int32_t kFields = 0x00FF00FF;
-      I32 previous[kWays], low[kWays], high[kWays], node[kWays];
+      // Level i: the node reached by the first i steps of the other axes and its neighbour
+      // along axis 0, with the weights max(h_i, f0) - max(h_i+1, f0) and
+      // min(h_i, f0) - min(h_i+1, f0) (h_0 = U, h_i the ordered fractions, 0 past the last).
+      constexpr int kLater = F::kOutputs == 3 ? 2 : 0;
+      U16 sum[kWays][2] = {};
+      I32 node[kWays], low[kWays], high[kWays];
       for (int w = 0; w < kWays; ++w) {
-        previous[w] = key[w][0] >> 24;
-        const I32 weight = kUnit - previous[w];
-        low[w] = (baseNode[w] & kFields) * weight;
-        high[w] = ((baseNode[w] >> 8) & kFields) * weight;
         node[w] = base[w];
+        low[w] = fraction[w][0];
+        high[w] = I32{} + kUnit;
       }
-      for (int k = 0; k < F::kInputs; ++k) {
+#pragma GCC unroll 4
+      for (int i = 0; i <= kOthers; ++i) {
+        I32 first[kWays], second[kWays];
         for (int w = 0; w < kWays; ++w) {
-          node[w] += key[w][k] & 0x3FFFFF;
-          const I32 next = k + 1 < F::kInputs ? key[w][k + 1] >> 24 : I32{};
-          const I32 weight = previous[w] - next;
-          previous[w] = next;
-          const I32 g = StepNode(t.grid, node[w]);
-          low[w] += (g & kFields) * weight;
-          high[w] += ((g >> 8) & kFields) * weight;
+          const I32 next = i < kOthers ? key[w][i] >> 24 : I32{};
+          const I32 nextLow = Min(next, fraction[w][0]);
+          const I32 nextHigh = Max(next, fraction[w][0]);
+          first[w] = high[w] - nextHigh;
+          second[w] = low[w] - nextLow;
+          low[w] = nextLow;
+          high[w] = nextHigh;
         }
+        if (i == 0) {
+          AddPairs<0>(t.grid, node, first, second, sum);
+        } else {
+          AddPairs<kLater>(t.grid, node, first, second, sum);
+        }
+        for (int w = 0; w < kWays && i < kOthers; ++w) node[w] += key[w][i] & 0x3FFFFF;
       }
-      constexpr std::int32_t kHalf = kUnit / 2 * 0x00010001;
       for (int w = 0; w < kWays; ++w) {
-        out[w] = (((low[w] + kHalf) >> F::kShift) & kFields) |
-                 (((high[w] + kHalf) >> F::kShift) & kFields) << 8;
+        Half rounded[2];
+        for (int h = 0; h < 2; ++h) {
+          rounded[h] = __builtin_convertvector((sum[w][h] + kUnit / 2) >> F::kShift, Half);
+        }
+        out[w] = (I32)Concat(rounded[0], rounded[1]);
       }
     }
   }
 
-  // A node reached by a step. With three outputs its four bytes are read so that they end on its
-  // last byte: a step never arrives on node 0, and nothing follows the last node of the grid.
-  [[gnu::always_inline]] static I32 StepNode(const std::uint8_t* grid, const I32& node) {
-    if constexpr (F::kOutputs == 3) {
-      return (Gather(grid, node - 1) >> 8) & 0x00FFFFFF;
-    } else {
-      return Gather(grid, node);
+  // Adds a level's pairs of nodes, weighted, to the sums: each pair read as eight bytes from
+  // byte first on. Three-byte nodes past the base level are read from two bytes before the node,
+  // so that the read ends on the last byte of its neighbour (nothing follows the last node of the
+  // grid); the base node may be node 0, and its neighbour is never the last node, so it is read
+  // from the node on.
+  template <int first>
+  [[gnu::always_inline]] static void AddPairs(const std::uint8_t* grid, const I32 (&node)[kWays],
+                                              const I32 (&firstWeight)[kWays],
+                                              const I32 (&secondWeight)[kWays],
+                                              U16 (&sum)[kWays][2]) {
+    constexpr auto kHalfLanes = std::make_index_sequence<kLanes / 2>{};
+    constexpr auto kAllLanes = std::make_index_sequence<kLanes>{};
+    constexpr auto kBytes = std::make_index_sequence<4 * kLanes>{};
+    U64 pairs[kWays][2];
+    for (int w = 0; w < kWays; ++w) {
+      const I32 from = node[w] - first;
+      pairs[w][0] =
+          GatherPairs<U64>(grid, Shuffle<typename S::template HalfOf<0>>(from, from, kHalfLanes));
+      pairs[w][1] =
+          GatherPairs<U64>(grid, Shuffle<typename S::template HalfOf<1>>(from, from, kHalfLanes));
+    }
+    for (int w = 0; w < kWays; ++w) {
+      // Both weights in one 16-bit lane, once per channel of the pixel's eight bytes.
+      const I32 weights = (firstWeight[w] | secondWeight[w] << 8) * 0x00010001;
+      const I32 twice[2] = {Shuffle<typename S::template Twice<0>>(weights, weights, kAllLanes),
+                            Shuffle<typename S::template Twice<1>>(weights, weights, kAllLanes)};
+      for (int h = 0; h < 2; ++h) {
+        const Bytes bytes = Shuffle<typename S::template Interleave<first, F::kOutputs>>(
+            (Bytes)pairs[w][h], (Bytes)pairs[w][h], kBytes);
+        sum[w][h] += MultiplyAddPairs<U16>(bytes, (Bytes)twice[h]);
+      }
     }
   }
 
@@ -373,17 +474,11 @@ struct Pipeline {
   }
 
   // Leaves key[0] > key[1] > ...
-  [[gnu::always_inline]] static void SortDescending(I32 (&key)[F::kInputs]) {
-    if constexpr (F::kInputs == 3) {
-      Exchange(key[0], key[1]);
+  [[gnu::always_inline]] static void SortDescending(I32 (&key)[F::kInputs - 1]) {
+    Exchange(key[0], key[1]);
+    if constexpr (F::kInputs == 4) {
       Exchange(key[1], key[2]);
       Exchange(key[0], key[1]);
-    } else {
-      Exchange(key[0], key[1]);
-      Exchange(key[2], key[3]);
-      Exchange(key[0], key[2]);
-      Exchange(key[1], key[3]);
-      Exchange(key[1], key[2]);
     }
   }
 
