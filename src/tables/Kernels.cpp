@@ -275,6 +275,10 @@ struct Shuffles {
   struct PlaneOf {
     static constexpr int At(std::size_t i) { return int(4 * i + j); }
   };
+  // The low byte of each 16-bit lane of two vectors.
+  struct LowBytes {
+    static constexpr int At(std::size_t i) { return int(2 * i); }
+  };
   // Lanes h kLanes / 2 to (h + 1) kLanes / 2 - 1.
   template <int h>
   struct HalfOf {
@@ -424,11 +428,11 @@ struct Pipeline {
         for (int w = 0; w < kWays && i < kOthers; ++w) node[w] += key[w][i] & 0x3FFFFF;
       }
       for (int w = 0; w < kWays; ++w) {
-        Half rounded[2];
-        for (int h = 0; h < 2; ++h) {
-          rounded[h] = __builtin_convertvector((sum[w][h] + kUnit / 2) >> F::kShift, Half);
-        }
-        out[w] = (I32)Concat(rounded[0], rounded[1]);
+        // Each rounded sum is at most 255: its low byte is the output.
+        const U16 rounded[2] = {(sum[w][0] + kUnit / 2) >> F::kShift,
+                                (sum[w][1] + kUnit / 2) >> F::kShift};
+        out[w] = (I32)Shuffle<typename S::LowBytes>((Bytes)rounded[0], (Bytes)rounded[1],
+                                                    std::make_index_sequence<4 * kLanes>{});
       }
     }
   }
