@@ -24,22 +24,30 @@
 // - Order. Bubble passes that swap only on a strictly larger fraction are a stable sort: they put
 //   the axes in the order of the key (fraction descending, axis ascending). Each lane packs that
 //   key with the axis stride below it; the keys of a pixel are distinct, so a min/max sorting
-//   network yields the same order, and the walk visits the same nodes.
+//   network yields the same order. (Axes of equal fraction may be taken in either order: the
+//   node between them has weight 0.)
 // - Weights. With path nodes g0 (base) ... gn and ordered fractions f1 >= ... >= fn,
 //   b U + sum (gk - gk-1) fk = g0 (U - f1) + sum gk (fk - fk+1) + gn fn is an integer identity,
 //   and b + floor((s + U/2) / U) = floor((b U + s + U/2) / U) because b is an integer. The
 //   weights are >= 0 and add up to U, so each output already lies in 0..255: the clip to 0..255
 //   can never change a value and is left out.
+// - Pairs. The walk crosses axis 0 once: the nodes before that step are the first nodes
+//   q0 ... qj of the walk over the other axes alone, the nodes after it are qj + s0 ... qm + s0
+//   (s0 the stride of axis 0). With h0 = U, h1 >= ... >= hm the other fractions and hm+1 = 0,
+//   node qi carries max(hi, f0) - max(hi+1, f0) and qi + s0 carries min(hi, f0) - min(hi+1, f0):
+//   these are the weights above, and 0 on the nodes off the walk. So the body reads each qi with
+//   its neighbour qi + s0 as one 8-byte element, one read per node of the shorter walk, and
+//   weights both with one byte multiply-add (products and sums fit in 16 bits).
 // - Base node. Where the axis offset table holds cell index x stride on every axis (as it is
 //   always built), the base node is that sum, computed in the lanes; any other table is looked
 //   up, two axes a look-up. Both give the table's own sum.
 // - Every step is taken. A step with fraction 0 adds nothing, so only its reads matter. Where 255
-//   is an ordinary input, a cell index is at most N - 2 and the far corner of the cell is inside
-//   the grid. Where 255 stands for 256 (RGB -> CMYK), the input sits on the last node with
-//   fraction 0; the body starts one node lower on that axis with the full fraction U instead.
-//   That step comes first in the walk (U beats every other fraction; among several, the lower
-//   axis first, as the stable order wants), it arrives on the original base node, and its term
-//   (g - g') U is a whole multiple of U: the output is the same and no read leaves the grid.
+//   is an ordinary input, a cell index is at most N - 2 and every corner of the cell (all the
+//   body reads) is inside the grid. Where 255 stands for 256 (RGB -> CMYK), the input sits on the
+//   last node with fraction 0; the body starts one node lower on that axis with the full fraction U
+//   instead. That step comes first in the walk (U beats every other fraction; among several, the
+//   lower axis first, as the stable order wants), it arrives on the original base node, and its
+//   term (g - g') U is a whole multiple of U: the output is the same and no read leaves the grid.
 
 namespace tables {
 namespace {
@@ -380,9 +388,7 @@ struct Pipeline {
         }
       }
     }
-    // Axis 0 is taken apart: its fraction f0, and the keys of the other axes.
-    constexpr int kOthers = F::kInputs - 1;
-    I32 key[kWays][kOthers];
+    I32 key[kWays][F::kInputs];
     for (int w = 0; w < kWays; ++w) {
       for (int a = 0; a < F::kInputs; ++a) {
         if constexpr (F::kFullOnLastNode) {
@@ -390,50 +396,104 @@ struct Pipeline {
           base[w] -= full[w][a] & F::kStrides[a];
           fraction[w][a] |= full[w][a] & kUnit;
         }
-        if (a > 0) key[w][a - 1] = fraction[w][a] << 24 | (3 - a) << 22 | F::kStrides[a];
+        key[w][a] = fraction[w][a] << 24 | (3 - a) << 22 | F::kStrides[a];
       }
     }
     if constexpr (!F::kInterpolates) {
       for (int w = 0; w < kWays; ++w) out[w] = Gather(t.grid, base[w]);
+    } else if constexpr (kLanes == 16) {
+      WalkPairs(t.grid, base, fraction, key, out);
     } else {
-      for (int w = 0; w < kWays; ++w) SortDescending(key[w]);
-      // Level i: the node reached by the first i steps of the other axes and its neighbour
-      // along axis 0, with the weights max(h_i, f0) - max(h_i+1, f0) and
-      // min(h_i, f0) - min(h_i+1, f0) (h_0 = U, h_i the ordered fractions, 0 past the last).
-      constexpr int kLater = F::kOutputs == 3 ? 2 : 0;
-      U16 sum[kWays][2] = {};
-      I32 node[kWays], low[kWays], high[kWays];
-      for (int w = 0; w < kWays; ++w) {
-        node[w] = base[w];
-        low[w] = fraction[w][0];
-        high[w] = I32{} + kUnit;
-      }
+      WalkNodes(t.grid, base, key, out);
+    }
+  }
+
+  // The walk in pairs (see the top of the file). Level i: the node reached by the first i steps
+  // of the other axes and its neighbour along axis 0, with the weights max(h_i, f0) -
+  // max(h_i+1, f0) and min(h_i, f0) - min(h_i+1, f0).
+  [[gnu::always_inline]] static void WalkPairs(const std::uint8_t* grid, const I32 (&base)[kWays],
+                                               const I32 (&fraction)[kWays][F::kInputs],
+                                               I32 (&key)[kWays][F::kInputs], I32 (&out)[kWays]) {
+    constexpr int kOthers = F::kInputs - 1;
+    for (int w = 0; w < kWays; ++w) SortDescending<kOthers>(key[w] + 1);
+    constexpr int kLater = F::kOutputs == 3 ? 2 : 0;
+    U16 sum[kWays][2] = {};
+    I32 node[kWays], low[kWays], high[kWays];
+    for (int w = 0; w < kWays; ++w) {
+      node[w] = base[w];
+      low[w] = fraction[w][0];
+      high[w] = I32{} + kUnit;
+    }
 #pragma GCC unroll 4
-      for (int i = 0; i <= kOthers; ++i) {
-        I32 first[kWays], second[kWays];
-        for (int w = 0; w < kWays; ++w) {
-          const I32 next = i < kOthers ? key[w][i] >> 24 : I32{};
-          const I32 nextLow = Min(next, fraction[w][0]);
-          const I32 nextHigh = Max(next, fraction[w][0]);
-          first[w] = high[w] - nextHigh;
-          second[w] = low[w] - nextLow;
-          low[w] = nextLow;
-          high[w] = nextHigh;
-        }
-        if (i == 0) {
-          AddPairs<0>(t.grid, node, first, second, sum);
-        } else {
-          AddPairs<kLater>(t.grid, node, first, second, sum);
-        }
-        for (int w = 0; w < kWays && i < kOthers; ++w) node[w] += key[w][i] & 0x3FFFFF;
-      }
+    for (int i = 1; i <= kOthers + 1; ++i) {
+      I32 first[kWays], second[kWays];
       for (int w = 0; w < kWays; ++w) {
-        // Each rounded sum is at most 255: its low byte is the output.
-        const U16 rounded[2] = {(sum[w][0] + kUnit / 2) >> F::kShift,
-                                (sum[w][1] + kUnit / 2) >> F::kShift};
-        out[w] = (I32)Shuffle<typename S::LowBytes>((Bytes)rounded[0], (Bytes)rounded[1],
-                                                    std::make_index_sequence<4 * kLanes>{});
+        const I32 next = i <= kOthers ? key[w][i] >> 24 : I32{};
+        const I32 nextLow = Min(next, fraction[w][0]);
+        const I32 nextHigh = Max(next, fraction[w][0]);
+        first[w] = high[w] - nextHigh;
+        second[w] = low[w] - nextLow;
+        low[w] = nextLow;
+        high[w] = nextHigh;
       }
+      if (i == 1) {
+        AddPairs<0>(grid, node, first, second, sum);
+      } else {
+        AddPairs<kLater>(grid, node, first, second, sum);
+      }
+      for (int w = 0; w < kWays && i <= kOthers; ++w) node[w] += key[w][i] & 0x3FFFFF;
+    }
+    for (int w = 0; w < kWays; ++w) {
+      // Each rounded sum is at most 255: its low byte is the output.
+      const U16 rounded[2] = {(sum[w][0] + kUnit / 2) >> F::kShift,
+                              (sum[w][1] + kUnit / 2) >> F::kShift};
+      out[w] = (I32)Shuffle<typename S::LowBytes>((Bytes)rounded[0], (Bytes)rounded[1],
+                                                  std::make_index_sequence<4 * kLanes>{});
+    }
+  }
+
+  // The walk node by node, for eight lanes: without a 64-bit gather and a byte multiply-add,
+  // pairs cost them more than the reads they save. Outputs 0 and 2 accumulate in the 16-bit
+  // halves of `low`, 1 and 3 in `high`; a sum is at most 255 U + U/2, so the halves never carry
+  // into each other.
+  [[gnu::always_inline]] static void WalkNodes(const std::uint8_t* grid, const I32 (&base)[kWays],
+                                               I32 (&key)[kWays][F::kInputs], I32 (&out)[kWays]) {
+    for (int w = 0; w < kWays; ++w) SortDescending<F::kInputs>(key[w]);
+    constexpr std::int32_t kFields = 0x00FF00FF;
+    I32 previous[kWays], low[kWays], high[kWays], node[kWays];
+    for (int w = 0; w < kWays; ++w) {
+      const I32 baseNode = Gather(grid, base[w]);
+      previous[w] = key[w][0] >> 24;
+      const I32 weight = kUnit - previous[w];
+      low[w] = (baseNode & kFields) * weight;
+      high[w] = ((baseNode >> 8) & kFields) * weight;
+      node[w] = base[w];
+    }
+    for (int k = 0; k < F::kInputs; ++k) {
+      for (int w = 0; w < kWays; ++w) {
+        node[w] += key[w][k] & 0x3FFFFF;
+        const I32 next = k + 1 < F::kInputs ? key[w][k + 1] >> 24 : I32{};
+        const I32 weight = previous[w] - next;
+        previous[w] = next;
+        const I32 g = StepNode(grid, node[w]);
+        low[w] += (g & kFields) * weight;
+        high[w] += ((g >> 8) & kFields) * weight;
+      }
+    }
+    constexpr std::int32_t kHalf = kUnit / 2 * 0x00010001;
+    for (int w = 0; w < kWays; ++w) {
+      out[w] = (((low[w] + kHalf) >> F::kShift) & kFields) |
+               (((high[w] + kHalf) >> F::kShift) & kFields) << 8;
+    }
+  }
+
+  // A node reached by a step. With three outputs its four bytes are read so that they end on its
+  // last byte: a step never arrives on node 0, and nothing follows the last node of the grid.
+  [[gnu::always_inline]] static I32 StepNode(const std::uint8_t* grid, const I32& node) {
+    if constexpr (F::kOutputs == 3) {
+      return (Gather(grid, node - 1) >> 8) & 0x00FFFFFF;
+    } else {
+      return Gather(grid, node);
     }
   }
 
@@ -477,12 +537,21 @@ struct Pipeline {
     first = larger;
   }
 
-  // Leaves key[0] > key[1] > ...
-  [[gnu::always_inline]] static void SortDescending(I32 (&key)[F::kInputs - 1]) {
-    Exchange(key[0], key[1]);
-    if constexpr (F::kInputs == 4) {
+  // Leaves key[0] > key[1] > ... > key[kCount - 1].
+  template <int kCount>
+  [[gnu::always_inline]] static void SortDescending(I32* key) {
+    if constexpr (kCount == 2) {
+      Exchange(key[0], key[1]);
+    } else if constexpr (kCount == 3) {
+      Exchange(key[0], key[1]);
       Exchange(key[1], key[2]);
       Exchange(key[0], key[1]);
+    } else {
+      Exchange(key[0], key[1]);
+      Exchange(key[2], key[3]);
+      Exchange(key[0], key[2]);
+      Exchange(key[1], key[3]);
+      Exchange(key[1], key[2]);
     }
   }
 
