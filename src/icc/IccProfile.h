@@ -202,7 +202,9 @@ class IccProfile {
   // both (the tables of several rendering intents). 0, -101 when `existing` is absent, -100
   // without memory, or a code of AppendTag.
   [[nodiscard]] int ShareTag(Signature signature, Signature existing);
-  // Removes the tag and inserts a 'curv' tag of `count` entries (2 or more) at the index.
+  // Puts a 'curv' tag of `count` entries (2 or more) in place of the tag of that signature
+  // (the one at the index when two have it) and moves it to the index. kDirectoryFull when
+  // the tag is absent; on any failure the old tag stays as it was.
   [[nodiscard]] int ReplaceCurve(Signature signature, int index, const std::uint16_t* entries,
                                  std::uint32_t count);
 

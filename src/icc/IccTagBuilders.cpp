@@ -1,6 +1,7 @@
 // The builders of the tag types: each lays out a new zero-filled block in the file's
 // big-endian form and puts it in place of a tag of the same signature.
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -146,14 +147,34 @@ int IccProfile::AddTable(Signature signature, bool eightBit, const float (&matri
 int IccProfile::ReplaceCurve(Signature signature, int index, const std::uint16_t* entries,
                              std::uint32_t count) {
   if (count < 2 || entries == nullptr) return kBadArgument;
+  // A profile read from a file may hold a signature twice: the tag at the index is the one
+  // meant when it has the signature.
+  const TagEntry* meant = GetTagEntryAt(index);
+  const int at = meant != nullptr && meant->signature == signature ? index : FindTag(signature);
+  // The search result for an absent tag is no index at all.
+  if (at < 0) return kDirectoryFull;
   // The entries, then zeros to the next four-byte boundary.
   NewTag tag((12 + 2 * std::size_t{count} + 3) / 4 * 4);
   if (tag.data == nullptr) return kNoMemory;
   StoreU32(tag.data, kCurveType);
   StoreU32(tag.data + 8, count);
   for (std::uint32_t i = 0; i < count; ++i) StoreU16(tag.data + 12 + 2 * i, entries[i]);
-  if (const int result = RemoveTag(signature); result != kOk) return result;
-  return InsertTag(index, signature, tag.size, std::move(tag.block));
+  // The old tag goes only as the new one takes its place, where nothing can fail any more;
+  // then it moves to the index (past the end: the last place).
+  tagData_[at] = std::move(tag.block);
+  directory_[at].size = tag.size;
+  directory_[at].shared = false;
+  const int last = static_cast<int>(tagCount_) - 1;
+  const int to = index < 0 || index > last ? last : index;
+  const auto move = [&](auto& list) {
+    if (at < to) std::rotate(list.begin() + at, list.begin() + at + 1, list.begin() + to + 1);
+    if (at > to) std::rotate(list.begin() + to, list.begin() + at, list.begin() + at + 1);
+  };
+  move(directory_);
+  move(tagData_);
+  modified_ = true;
+  RecomputeOffsets();
+  return kOk;
 }
 
 }  // namespace icc

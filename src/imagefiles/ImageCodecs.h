@@ -14,8 +14,8 @@ namespace imagefiles {
 
 struct ImageCodecs {
   std::unique_ptr<ImageReader> (*openTiff)(const std::string& path);
-  std::unique_ptr<ImageReader> (*openPng)(const std::string& path, std::FILE* stream);
-  std::unique_ptr<ImageReader> (*openJpeg)(const std::string& path, std::FILE* stream);
+  std::unique_ptr<ImageReader> (*openPng)(const std::string& path, OwnedStream stream);
+  std::unique_ptr<ImageReader> (*openJpeg)(const std::string& path, OwnedStream stream);
   std::unique_ptr<ImageWriter> (*createTiff)(const std::string& path, const ImageFormat& format,
                                              const WriteOptions& options);
   std::unique_ptr<ImageWriter> (*createPng)(const std::string& path, const ImageFormat& format);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "imagefiles/ImageReader.h"
 #include "imagefiles/ImageWriter.h"
@@ -79,9 +80,9 @@ std::unique_ptr<ImageReader> OpenImage(const std::string& path) {
   };
   const bool png = starts("\x89PNG\r\n\x1a\n", 8), jpeg = starts("\xff\xd8\xff", 3);
   if (png || jpeg) {
-    std::FILE* stream = FromTheStart(file, magic, got);
-    if (stream == nullptr) throw ImageError("no memory for " + path);
-    return png ? OpenPng(path, stream) : OpenJpeg(path, stream);
+    OwnedStream stream(FromTheStart(file, magic, got));
+    if (!stream) throw ImageError("no memory for " + path);
+    return png ? OpenPng(path, std::move(stream)) : OpenJpeg(path, std::move(stream));
   }
   struct stat st {};
   const bool regular = ::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);

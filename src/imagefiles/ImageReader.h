@@ -32,10 +32,17 @@ std::unique_ptr<ImageReader> OpenImage(const std::string& path);
 // Raw interleaved bytes of `format` from a file, or from standard input for "-".
 std::unique_ptr<ImageReader> OpenRaw(const std::string& path, const ImageFormat& format);
 
+// A stream closed by whoever holds it last, should an opener fail before its reader takes
+// the stream over.
+struct StreamCloser {
+  void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using OwnedStream = std::unique_ptr<std::FILE, StreamCloser>;
+
 // Format-specific openers behind OpenImage; the PNG and JPEG readers take over `stream`, open
 // at the file's first byte.
 std::unique_ptr<ImageReader> OpenTiff(const std::string& path);
-std::unique_ptr<ImageReader> OpenPng(const std::string& path, std::FILE* stream);
-std::unique_ptr<ImageReader> OpenJpeg(const std::string& path, std::FILE* stream);
+std::unique_ptr<ImageReader> OpenPng(const std::string& path, OwnedStream stream);
+std::unique_ptr<ImageReader> OpenJpeg(const std::string& path, OwnedStream stream);
 
 }  // namespace imagefiles

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared before it.
@@ -98,9 +99,9 @@ struct JpegReadHandles {
 
 class JpegReader : public ImageReader {
  public:
-  JpegReader(const std::string& path, std::FILE* stream) {
+  JpegReader(const std::string& path, OwnedStream stream) {
     jpeg_decompress_struct& info = handles_.info;
-    handles_.file = stream;
+    handles_.file = stream.release();
     InstallErrors(handles_.errors, path + ": is truncated or not a readable JPEG image");
     handles_.errors.path = path;
     info.err = &handles_.errors.manager;
@@ -224,8 +225,8 @@ class JpegWriter : public ImageWriter {
 
 }  // namespace
 
-std::unique_ptr<ImageReader> OpenJpeg(const std::string& path, std::FILE* stream) {
-  return std::make_unique<JpegReader>(path, stream);
+std::unique_ptr<ImageReader> OpenJpeg(const std::string& path, OwnedStream stream) {
+  return std::make_unique<JpegReader>(path, std::move(stream));
 }
 
 std::unique_ptr<ImageWriter> CreateJpeg(const std::string& path, const ImageFormat& format,

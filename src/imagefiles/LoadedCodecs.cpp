@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <utility>
 
 #include "imagefiles/ImageCodecs.h"
 #include "platform/Path.h"
@@ -48,11 +49,11 @@ const ImageCodecs& Codecs() {
 std::unique_ptr<ImageReader> OpenTiff(const std::string& path) {
   return Codecs().openTiff(path);
 }
-std::unique_ptr<ImageReader> OpenPng(const std::string& path, std::FILE* stream) {
-  return Codecs().openPng(path, stream);
+std::unique_ptr<ImageReader> OpenPng(const std::string& path, OwnedStream stream) {
+  return Codecs().openPng(path, std::move(stream));
 }
-std::unique_ptr<ImageReader> OpenJpeg(const std::string& path, std::FILE* stream) {
-  return Codecs().openJpeg(path, stream);
+std::unique_ptr<ImageReader> OpenJpeg(const std::string& path, OwnedStream stream) {
+  return Codecs().openJpeg(path, std::move(stream));
 }
 std::unique_ptr<ImageWriter> CreateTiff(const std::string& path, const ImageFormat& format,
                                         const WriteOptions& options) {

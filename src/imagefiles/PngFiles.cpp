@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "imagefiles/ImageReader.h"
@@ -47,8 +48,8 @@ struct PngHandles {
 
 class PngReader : public ImageReader {
  public:
-  PngReader(const std::string& path, std::FILE* stream) : path_(path) {
-    file_ = stream;
+  PngReader(const std::string& path, OwnedStream stream) : path_(path) {
+    file_ = stream.release();
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &path_, OnPngError, OnPngWarning);
     if (png_ == nullptr) throw ImageError("no memory for " + path);
     info_ = png_create_info_struct(png_);
@@ -220,8 +221,8 @@ class PngWriter : public ImageWriter {
 
 }  // namespace
 
-std::unique_ptr<ImageReader> OpenPng(const std::string& path, std::FILE* stream) {
-  return std::make_unique<PngReader>(path, stream);
+std::unique_ptr<ImageReader> OpenPng(const std::string& path, OwnedStream stream) {
+  return std::make_unique<PngReader>(path, std::move(stream));
 }
 
 std::unique_ptr<ImageWriter> CreatePng(const std::string& path, const ImageFormat& format) {

@@ -136,6 +136,14 @@ class TiffReader : public ImageReader {
            std::to_string(rowBytes_) + " bytes do not fit in its " + std::to_string(fileBytes) +
            " bytes)");
     }
+    // A row is held as stored and again widened to 16-bit samples, whatever the path that
+    // decodes it; the widened row bounds both.
+    const uint64_t widenedRow = uint64_t{format_.width} * samplesPerPixel_ * sizeof(uint16_t);
+    if (widenedRow > kLargestRow) {
+      Fail("has rows too large to read (" + std::to_string(format_.width) + " pixels of " +
+           std::to_string(samplesPerPixel_) + " samples take " + std::to_string(widenedRow) +
+           " bytes; at most " + std::to_string(kLargestRow) + " are read)");
+    }
   }
 
   void UseThreads(unsigned threads) override { threads_ = std::max(1u, threads); }
@@ -520,6 +528,7 @@ class TiffReader : public ImageReader {
 
   static constexpr uint64_t kLargeStrip = 4 << 20;
   static constexpr uint64_t kLargestChunk = uint64_t{1} << 30;
+  static constexpr uint64_t kLargestRow = uint64_t{64} << 20;
   // Strips or rows of tiles beyond this are checked against their stored bytes first.
   static constexpr std::size_t kCheckedChunk = std::size_t{64} << 20;
   uint64_t fileBytes_ = UINT64_MAX;  // unknown for a pipe

@@ -15,6 +15,7 @@
 #include "output/BlackGeneration.h"
 #include "output/Gamut.h"
 #include "output/ParallelRows.h"
+#include "output/ProfileNotice.h"
 #include "output/PrintDCR.h"
 #include "platform/FrontEnd.h"
 #include "platform/ProgressWindow.h"
@@ -271,12 +272,7 @@ int CPrintDCR::CreateProfile(std::string_view path, icc::IccProfile& profile) {
   if (profile.AddXyz(icc::MakeSignature("wtpt"), 0.9642f, 1.0f, 0.8249f) != icc::kOk) {
     return fail();
   }
-  // As for display and input profiles, a notice that cannot be added is not reported.
-  const std::string notice = platform::LoadText(resources::kOutputProfileCopyright);
-  if (notice.empty()) return fail();
-  static_cast<void>(profile.AddText(icc::MakeSignature("cprt"),
-                                    static_cast<std::uint32_t>(notice.size() + 1),
-                                    notice.c_str()));
+  if (!AddOutputNotice(profile)) return fail();
   progress.Destroy();
   return 1;
 }

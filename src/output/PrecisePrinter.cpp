@@ -14,6 +14,7 @@
 #include "measure/MeasurementSet.h"
 #include "output/ParallelRows.h"
 #include "output/PrintDCR.h"
+#include "output/ProfileNotice.h"
 #include "platform/FrontEnd.h"
 #include "platform/ProgressWindow.h"
 #include "resources/StringTable.h"
@@ -385,8 +386,7 @@ int PrecisePrinter::CreateProfile(std::string_view path, icc::IccProfile& profil
     return 0;
   };
   const std::string description = platform::LoadText(resources::kOutputProfileDescription);
-  const std::string notice = platform::LoadText(resources::kOutputProfileCopyright);
-  if (description.empty() || notice.empty()) return fail();
+  if (description.empty()) return fail();
   if (profile.SetDescription(static_cast<std::uint32_t>(description.size() + 1),
                              description.c_str()) != icc::kOk) {
     return fail();
@@ -424,10 +424,7 @@ int PrecisePrinter::CreateProfile(std::string_view path, icc::IccProfile& profil
                        byteCurves, byteCurves, gamut.data()) != icc::kOk) {
     return fail();
   }
-  // As for the other profiles, a notice that cannot be added is not reported.
-  static_cast<void>(profile.AddText(icc::MakeSignature("cprt"),
-                                    static_cast<std::uint32_t>(notice.size() + 1),
-                                    notice.c_str()));
+  if (!AddOutputNotice(profile)) return fail();
   progress.Destroy();
   return 1;
 }

@@ -36,6 +36,12 @@ CurveEditor::CurveEditor(std::uint16_t (&table256)[256], std::vector<std::uint16
       result_(result),
       type_(TypeOfCount(count)) {}
 
+void CurveEditor::NameTagType(icc::Signature type) {
+  std::string title = Title();
+  const std::string::size_type at = title.find("'curv'");
+  if (at != std::string::npos) SetTitle(title.replace(at + 1, 4, icc::SignatureText(type)));
+}
+
 dialogs::Rect CurveEditor::GraphArea() const {
   return dialogs::TagGraphIn(ControlRect(kTagGraph)).square;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "icc/IccSignature.h"
 #include "platform/dialogs/Dialog.h"
 
 namespace viewer {
@@ -34,6 +35,8 @@ class CurveEditor : public dialogs::Dialog {
   CurveType Type() const { return type_; }
   // Shows the curve only: no Edit, no Save (a curve the editor cannot write back).
   void SetReadOnly() { readOnly_ = true; }
+  // Names the shown tag's type in the title, which otherwise names 'curv'.
+  void NameTagType(icc::Signature type);
 
  protected:
   bool OnInitDialog() override;

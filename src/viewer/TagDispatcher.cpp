@@ -76,6 +76,7 @@ void ViewParametricCurve(icc::IccProfile& profile, int index) {
   int result = 0;
   CurveEditor editor(table256, curveData, count, result);
   editor.SetReadOnly();
+  editor.NameTagType(icc::kParametricCurveType);
   editor.DoModal();
 }
 

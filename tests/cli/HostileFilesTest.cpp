@@ -362,6 +362,25 @@ TEST_F(HostileFilesTest, TilesBeyondTheImageAndRowsTooWide) {
   ExpectRefused("wide.tif", "has rows of 3000000 pixels; rows of at most 2097152 pixels");
 }
 
+// One row of 65,535 pixels of 2,901 samples, its 190 MB deflated to a few hundred kilobytes:
+// held as stored and widened it would take over half a gigabyte, so it is refused on opening.
+TEST_F(HostileFilesTest, RowsOfTooManyBytes) {
+  constexpr std::uint32_t kWidth = 65535, kSamples = 2901;
+  const Bytes row = Deflate(Bytes(std::size_t{kWidth} * kSamples));
+  WriteBytes(PathOf("deep.tif"), Tiff({{256, 4, kWidth},
+                                       {257, 4, 1},
+                                       {258, 3, 8},
+                                       {259, 3, 8},
+                                       {262, 3, 2},
+                                       {273, 4, kDataOffset},
+                                       {277, 3, kSamples},
+                                       {278, 4, 1},
+                                       {279, 4, static_cast<std::uint32_t>(row.size())}},
+                                      row));
+  ExpectRefused("deep.tif", "has rows too large to read (65535 pixels of 2901 samples take "
+                            "380234070 bytes; at most 67108864 are read)");
+}
+
 // A progressive image is absorbed whole before its first row: one of 65 scans is refused for
 // its scans, one declaring 30,000 x 30,000 pixels for the coefficients it would keep.
 TEST_F(HostileFilesTest, ProgressiveJpegsBeyondTheLimits) {

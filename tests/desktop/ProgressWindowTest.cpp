@@ -84,6 +84,28 @@ TEST_F(ProgressWindowTest, RangeChangeFillsTheBar) {
   EXPECT_EQ(Bar().value, 1089);
 }
 
+// Both windows are shown as they open, without a maximise or minimise box and at the one size
+// their templates give, so that a window manager that honours the hints offers no maximise.
+TEST_F(ProgressWindowTest, BusyAndProgressWindowsHaveAFixedSizeAndNoMaximiseBox) {
+  platform::BusyWindow busy;
+  busy.Create();
+  platform::ProgressWindow progress("Loading Reference Data...", 0, 287, 0, 10);
+  progress.Create();
+  for (const int id : {2138, 2142}) {
+    SCOPED_TRACE(id);
+    QWidget* window = ShownDialog(id);
+    ASSERT_NE(window, nullptr);
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "without it the platform adds its boxes";
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->size(), window->minimumSize());
+  }
+  progress.Destroy();
+  busy.Destroy();
+}
+
 // The busy window animates while the computation that opened it goes on and lets the front end
 // process its events: its corner shows the three icons in turn.
 TEST_F(ProgressWindowTest, BusyWindowAnimatesWhileEventsAreProcessed) {

@@ -186,6 +186,36 @@ TEST_F(IccTagTypesTest, ReplaceCurveKeepsTheIndex) {
   EXPECT_EQ(profile.ReplaceCurve(kSig, 1, five, 1), icc::kBadArgument);  // one entry is a gamma
 }
 
+// A profile may come with a signature twice: the curve replaced is the one at the index, and
+// a replacement that fails (no memory for the new tag) leaves every tag as it was.
+TEST_F(IccTagTypesTest, ReplaceCurveOfATwinOrWithoutMemoryKeepsTheOtherTags) {
+  const Bytes first = Curve({0, 65535}), second = Curve({65535, 0});
+  const Bytes white = TagData("XYZ ", Bytes(12, 1));
+  ASSERT_EQ(
+      ReadProfile(PackedProfile({{"rTRC", first}, {"wtpt", white}, {"rTRC", second}}), profile), 0);
+  const auto tagAt = [&](int index) {
+    const auto* data = static_cast<const std::uint8_t*>(profile.GetTagBlockAt(index)->Lock());
+    return Bytes(data, data + profile.GetTagEntryAt(index)->size);
+  };
+  const std::uint16_t five[5] = {0, 1000, 20000, 40000, 65535};
+
+  platform::MemoryFaults::FailAllocation(1);
+  EXPECT_EQ(profile.ReplaceCurve(kSig, 2, five, 5), icc::kNoMemory);
+  ASSERT_EQ(profile.GetTagCount(), 3u);
+  EXPECT_EQ(tagAt(0), first);
+  EXPECT_EQ(tagAt(2), second);
+  EXPECT_FALSE(profile.Modified());
+
+  ASSERT_EQ(profile.ReplaceCurve(kSig, 2, five, 5), 0);
+  ASSERT_EQ(profile.GetTagCount(), 3u);
+  EXPECT_EQ(tagAt(0), first);
+  EXPECT_EQ(tagAt(1), white);
+  EXPECT_EQ(tagAt(2), (Bytes{'c', 'u', 'r',  'v',  0,    0,    0,    0,    0,    0,    0, 5,
+                             0,   0,   0x03, 0xE8, 0x4E, 0x20, 0x9C, 0x40, 0xFF, 0xFF, 0, 0}));
+  EXPECT_EQ(profile.GetTagSignatureText(2), "rTRC");
+  EXPECT_TRUE(profile.Modified());
+}
+
 TEST_F(IccTagTypesTest, FivePointCurveOfTheEditorPositions) {
   // The editor's positions 0, 64, 128, 192, 255 on a straight line give the straight line.
   const double x[5] = {0, 64, 128, 192, 255};

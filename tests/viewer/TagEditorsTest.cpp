@@ -55,6 +55,7 @@ TEST_F(CurveEditorTest, SaveWithoutADragKeepsTheCurveAsShown) {
   Build({{"rTRC", Ramp(256)}});
   Open(1, [](DialogDriver& editor) {
     const dialogs::Dialog& w = editor.Window();
+    EXPECT_EQ(w.Title(), "Tintara   -----   Edit/View Profile Tag 'curv' Type");
     EXPECT_TRUE(w.Checked(kPointsRadio));
     EXPECT_FALSE(w.Enabled(kPointsRadio));
     EXPECT_EQ(w.Text(kItemsField), "256");
@@ -218,9 +219,9 @@ TEST_F(ViewerTest, TodaysTextTypesShowAsTextAndOtherTypesSaySoOpened) {
   EXPECT_EQ(messages_.messages[0].text, "Tintara has no viewer for tags of type 'sig '.");
 }
 
-// 'para' curves open in the curve editor with nothing to edit or save: a pure gamma as its
-// gamma, another function as 256 points. Outputs are trunc(Y(i / 255) x 65535 + 0.5) of the
-// stored s15Fixed16 parameters, worked out by hand.
+// 'para' curves open in the curve editor, titled by their type, with nothing to edit or save: a
+// pure gamma as its gamma, another function as 256 points. Outputs are
+// trunc(Y(i / 255) x 65535 + 0.5) of the stored s15Fixed16 parameters, worked out by hand.
 TEST_F(ViewerTest, ParametricCurvesShowReadOnlyInTheCurveEditor) {
   icc::IccProfile profile;
   profile.InitHeader(2);
@@ -247,6 +248,7 @@ TEST_F(ViewerTest, ParametricCurvesShowReadOnlyInTheCurveEditor) {
     const Case& c = cases[index];
     dialogs_.Expect(kCurveEditor, [&](DialogDriver& editor) {
       const dialogs::Dialog& w = editor.Window();
+      EXPECT_EQ(w.Title(), "Tintara   -----   Edit/View Profile Tag 'para' Type");
       EXPECT_TRUE(w.Checked(c.radio));
       EXPECT_EQ(w.Text(kItemsField), c.items);
       EXPECT_EQ(w.Text(kGammaField), c.gamma);
