@@ -364,9 +364,10 @@ struct Pipeline {
         index[w][a] = v[w][a] >> F::kShift;
         fraction[w][a] = v[w][a] & (kUnit - 1);
         if constexpr (F::kFullOnLastNode) {
-          full[w][a] = v[w][a] == 255;  // -1 where the input is 255, which stands for 256:
-          index[w][a] -= full[w][a];    // cell 32, fraction 0
-          fraction[w][a] &= ~full[w][a];
+          // -1 where the input is 255, which stands for 256. The walk takes it one node lower
+          // with the full fraction (see the top of the file): cell 31 as for 255, fraction 7 + 1.
+          full[w][a] = v[w][a] == 255;
+          fraction[w][a] -= full[w][a];
         }
       }
     }
@@ -377,6 +378,12 @@ struct Pipeline {
         for (int a = 1; a < F::kInputs; ++a) base[w] += index[w][a] * F::kStrides[a];
       }
     } else {
+      // A table given otherwise is followed as given: the node of cell 32 less one stride.
+      if constexpr (F::kFullOnLastNode) {
+        for (int w = 0; w < kWays; ++w) {
+          for (int a = 0; a < F::kInputs; ++a) index[w][a] -= full[w][a];
+        }
+      }
       for (int w = 0; w < kWays; ++w) {
         base[w] = Gather(t.pairs[0], index[w][0] + index[w][1] * F::kCells);
       }
@@ -386,16 +393,14 @@ struct Pipeline {
         } else {
           base[w] += Gather(t.axisOffsets + 2 * F::kAxisEntries, index[w][2]);
         }
+        if constexpr (F::kFullOnLastNode) {
+          for (int a = 0; a < F::kInputs; ++a) base[w] -= full[w][a] & F::kStrides[a];
+        }
       }
     }
     I32 key[kWays][F::kInputs];
     for (int w = 0; w < kWays; ++w) {
       for (int a = 0; a < F::kInputs; ++a) {
-        if constexpr (F::kFullOnLastNode) {
-          // One node lower with the full fraction (see the top of the file).
-          base[w] -= full[w][a] & F::kStrides[a];
-          fraction[w][a] |= full[w][a] & kUnit;
-        }
         key[w][a] = fraction[w][a] << 24 | (3 - a) << 22 | F::kStrides[a];
       }
     }
