@@ -1,10 +1,13 @@
 // Whole processes that do little: tintara display-profile (without registering) beside a small
 // Little CMS program making and saving a matrix/TRC display profile of the same primaries,
-// white and gamma (this program itself, started with --lcms-display-profile OUT), and tintara
+// white and gamma (this program itself, started with --lcms-display-profile OUT), tintara
 // convert --values of one colour beside transicc converting the same colour between the same
-// two profiles. Reports wall and CPU time (user + system, from wait4) of each process; run with
-// --benchmark_repetitions for the min and median. Our profile is written durably (flushed to
-// disk, folder included), the peer's is not; on a busy disk the CPU time is the fairer figure.
+// two profiles, and a 1-Mpix RGB TIFF converted to CMYK beside tificc between those profiles.
+// Reports wall and CPU time (user + system, from wait4) of each process; run with
+// --benchmark_repetitions and --benchmark_enable_random_interleaving for the min and median.
+// With TINTARA_BENCH_BEFORE=FOLDER the tintara of another build (its bin folder) runs the same
+// calls in the same run, for before and after. Our profile is written durably (flushed to disk,
+// folder included), the peer's is not; on a busy disk the CPU time is the fairer figure.
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
@@ -12,8 +15,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RunProcess.h"
@@ -58,28 +63,46 @@ void Process(benchmark::State& state, std::vector<std::string> args, std::string
 }
 
 void Register() {
-  const std::string out = "/tmp/tintara-bench-small-" + std::to_string(::getpid()) + ".icc";
-  const std::string colour = "/tmp/tintara-bench-small-" + std::to_string(::getpid()) + ".txt";
+  const std::string stem = "/tmp/tintara-bench-small-" + std::to_string(::getpid());
+  const std::string out = stem + ".icc";
+  const std::string colour = stem + ".txt";
+  const std::string image = stem + "-in.tif";
+  const std::string converted = stem + "-out.tif";
   if (std::FILE* f = std::fopen(colour.c_str(), "w")) {
     std::fputs("255 0 0\n", f);
     std::fclose(f);
   }
-  const auto add = [](const char* name, std::vector<std::string> args, std::string input) {
-    benchmark::RegisterBenchmark(name, Process, args, input)
+  if (!RunProcess({kBin + "/tintara", "sample-image", "--width", "1024", "--height", "1024", image})
+           .ok) {
+    std::fprintf(stderr, "cannot write %s\n", image.c_str());
+  }
+  const auto add = [](const std::string& name, std::vector<std::string> args, std::string input) {
+    benchmark::RegisterBenchmark(name.c_str(), Process, args, input)
         ->UseManualTime()
         ->Iterations(50)
         ->Unit(benchmark::kMillisecond);
   };
-  add("display-profile/tintara",
-      {kBin + "/tintara", "display-profile", "--quiet", "--no-register", out}, "");
+  std::vector<std::pair<std::string, std::string>> builds = {{"tintara", kBin}};
+  if (const char* before = std::getenv("TINTARA_BENCH_BEFORE")) builds.emplace_back("before", before);
+  for (const auto& [name, bin] : builds) {
+    add("display-profile/" + name,
+        {bin + "/tintara", "display-profile", "--quiet", "--no-register", out}, "");
+    add("values/" + name,
+        {bin + "/tintara", "convert", "--quiet", "--from", "rgb", "--to", "cmyk", "--values", "255",
+         "0", "0"},
+        "");
+    add("tiff-1mpix/" + name,
+        {bin + "/tintara", "convert", "--quiet", "--from", "rgb", "--to", "cmyk", image, converted},
+        "");
+  }
   add("display-profile/lcms", {self, "--lcms-display-profile", out}, "");
-  add("values/tintara",
-      {kBin + "/tintara", "convert", "--quiet", "--from", "rgb", "--to", "cmyk", "--values", "255",
-       "0", "0"},
-      "");
   add("values/transicc",
       {"/usr/bin/transicc", "-n", "-i", kColour + "/Gendisp7.icm", "-o", kColour + "/Jpnl34m7.icm"},
       colour);
+  add("tiff-1mpix/tificc",
+      {"/usr/bin/tificc", "-i" + kColour + "/Gendisp7.icm", "-o" + kColour + "/Jpnl34m7.icm", image,
+       converted},
+      "");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ endfunction()
 # The tests are added after this file, so their helper libraries are not among them.
 tintara_shared_libraries(${PROJECT_SOURCE_DIR} TINTARA_SHARED_LIBRARIES)
 install(TARGETS ${TINTARA_SHARED_LIBRARIES} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS tintara RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tintara tintara_manager RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/pravex.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # The lock file is made by the first change; every folder gets its own.
 install(DIRECTORY ${TINTARA_COLOUR_FOLDER}/ DESTINATION ${TINTARA_INSTALL_COLOUR_FOLDER}

@@ -28,8 +28,11 @@ struct Command {
 // The folder of the running program, where the libraries sit beside it.
 std::string ProgramFolder();
 
+// The arguments the program was started with, its name left out.
+const std::vector<std::string>& ProgramArguments();
+
 // Every command, sorted by name.
-std::vector<Command> Commands();
+const std::vector<Command>& Commands();
 
 // Each command's file registers it with a static CommandRegistration.
 struct CommandRegistration {

@@ -4,12 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +23,7 @@
 #include "imagefiles/ImageReader.h"
 #include "imagefiles/ImageWriter.h"
 #include "imagefiles/ReplacedFile.h"
+#include "exports/SharedTables.h"
 #include "pravex.h"
 
 namespace cli {
@@ -224,10 +224,19 @@ int16_t LayoutCode(bool planeIn, bool planeOut) {
   return planeOut ? CONVERT_PIX2PLANE : CONVERT_PIX2PIX;
 }
 
+// Everything on standard input.
+std::vector<uint8_t> ReadStandardInput() {
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  if (std::ferror(stdin)) throw std::runtime_error("cannot read standard input");
+  return bytes;
+}
+
 // Whole raw bytes of `bytes` length from a file or standard input.
 std::vector<uint8_t> ReadRaw(const std::string& path) {
-  if (path == "-") return std::vector<uint8_t>(std::istreambuf_iterator<char>(std::cin), {});
-  return ReadFileBytes(path);
+  return path == "-" ? ReadStandardInput() : ReadFileBytes(path);
 }
 
 // Planar raw layouts, the quick view and the duotone preview convert the whole image in one
@@ -374,7 +383,13 @@ int ConvertHsb(const std::string& from, const Options& options) {
 std::vector<double> ReadSamples(const Options& options) {
   std::vector<std::string> words = options.Positional();
   if (words.empty()) {
-    for (std::string word; std::cin >> word;) words.push_back(word);
+    const std::vector<uint8_t> text = ReadStandardInput();
+    for (auto at = text.begin(); at != text.end();) {
+      const auto space = [](uint8_t c) { return std::isspace(c) != 0; };
+      const auto start = std::find_if_not(at, text.end(), space);
+      at = std::find_if(start, text.end(), space);
+      if (start != at) words.emplace_back(start, at);
+    }
   }
   std::vector<double> samples;
   for (const std::string& word : words) {
@@ -481,6 +496,9 @@ int ConvertValues(const Context& context, const Options& options, const std::str
 }
 
 int Convert(const Context& context, const Options& options) {
+  // A library allocates its tables as it loads; this program holds the exports itself and
+  // allocates them for the one command that converts through them.
+  exports::Shared().Allocate();
   const std::string from = options.Required("from");
   const std::string to = options.Required("to");
   if (options.Has("values")) return ConvertValues(context, options, from, to);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "cli/Command.h"
+#include "cli/ColourManagerCommands.h"
 #include "cli/DesktopLibrary.h"
 #include "desktop/GallerySession.h"
 #include "platform/dialogs/Dialog.h"
@@ -50,6 +50,8 @@ int Gallery(const Context& context, const Options& options) {
   std::filesystem::create_directories(folder);
   // The gallery draws off screen wherever it runs.
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The colour manager's pages and their samples register themselves as the library loads.
+  const LoadedLibrary pages("libpravex.so", "VCMSDLL");
   const LoadedLibrary library("libpravex-qt.so", dialogs::kOpenDesktopSymbol);
   char reason[256] = "";
   void* opened =
@@ -86,13 +88,7 @@ int Gallery(const Context& context, const Options& options) {
   return 0;
 }
 
-const CommandRegistration kRegistration{{
-    "gallery",
-    "draw every dialog and message box of the colour manager to PNG files",
-    "DIR",
-    {},
-    Gallery,
-}};
+const CommandRegistration kRegistration{GalleryCommand(Gallery)};
 
 }  // namespace
 }  // namespace cli

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "cli/Command.h"
+#include "cli/ColourManagerCommands.h"
 #include "cli/DesktopLibrary.h"
 #include "pravex.h"
 
@@ -29,13 +29,7 @@ int Manager(const Context& context, const Options& options) {
   return 0;
 }
 
-const CommandRegistration kRegistration{{
-    "manager",
-    "run the colour manager (needs a display, or QT_QPA_PLATFORM=offscreen)",
-    "",
-    {},
-    Manager,
-}};
+const CommandRegistration kRegistration{ManagerCommand(Manager)};
 
 }  // namespace
 }  // namespace cli

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -123,7 +122,7 @@ int Run(std::vector<std::string> args) {
   }
   const std::string name = args[static_cast<std::size_t>(at)];
   args.erase(args.begin() + at);
-  const std::vector<Command> commands = Commands();
+  const std::vector<Command>& commands = Commands();
   if (name == "help") {
     if (args.empty()) {
       std::fputs(MainHelp().c_str(), stdout);
@@ -153,6 +152,11 @@ std::string ProgramFolder() {
 
 namespace {
 
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
 std::vector<Command>& Registry() {
   static std::vector<Command> registry;
   return registry;
@@ -160,14 +164,17 @@ std::vector<Command>& Registry() {
 
 }  // namespace
 
+const std::vector<std::string>& ProgramArguments() { return Arguments(); }
+
 CommandRegistration::CommandRegistration(Command command) {
   Registry().push_back(std::move(command));
 }
 
-std::vector<Command> Commands() {
-  std::vector<Command> commands = Registry();
-  std::sort(commands.begin(), commands.end(),
-            [](const Command& a, const Command& b) { return a.name < b.name; });
+const std::vector<Command>& Commands() {
+  std::vector<Command>& commands = Registry();
+  const auto byName = [](const Command& a, const Command& b) { return a.name < b.name; };
+  if (!std::is_sorted(commands.begin(), commands.end(), byName))
+    std::sort(commands.begin(), commands.end(), byName);
   return commands;
 }
 
@@ -177,7 +184,8 @@ int main(int argc, char** argv) {
   // Every command that writes leaves no temporary behind when it is interrupted.
   platform::RemoveTemporariesOnSignals();
   try {
-    return cli::Run(std::vector<std::string>(argv + 1, argv + argc));
+    cli::Arguments().assign(argv + 1, argv + argc);
+    return cli::Run(cli::ProgramArguments());
   } catch (const cli::CommandUsageError& error) {
     std::fprintf(stderr, "tintara: %s\n", error.what());
     return 2;

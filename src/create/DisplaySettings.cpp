@@ -114,7 +114,10 @@ void DisplaySettings::EnterPointMode() {
 std::array<ToneCurve, 3> DisplaySettings::ToneCurves() const {
   std::array<ToneCurve, 3> curves;
   for (int c = 0; c < 3; ++c) {
-    curves[c] = curveMode == kPointMode ? PointCurve(points[c]) : GammaCurve(gamma[c]);
+    // Channels of one gamma, as most are, share its curve.
+    curves[c] = curveMode == kPointMode                  ? PointCurve(points[c])
+                : c > 0 && gamma[c] == gamma[c - 1] ? curves[c - 1]
+                                                         : GammaCurve(gamma[c]);
   }
   return curves;
 }

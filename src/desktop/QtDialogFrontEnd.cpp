@@ -199,6 +199,9 @@ void QtDialogFrontEnd::DialogEnded(dialogs::Dialog& dialog) {
   const auto found = windows_.find(&dialog);
   if (found == windows_.end()) return;
   if (found->second != wizard_.get()) return found->second->done(dialog.Result());
+  // The page is closed: a dialog or sheet its handler runs next takes the window's place,
+  // rather than opening over the closed page.
+  wizardPageOpen_ = false;
   if (wizardLoop_ != nullptr) wizardLoop_->quit();
 }
 

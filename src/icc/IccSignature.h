@@ -31,4 +31,13 @@ inline std::string SignatureText(Signature signature) {
   return text;
 }
 
+// `text` with its first `shown` (a quoted type such as "'curv'" or "'mft1','mft2'") replaced by
+// `type` in quotes, so that a window's fixed title can name the type of the tag it shows;
+// unchanged when `shown` is not in it.
+inline std::string NameType(std::string text, std::string_view shown, Signature type) {
+  const std::string::size_type at = text.find(shown);
+  if (at != std::string::npos) text.replace(at, shown.size(), "'" + SignatureText(type) + "'");
+  return text;
+}
+
 }  // namespace icc

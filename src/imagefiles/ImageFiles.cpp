@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "imagefiles/ImageReader.h"
@@ -54,16 +55,18 @@ int ClosePrefixed(void* cookie) {
 }
 
 // `file` from its first byte on: rewound when it can seek, else its read-ahead bytes given
-// again, so that a pipe is read once and never opened twice.
-std::FILE* FromTheStart(std::FILE* file, const unsigned char* magic, std::size_t got) {
-  if (std::fseek(file, 0, SEEK_SET) == 0) return file;
-  auto* stream = new PrefixedPipe{file, {}, got, 0};
+// again, so that a pipe is read once and never opened twice. The stream returned owns `file`;
+// on a failure (null, or an exception) `file` is closed.
+OwnedStream FromTheStart(OwnedStream file, const unsigned char* magic, std::size_t got) {
+  if (std::fseek(file.get(), 0, SEEK_SET) == 0) return file;
+  std::unique_ptr<PrefixedPipe> stream(new PrefixedPipe{file.get(), {}, got, 0});
   std::memcpy(stream->prefix, magic, got);
   cookie_io_functions_t functions{ReadPrefixed, nullptr, nullptr, ClosePrefixed};
-  std::FILE* prefixed = ::fopencookie(stream, "rb", functions);
-  if (prefixed == nullptr) {
-    delete stream;
-    std::fclose(file);
+  OwnedStream prefixed(::fopencookie(stream.get(), "rb", functions));
+  if (prefixed) {
+    // The prefixed stream closes the pipe and frees its state.
+    stream.release();
+    file.release();
   }
   return prefixed;
 }
@@ -80,7 +83,7 @@ std::unique_ptr<ImageReader> OpenImage(const std::string& path) {
   };
   const bool png = starts("\x89PNG\r\n\x1a\n", 8), jpeg = starts("\xff\xd8\xff", 3);
   if (png || jpeg) {
-    OwnedStream stream(FromTheStart(file, magic, got));
+    OwnedStream stream = FromTheStart(OwnedStream(file), magic, got);
     if (!stream) throw ImageError("no memory for " + path);
     return png ? OpenPng(path, std::move(stream)) : OpenJpeg(path, std::move(stream));
   }

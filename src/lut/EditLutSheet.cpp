@@ -24,6 +24,14 @@ std::string Format(const char* format, unsigned value) {
   return text;
 }
 
+// The sheet's title names the two table types; a tag of a pipeline type is named instead.
+std::string SheetTitle(icc::IccProfile& profile, int index) {
+  const std::string title = platform::LoadText(kViewLutTitle);
+  const icc::Signature type = profile.GetTagTypeAt(index);
+  if (type != icc::kLutAToBType && type != icc::kLutBToAType) return title;
+  return icc::NameType(title, "'mft1','mft2'", type);
+}
+
 // The pen of each channel's curve.
 dialogs::Colour ChannelColour(int channel) {
   switch (channel) {
@@ -242,8 +250,7 @@ void CEditLutCLUTPage::ShowNode() {
 }
 
 CEditLutSheet::CEditLutSheet(icc::IccProfile& profile, int index)
-    : EditLutPages(profile, index),
-      PropertySheet(platform::LoadText(resources::kViewLutTitle), dialogs::kOkCancel) {
+    : EditLutPages(profile, index), PropertySheet(SheetTitle(profile, index), dialogs::kOkCancel) {
   AddPage(general);
   AddPage(input);
   AddPage(clut);

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -137,8 +138,22 @@ std::string ColourFolder(std::string_view hostFolder) {
 
 std::string FolderOfCode(const void* address) {
   Dl_info info{};
-  if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
-  const std::string path = info.dli_fname;
+  link_map* object = nullptr;
+  if (::dladdr1(address, &info, reinterpret_cast<void**>(&object), RTLD_DL_LINKMAP) == 0)
+    return {};
+  // For the program's own code the loader gives the name it was started by, which may be bare
+  // or relative to another folder; the kernel knows the program's file.
+  std::string path;
+  if (object != nullptr && object->l_name[0] == '\0') {
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    path.assign(buffer, static_cast<std::size_t>(n));
+  } else if (info.dli_fname != nullptr) {
+    path = info.dli_fname;
+  } else {
+    return {};
+  }
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }

@@ -61,7 +61,7 @@ bool CopyFolder(const std::string& shared, const std::string& folder, std::error
 std::string SharedColourFolder() {
   const std::string own = OwnFolder();
   if (own.empty()) return {};
-  const std::string shared = NormalizePath(JoinPath(own, TINTARA_LIB_TO_COLOUR));
+  const std::string shared = NormalizePath(JoinPath(own, TINTARA_CODE_TO_COLOUR));
   std::error_code error;
   return fs::is_directory(shared, error) ? shared : std::string();
 }
@@ -71,7 +71,7 @@ bool IsInstalledHostFolder(std::string_view hostFolder) {
   const std::string host = RealPath(hostFolder);
   if (host.empty()) return false;
   const std::string own = OwnFolder();
-  return host == RealPath(own) || host == RealPath(JoinPath(own, TINTARA_LIB_TO_BIN));
+  return host == RealPath(own) || host == RealPath(JoinPath(own, TINTARA_CODE_TO_BIN));
 }
 
 std::string UserColourFolder() {

@@ -7,6 +7,14 @@
 #include <utility>
 #if defined(__x86_64__)
 #include <immintrin.h>
+// The C library's header is written in C; of the C++ compilers only g++ takes its _Bool.
+#if defined(__clang__)
+#define _Bool bool
+#endif
+#include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
 #endif
 
 // One body evaluates every kernel, two vectors of pixels at a time. It is written with the
@@ -695,13 +703,14 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi"), flatten)
 
 KernelIsa Supported() {
 #if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-      __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
-      __builtin_cpu_supports("avx512vbmi")) {
+  // The C library has read the processor's features (those the system lets programs use) as
+  // the program started; asking it costs nothing, where the compiler's own check runs CPUID at
+  // every start, which a virtual machine traps.
+  if (CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512VL) &&
+      CPU_FEATURE_ACTIVE(AVX512DQ) && CPU_FEATURE_ACTIVE(AVX512_VBMI)) {
     return KernelIsa::kAvx512;
   }
-  if (__builtin_cpu_supports("avx2")) return KernelIsa::kAvx2;
+  if (CPU_FEATURE_ACTIVE(AVX2)) return KernelIsa::kAvx2;
 #endif
   return KernelIsa::kBaseline;
 }

@@ -37,9 +37,7 @@ CurveEditor::CurveEditor(std::uint16_t (&table256)[256], std::vector<std::uint16
       type_(TypeOfCount(count)) {}
 
 void CurveEditor::NameTagType(icc::Signature type) {
-  std::string title = Title();
-  const std::string::size_type at = title.find("'curv'");
-  if (at != std::string::npos) SetTitle(title.replace(at + 1, 4, icc::SignatureText(type)));
+  SetTitle(icc::NameType(Title(), "'curv'", type));
 }
 
 dialogs::Rect CurveEditor::GraphArea() const {

@@ -98,6 +98,11 @@ void XyzViewer::OnPaint(int id, dialogs::Canvas& canvas) {
 TextViewer::TextViewer(icc::IccProfile& profile) : Dialog(kTextViewer), profile_(profile) {}
 
 bool TextViewer::OnInitDialog() {
+  const icc::Signature type = profile_.GetTagTypeAt(profile_.CurrentTagIndex());
+  if (type == icc::kMultiLocalizedType || type == icc::kS15Fixed16ArrayType) {
+    SetTitle(icc::NameType(Title(), "'text'", type));
+    SetText(kTextTypeLabel, icc::NameType(Text(kTextTypeLabel), "'text'", type));
+  }
   if (const icc::Signature records = CurrentTag(profile_, icc::kMultiLocalizedType)) {
     return ShowRecords(records), true;
   }

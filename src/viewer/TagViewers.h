@@ -31,7 +31,8 @@ class XyzViewer : public dialogs::Dialog {
 
 class TextViewer : public dialogs::Dialog {
  public:
-  // Also shows an 'mluc' tag's records and an 'sf32' tag's numbers as text.
+  // Also shows an 'mluc' tag's records and an 'sf32' tag's numbers as text, its title and type
+  // label naming the tag's type.
   explicit TextViewer(icc::IccProfile& profile);
 
  protected:

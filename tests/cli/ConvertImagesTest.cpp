@@ -715,20 +715,30 @@ TEST_F(ConvertImagesTest, ThreadsGiveTheSameBytes) {
   }
 }
 
-// The image libraries are loaded for image files only: single colours and raw bytes convert
-// without them, a TIFF loads them. The dynamic loader's own trace tells what it opened.
-TEST_F(ConvertImagesTest, ImageLibrariesLoadOnlyForImageFiles) {
+// tintara holds the engine, the platform layer and the codecs: single colours, raw bytes and a
+// TIFF convert without opening a library of ours, nor the image or C++ libraries (a sanitizer
+// build brings its runtime and libstdc++ with it). The dynamic loader's own trace tells what
+// it opened.
+TEST_F(ConvertImagesTest, ConversionsOpenOnlyTheSystemLibraries) {
   WriteBytes(PathOf("in.rgb"), Bytes{255, 0, 0, 10, 200, 30});
   Shell("convert -size 2x1 -depth 8 rgb:" + PathOf("in.rgb") + " " + PathOf("in.tif"));
-  const auto loaded = [&](const std::string& args) {
+  const auto opened = [&](const std::string& args) {
     return Shell("LD_DEBUG=files " + std::string(kProgram) + " convert --quiet " + args +
-                 " 2>&1 >/dev/null | grep -c 'file=libtiff' || true");
+                 " 2>&1 >/dev/null | grep -o 'file=[^ ]*' | sort -u | tr '\\n' ' '");
   };
-  EXPECT_EQ(loaded("--from rgb --to cmyk --values 255 0 0"), "0\n");
-  EXPECT_EQ(loaded("--from rgb --to cmyk --raw --width 2 --height 1 " + PathOf("in.rgb") + " " +
-                   PathOf("out.cmyk")),
-            "0\n");
-  EXPECT_NE(loaded("--from rgb --to cmyk " + PathOf("in.tif") + " " + PathOf("out.tif")), "0\n");
+  for (const std::string& args : std::vector<std::string>{
+           "--from rgb --to cmyk --values 255 0 0",
+        "--from rgb --to cmyk --raw --width 2 --height 1 " + PathOf("in.rgb") + " " +
+            PathOf("out.cmyk"),
+        "--from rgb --to cmyk " + PathOf("in.tif") + " " + PathOf("out.tif")}) {
+    const std::string files = opened(args);
+    EXPECT_NE(files.find("file=libc.so.6"), std::string::npos) << args << ": " << files;
+    for (const char* library : {"pravex", "tintara", "libtiff", "libpng", "libjpeg"})
+      EXPECT_EQ(files.find(library), std::string::npos) << args << ": " << files;
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(files.find("libstdc++"), std::string::npos) << args << ": " << files;
+#endif
+  }
   EXPECT_TRUE(fs::exists(PathOf("out.tif")));
 }
 

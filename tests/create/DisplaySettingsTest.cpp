@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -60,6 +62,21 @@ TEST(DisplaySettingsTest, GammaCurves) {
   EXPECT_EQ(create::GammaCurve(0.0f)[0], 65535);
   const ToneCurve nan = create::GammaCurve(std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(nan[100], 0);
+}
+
+TEST(DisplaySettingsTest, EachChannelHasTheCurveOfItsOwnGamma) {
+  // At 128: gamma 1 gives 128 x 257 = 32896, gamma 2 gives 16513 (above).
+  const std::pair<std::array<float, 3>, std::array<int, 3>> cases[] = {
+      {{2.0f, 2.0f, 1.0f}, {16513, 16513, 32896}},
+      {{1.0f, 2.0f, 2.0f}, {32896, 16513, 16513}},
+      {{2.0f, 1.0f, 2.0f}, {16513, 32896, 16513}},
+  };
+  for (const auto& [gamma, expected] : cases) {
+    create::DisplaySettings settings;
+    settings.gamma = gamma;
+    const auto curves = settings.ToneCurves();
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(curves[c][128], expected[c]) << gamma[0] << " " << c;
+  }
 }
 
 TEST(DisplaySettingsTest, FivePointCurvesPassTheirPointsAndAreCapped) {

@@ -377,6 +377,65 @@ TEST_F(DialogWindowTest, SheetTabsButtonsAndOk) {
   EXPECT_EQ(third.applied, 0);
 }
 
+// A wizard page whose Next runs a sheet, closing the page before it (as the viewer's open page
+// does) or after it.
+class SheetPage : public dialogs::Dialog {
+ public:
+  SheetPage(bool closesFirst, dialogs::PropertySheet& sheet)
+      : Dialog(resources::kManagementPage), closesFirst_(closesFirst), sheet_(sheet) {}
+
+ protected:
+  void OnCommand(int id) override {
+    if (id != kIdNext) return;
+    if (closesFirst_) EndDialog(dialogs::kIdOk);
+    sheet_.DoModal();
+    EndDialog(dialogs::kIdOk);
+  }
+
+ private:
+  bool closesFirst_;
+  dialogs::PropertySheet& sheet_;
+};
+
+// A sheet that a closed wizard page runs takes the place of the wizard's window, which would
+// show the closed page around a smaller sheet: the window hides, and the sheet opens where it
+// was, as its dialog. A sheet that an open page runs is a dialog over the page.
+TEST_F(DialogWindowTest, ASheetThatAClosedPageRunsTakesTheWizardsPlace) {
+  for (const bool closesFirst : {true, false}) {
+    SCOPED_TRACE(closesFirst);
+    // The window is taller than the sheet, as the colour manager's is.
+    const dialogs::ScopedWizardWindow wizard(300, 260);
+    CountingPage shown(resources::kDevicePage, "Device");
+    dialogs::PropertySheet sheet("Tintara   -----   Sheet", dialogs::kOkCancel);
+    sheet.AddPage(shown);
+    SheetPage page(closesFirst, sheet);
+    QWidget* wizardWindow = nullptr;
+    QPoint wizardPlace;
+    bool wizardShown = false;
+    QWidget* sheetParent = nullptr;
+    QPoint sheetPlace;
+    WhenModal([&](QWidget* window) {
+      wizardWindow = window;
+      wizardPlace = window->pos();
+      WhenModal([&](QWidget* sheetWindow) {
+        wizardShown = wizardWindow->isVisible();
+        sheetParent = sheetWindow->parentWidget();
+        sheetPlace = sheetWindow->pos();
+        Click(Control(sheetWindow, dialogs::kIdOk));
+      });
+      Click(Control(window, kIdNext));
+    });
+    EXPECT_EQ(page.DoModal(), dialogs::kIdOk);
+    ASSERT_NE(wizardWindow, nullptr);
+    EXPECT_EQ(shown.applied, 1);
+    EXPECT_EQ(sheetParent, wizardWindow);
+    EXPECT_EQ(wizardShown, !closesFirst);
+    if (closesFirst) {
+      EXPECT_EQ(sheetPlace, wizardPlace);
+    }
+  }
+}
+
 // Lists, trees, edits and trackbars: the program's items and positions show, and the user's
 // choices, typing and keys come back to the dialog.
 class ListsDialog : public dialogs::Dialog {

@@ -24,17 +24,20 @@ while IFS= read -r -d '' f; do
   fi
   [[ $text != *"$build"* && $text != *"$prefix/staged"* ]] || fail "$f names the build tree or the staging folder"
 done < <(find "$root" -type f -print0)
+# Nor does the installed copy search the current folder for its libraries.
+bash "$here/runpath_test.sh" "$root" "$root/bin/tintara" "$root/bin/tintara-manager" >/dev/null
 libdir=$(dirname "$(find "$root" -name libpravex.so.1 | head -1)")
 [ -n "$libdir" ] || fail "libpravex.so.1 not installed"
 for f in "$libdir/libpravex.so" "$libdir/libpravex-qt.so" "$libdir/libtintara-dialogs.so" \
   "$libdir/libtintara-platform.so" "$root/include/pravex.h" "$root/bin/tintara" \
+  "$root/bin/tintara-manager" \
   "$root/share/tintara/color/ColorSys.ccs" "$root/share/tintara/color/otd.cvt" \
   "$root/share/man/man1/tintara.1" "$root/share/bash-completion/completions/tintara"; do
   [ -e "$f" ] || fail "$f not installed"
 done
 [[ $(readelf -d "$libdir/libpravex.so.1") == *"SONAME"*"[libpravex.so.1]"* ]] || fail "no SONAME"
 # Each library finds the others in its own folder (VCMSDLL loads libpravex-qt.so from there).
-for f in "$libdir"/lib*.so "$root/bin/tintara"; do
+for f in "$libdir"/lib*.so "$root/bin/tintara" "$root/bin/tintara-manager"; do
   [[ $(ldd "$f") != *"not found"* ]] || fail "$f does not find its libraries: $(ldd "$f")"
 done
 [[ $(readelf -V "$libdir/libtintara-platform.so") == *TINTARA_PLATFORM_1* ]] || fail "no symbol version"
@@ -58,6 +61,10 @@ for t in "$root/bin/tintara" "$build/bin/tintara"; do
   "$t" convert --raw --from cmyk --to rgb --width 2 --height 1 "$work/in.cmyk" "$work/$(basename "$(dirname "$(dirname "$t")")").rgb" >/dev/null
 done
 cmp "$work/usr.rgb" "$work/$(basename "$build").rgb" || fail "installed tintara converts differently"
+# Started by its bare name from another folder, it finds its colour folder all the same.
+(cd "$work" && PATH=$root/bin:$PATH tintara convert --raw --from cmyk --to rgb --width 2 --height 1 \
+  in.cmyk bare.rgb >/dev/null) || fail "tintara started by its name does not convert"
+cmp "$work/usr.rgb" "$work/bare.rgb" || fail "tintara started by its name converts differently"
 
 # The man page reads, and lists the commands.
 [[ $(MANWIDTH=80 man -l "$root/share/man/man1/tintara.1" 2>&1) == *"printer-profile"* ]] || fail "man -l"

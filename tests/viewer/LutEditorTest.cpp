@@ -22,7 +22,12 @@ constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 class LutEditorTest : public ViewerTest {
  protected:
   void Run(int index, dialogs::RecordingDialogFrontEnd::SheetScript script) {
-    dialogs_.ExpectSheet(kLutTitle, std::move(script));
+    Run(index, kLutTitle, std::move(script));
+  }
+  // The sheet's title names both table types, or a pipeline tag's own type.
+  void Run(int index, const std::string& title,
+           dialogs::RecordingDialogFrontEnd::SheetScript script) {
+    dialogs_.ExpectSheet(title, std::move(script));
     EXPECT_EQ(lut::CEditLutSheet(profile_, index).DoModal(), dialogs::kIdOk);
   }
   icc::IccProfile profile_;
@@ -225,17 +230,17 @@ namespace {
 using namespace resources;
 using dialogs::SheetDriver;
 
-// An 'mAB ' tag shows sampled: its A curves as the input tables, the CLUT, M curves, matrix
-// and B curves at the nodes of a 3 x 3 x 3 grid (the CLUT's largest size), Lab decoded on the
-// tag's own scale. The fixture's CLUT node n holds 1000 n + output; the matrix doubles and
-// adds 0.25: node value 2 v + 16383.75, rounded.
+// An 'mAB ' tag shows sampled, under a title naming its type: its A curves as the input tables,
+// the CLUT, M curves, matrix and B curves at the nodes of a 3 x 3 x 3 grid (the CLUT's largest
+// size), Lab decoded on the tag's own scale. The fixture's CLUT node n holds 1000 n + output;
+// the matrix doubles and adds 0.25: node value 2 v + 16383.75, rounded.
 TEST_F(LutEditorTest, AnMabTagShowsItsPipelineSampled) {
   profile_.InitHeader(2);
   icc::IccHeader header = profile_.Header();
   header.connectionSpace = MakeSignature("Lab ");
   profile_.CopyHeader(header);
   ASSERT_EQ(test_support::PutTag(profile_, "A2B0", test_support::MabTag()), icc::kOk);
-  Run(0, [](SheetDriver& sheet) {
+  Run(0, "Tintara   -----  View ICC Profile('mAB ')", [](SheetDriver& sheet) {
     auto general = sheet.Page();
     EXPECT_EQ(general.Window().Text(kLutTypeField), "mAB ");
     EXPECT_EQ(general.Window().Text(kLutGridPointsField), "   3");
@@ -272,7 +277,7 @@ TEST_F(LutEditorTest, AnMbaTagShowsItsOwnNodes) {
   ASSERT_EQ(test_support::PutTag(profile_, "B2A0",
                                  test_support::IdentityCurvesLutTag("mBA ", 3, 4, 2, values)),
             icc::kOk);
-  Run(0, [](SheetDriver& sheet) {
+  Run(0, "Tintara   -----  View ICC Profile('mBA ')", [](SheetDriver& sheet) {
     EXPECT_EQ(sheet.Page().Window().Text(kLutTypeField), "mBA ");
     ASSERT_TRUE(sheet.SelectPage(2));
     auto clut = sheet.Page();

@@ -3,34 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "icc/IccProfile.h"
 #include "lut/LutTag.h"
 #include "platform/RecordingFrontEnd.h"
-
-namespace {
-
-int failingAllocation = 0;  // the n-th allocation from now fails; 0: none
-
-}  // namespace
-
-// malloc and free behind new and delete are a matching pair; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (failingAllocation > 0 && --failingAllocation == 0) throw std::bad_alloc();
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
+#include "support/FailingNew.h"
 
 namespace {
 
@@ -46,9 +24,9 @@ TEST(LutMemoryTest, NoMemoryForTheCopyShowsTheMessageAndAnEmptyTag) {
   const platform::ScopedFrontEnd scoped(messages);
 
   ASSERT_TRUE(lut::ReadLutTag(profile, 0, lut::LutPart::kClut).Valid());  // the fixture reads
-  failingAllocation = 1;
+  test_support::failingAllocation = 1;
   const lut::LutTag tag = lut::ReadLutTag(profile, 0, lut::LutPart::kClut);
-  failingAllocation = 0;
+  test_support::failingAllocation = 0;
   EXPECT_FALSE(tag.Valid());
   EXPECT_TRUE(tag.clut.empty());
   ASSERT_EQ(messages.messages.size(), 1u);

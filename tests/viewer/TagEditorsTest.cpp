@@ -184,8 +184,8 @@ TEST_F(CurveEditorTest, TheThreeChannelSaveReplacesEveryCurveWithinTwoIndices) {
     EXPECT_EQ(Entries(profile_, signature).size(), 16u) << signature;
 }
 
-// 'mluc' records and 'sf32' numbers show as text; a type without a window says so, and an
-// index beyond the tags does nothing.
+// 'mluc' records and 'sf32' numbers show as text, the title and type label naming the tag's
+// type; a type without a window says so, and an index beyond the tags does nothing.
 TEST_F(ViewerTest, TodaysTextTypesShowAsTextAndOtherTypesSaySoOpened) {
   icc::IccProfile profile;
   profile.InitHeader(2);
@@ -197,17 +197,24 @@ TEST_F(ViewerTest, TodaysTextTypesShowAsTextAndOtherTypesSaySoOpened) {
   ASSERT_EQ(
       test_support::PutTag(profile, "tech", {'s', 'i', 'g', ' ', 0, 0, 0, 0, 'r', 'e', 'f', 'l'}),
       icc::kOk);
-  const std::pair<const char*, const char*> shown[] = {
-      {"en-US: Monitor\r\nde-DE: Bildschirm", "33"},
-      // 1.0478 as s15Fixed16 is 68669 / 65536 = 1.047806, and so on; three lines of 29.
-      {"1.047806  0.022903  -0.050095\r\n0.029495  0.990494  -0.017105\r\n"
-       "-0.009201  0.015106  0.751907",
-       "91"}};
+  const struct {
+    const char* type;
+    const char* text;
+    const char* length;
+  } shown[] = {{"mluc", "en-US: Monitor\r\nde-DE: Bildschirm", "33"},
+               // 1.0478 as s15Fixed16 is 68669 / 65536 = 1.047806, and so on; three lines of 29.
+               {"sf32",
+                "1.047806  0.022903  -0.050095\r\n0.029495  0.990494  -0.017105\r\n"
+                "-0.009201  0.015106  0.751907",
+                "91"}};
   int modified = 0;
   for (int index = 0; index < 2; ++index) {
     dialogs_.Expect(kTextViewer, [&](DialogDriver& viewer) {
-      EXPECT_EQ(viewer.Window().Text(kTextField), shown[index].first);
-      EXPECT_EQ(viewer.Window().Text(kTextLengthField), shown[index].second);
+      const std::string type = shown[index].type;
+      EXPECT_EQ(viewer.Window().Title(), "Tintara --- View/Edit Profile('" + type + "')");
+      EXPECT_EQ(viewer.Window().Text(kTextTypeLabel), "Tag Type: '" + type + "'");
+      EXPECT_EQ(viewer.Window().Text(kTextField), shown[index].text);
+      EXPECT_EQ(viewer.Window().Text(kTextLengthField), shown[index].length);
       viewer.Click(dialogs::kIdOk);
     });
     viewer::RunTagEditor(profile, index, modified);
@@ -314,6 +321,8 @@ TEST_F(ViewerTest, TheTextAndDescriptionViewersShowTheirParts) {
   ASSERT_EQ(profile.AddXyz(MakeSignature("wtpt"), 0.9642f, 1.0f, 0.8249f), icc::kOk);
   int modified = 0;
   dialogs_.Expect(kTextViewer, [](DialogDriver& viewer) {
+    EXPECT_EQ(viewer.Window().Title(), "Tintara --- View/Edit Profile('text')");
+    EXPECT_EQ(viewer.Window().Text(kTextTypeLabel), "Tag Type: 'text'");
     // The tag size less its 8 header bytes: the builder's tag is 11 + 11 bytes.
     EXPECT_EQ(viewer.Window().Text(kTextLengthField), "14");
     EXPECT_EQ(viewer.Window().Text(kTextField), "Public use");

@@ -92,7 +92,9 @@ TEST_F(ViewerPeerTest, EveryTagOfTheInstalledProfilesOpensAndClosesUnchanged) {
       const auto close = [](DialogDriver& window) { window.Click(dialogs::kIdOk); };
       if (type == icc::kLut8Type || type == icc::kLut16Type || type == icc::kLutAToBType ||
           type == icc::kLutBToAType) {
-        dialogs_.ExpectSheet("Tintara   -----  View ICC Profile('mft1','mft2')",
+        const bool pipeline = type == icc::kLutAToBType || type == icc::kLutBToAType;
+        const std::string types = pipeline ? "'" + icc::SignatureText(type) + "'" : "'mft1','mft2'";
+        dialogs_.ExpectSheet("Tintara   -----  View ICC Profile(" + types + ")",
                              [](SheetDriver& sheet) {
                                for (int page = 1; page < 4; ++page)
                                  EXPECT_TRUE(sheet.SelectPage(page));

@@ -71,6 +71,7 @@ inline constexpr int kXField = 2469;
 inline constexpr int kYField = 2470;
 inline constexpr int kZField = 2471;
 inline constexpr int kTextViewer = 2133;
+inline constexpr int kTextTypeLabel = 1000;  // "Tag Type: 'text'", naming the shown tag's type
 inline constexpr int kTextLengthField = 2472;
 inline constexpr int kTextField = 2473;
 inline constexpr int kDescriptionViewer = 2134;

@@ -199,7 +199,7 @@ ControlTemplate TextBox(int id, Rect rect) {
 DialogTemplate TextViewer() {
   DialogTemplate viewer = Dialog(kTextViewer, "Tintara --- View/Edit Profile('text')", 280, 178);
   auto& c = viewer.controls;
-  c.push_back(Label(Rect{7, 7, 120, 8}, "Tag Type: 'text'"));
+  c.push_back(Label(Rect{7, 7, 120, 8}, "Tag Type: 'text'", kTextTypeLabel));
   c.push_back(Label(Rect{7, 23, 50, 8}, "Text Length:"));
   c.push_back(Field(kTextLengthField, Rect{60, 22, 60, 10}));
   c.push_back(Label(Rect{7, 38, 30, 8}, "Text:"));
