@@ -77,7 +77,6 @@ typedef std::uint8_t U8x32 __attribute__((vector_size(32)));
 typedef std::int32_t I32x16 __attribute__((vector_size(64)));
 typedef std::uint32_t U32x16 __attribute__((vector_size(64)));
 typedef std::uint8_t U8x64 __attribute__((vector_size(64)));
-typedef std::int32_t I32x4 __attribute__((vector_size(16)));
 typedef std::uint64_t U64x4 __attribute__((vector_size(32)));
 typedef std::uint64_t U64x8 __attribute__((vector_size(64)));
 typedef long long I64x8 __attribute__((vector_size(64)));
@@ -87,8 +86,7 @@ typedef std::int16_t I16x32 __attribute__((vector_size(64)));
 typedef char C8x64 __attribute__((vector_size(64)));
 
 // The vector types of a width: 32-bit lanes, their bytes (four a lane), one byte a lane, two
-// bytes a lane; the lanes of half the pixels, and as many 64-bit and 16-bit lanes as fill a
-// vector.
+// bytes a lane, and as many 64-bit and 16-bit lanes as fill a vector.
 template <int kLanes>
 struct Vectors;
 template <>
