@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imagefiles/ImageReader.h"
+#include "imagefiles/LzwDecoder.h"
 #include "imagefiles/TiffHandle.h"
 
 namespace imagefiles {
@@ -185,6 +186,11 @@ class TiffReader : public ImageReader {
       Fail("holds floating-point samples; only 8- and 16-bit integers are read");
     }
     compression_ = Field<uint16_t>(TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    const uint16_t predictor = Field<uint16_t>(TIFFTAG_PREDICTOR, PREDICTOR_NONE);
+    ownLzw_ = compression_ == COMPRESSION_LZW && bits_ == 8 &&
+              Field<uint16_t>(TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) == FILLORDER_MSB2LSB &&
+              (predictor == PREDICTOR_NONE || predictor == PREDICTOR_HORIZONTAL);
+    horizontalPredictor_ = predictor == PREDICTOR_HORIZONTAL;
     uint16_t photometric = 0;
     if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) Fail("gives no photometric kind");
     if (photometric == PHOTOMETRIC_YCBCR) {
@@ -386,7 +392,8 @@ class TiffReader : public ImageReader {
       DecodeTiles(handle, first, rows, chunk, scratch);
     } else if (!planar_) {
       const uint32_t strip = TIFFComputeStrip(tiff, first, 0);
-      if (TIFFReadEncodedStrip(tiff, strip, chunk, static_cast<tmsize_t>(rows * rowBytes_)) < 0) {
+      if (!DecodeOwnLzw(tiff, strip, rows, chunk, scratch) &&
+          TIFFReadEncodedStrip(tiff, strip, chunk, static_cast<tmsize_t>(rows * rowBytes_)) < 0) {
         handle.Fail("is truncated or corrupt");
       }
     } else {
@@ -402,6 +409,35 @@ class TiffReader : public ImageReader {
         Interleave(scratch.data(), planeRow, s, 0, format_.width, rows, chunk);
       }
     }
+  }
+
+  // A contiguous LZW strip of 8-bit samples through our own decoder, when its stored bytes lie
+  // in the file and are well formed; false leaves it to libtiff, whose errors and leniencies
+  // then stay what they are.
+  bool DecodeOwnLzw(TIFF* tiff, uint32_t strip, uint32_t rows, uint8_t* chunk,
+                    std::vector<uint8_t>& scratch) const {
+    if (!ownLzw_) return false;
+    const uint64_t offset = TIFFGetStrileOffset(tiff, strip);
+    const uint64_t stored = TIFFGetStrileByteCount(tiff, strip);
+    if (stored == 0 || fileBytes_ == UINT64_MAX || offset > fileBytes_ ||
+        stored > fileBytes_ - offset) {
+      return false;
+    }
+    scratch.resize(stored);
+    if (TIFFReadRawStrip(tiff, strip, scratch.data(), static_cast<tmsize_t>(stored)) !=
+            static_cast<tmsize_t>(stored) ||
+        !DecodeLzwStrip(scratch.data(), stored, chunk, rows * rowBytes_)) {
+      return false;
+    }
+    if (horizontalPredictor_) {
+      for (uint32_t r = 0; r < rows; ++r) {
+        uint8_t* row = chunk + r * rowBytes_;
+        for (uint64_t i = samplesPerPixel_; i < rowBytes_; ++i) {
+          row[i] = static_cast<uint8_t>(row[i] + row[i - samplesPerPixel_]);
+        }
+      }
+    }
+    return true;
   }
 
   // A row of tiles: every tile (and every sample's tile when planar) copied into the chunk.
@@ -538,6 +574,8 @@ class TiffReader : public ImageReader {
   std::string path_;
   TiffHandle tiff_;
   uint16_t compression_ = COMPRESSION_NONE;
+  bool ownLzw_ = false;  // contiguous strips may go through our LZW decoder
+  bool horizontalPredictor_ = false;
   Model model_ = Model::kRgb;
   bool minIsWhite_ = false;
   uint16_t bits_ = 8;

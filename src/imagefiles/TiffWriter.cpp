@@ -1,7 +1,8 @@
 // Baseline TIFF files through libtiff: RGB, CMYK (separated) or ICC-Lab, 8 bits, contiguous
-// strips, with the profile, the resolution and an alpha channel when there is one. Compressed
-// strips may be encoded on several threads, each strip in a small TIFF in memory of its own,
-// and written in order as raw strips: the bytes are those of encoding them one after another.
+// strips, with the profile, the resolution and an alpha channel when there is one. LZW strips
+// are encoded by our own encoder (the bytes libtiff would write), Deflate strips by libtiff, each
+// in a small TIFF in memory of its own; strips may be encoded on several threads, and are written
+// in order as raw strips: the bytes are those of encoding them one after another.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "imagefiles/ImageWriter.h"
+#include "imagefiles/LzwEncoder.h"
 #include "imagefiles/ReplacedFile.h"
 #include "imagefiles/TiffHandle.h"
 
@@ -145,7 +147,10 @@ class StripEncoders {
  public:
   StripEncoders(const std::string& path, const ImageFormat& format, uint16_t compression,
                 unsigned threads)
-      : path_(path), format_(LayoutOf(format)), compression_(compression) {
+      : path_(path),
+        format_(LayoutOf(format)),
+        compression_(compression),
+        samplesPerPixel_(Channels(format.space) + (format.alpha ? 1 : 0)) {
     for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
   }
 
@@ -192,6 +197,7 @@ class StripEncoders {
   };
 
   void Work() {
+    LzwEncoder lzw;
     for (;;) {
       Job job;
       {
@@ -203,7 +209,10 @@ class StripEncoders {
       }
       Result result;
       try {
-        result.bytes = EncodeStrip(path_, format_, compression_, job.rows, job.samples);
+        result.bytes = compression_ == COMPRESSION_LZW
+                           ? lzw.Encode(job.samples.data(), job.samples.size() / job.rows, job.rows,
+                                        samplesPerPixel_)
+                           : EncodeStrip(path_, format_, compression_, job.rows, job.samples);
       } catch (...) {
         result.error = std::current_exception();
       }
@@ -218,6 +227,7 @@ class StripEncoders {
   std::string path_;
   ImageFormat format_;
   uint16_t compression_;
+  unsigned samplesPerPixel_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable queued_;  // workers: a strip to encode
@@ -251,6 +261,7 @@ class TiffWriter : public ImageWriter {
                    format.profile.data());
     }
     strip_.reserve(std::size_t{rowsPerStrip_} * rowBytes);
+    if (compression_ == COMPRESSION_LZW) lzw_ = std::make_unique<LzwEncoder>();
   }
 
   void UseThreads(unsigned threads) override {
@@ -302,6 +313,10 @@ class TiffWriter : public ImageWriter {
       encoders_->Submit(strip, stripRows_, std::move(strip_));
       while (written_ < submitted_ && WriteEncoded(false)) {
       }
+    } else if (lzw_) {
+      std::vector<uint8_t> encoded =
+          lzw_->Encode(strip_.data(), strip_.size() / stripRows_, stripRows_, samplesPerPixel_);
+      WriteRaw(encoded);
     } else if (TIFFWriteEncodedStrip(tiff_.get(), strip, strip_.data(),
                                      static_cast<tmsize_t>(strip_.size())) < 0) {
       tiff_.Fail("cannot be written");
@@ -318,13 +333,18 @@ class TiffWriter : public ImageWriter {
   bool WriteEncoded(bool wait) {
     std::vector<uint8_t> encoded;
     if (!encoders_->Take(written_, wait, encoded)) return false;
+    WriteRaw(encoded);
+    return true;
+  }
+
+  // Writes the next strip in order, encoded.
+  void WriteRaw(std::vector<uint8_t>& encoded) {
     if (TIFFWriteRawStrip(tiff_.get(), written_, encoded.data(),
                           static_cast<tmsize_t>(encoded.size())) < 0) {
       tiff_.Fail("cannot be written");
     }
     ++written_;
     StartWriteback();
-    return true;
   }
 
   // Starts writing the bytes written since the last stretch to the disk, without waiting for
@@ -350,6 +370,7 @@ class TiffWriter : public ImageWriter {
   uint32_t written_ = 0;    // strips in the file
   off_t writtenBack_ = 0;   // bytes handed to the disk
   std::unique_ptr<StripEncoders> encoders_;
+  std::unique_ptr<LzwEncoder> lzw_;  // for LZW strips encoded on the writer's thread
   uint32_t inFlightLimit_ = 0;
 };
 

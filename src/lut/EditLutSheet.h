@@ -1,6 +1,7 @@
 #pragma once
 // The LUT editor: a sheet of four pages that show one 'mft1' or 'mft2' tag of a profile (its
-// counts and matrix, input tables, CLUT and output tables). Nothing is changed or saved.
+// counts and matrix, input tables, CLUT and output tables), or an 'mAB ' or 'mBA ' tag with its
+// pipeline sampled into such tables. Nothing is changed or saved.
 
 #include "icc/IccProfile.h"
 #include "lut/LutTag.h"

@@ -715,6 +715,62 @@ TEST_F(ConvertImagesTest, ThreadsGiveTheSameBytes) {
   }
 }
 
+// Each strip's stored bytes, and the rows of a strip; nothing when libtiff cannot read the file.
+std::vector<Bytes> RawStrips(const std::string& path, std::uint32_t& rowsPerStrip) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  if (tiff == nullptr) return {};
+  std::vector<Bytes> strips(TIFFNumberOfStrips(tiff));
+  TIFFGetField(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  std::uint64_t* counts = nullptr;
+  TIFFGetField(tiff, TIFFTAG_STRIPBYTECOUNTS, &counts);
+  for (std::uint32_t s = 0; s < strips.size(); ++s) {
+    strips[s].resize(counts[s]);
+    TIFFReadRawStrip(tiff, s, strips[s].data(), static_cast<tmsize_t>(counts[s]));
+  }
+  TIFFClose(tiff);
+  return strips;
+}
+
+// LZW outputs hold the strips libtiff encodes from the same pixels (tiffcp re-encoding them),
+// for 3, 4 and 5 samples a pixel, odd widths, random and smooth pixels, on 1 and 8 threads.
+TEST_F(ConvertImagesTest, LzwStripsAreThoseOfLibtiff) {
+  constexpr int kWidth = 1333, kHeight = 251;  // some four strips, the last one short
+  WriteBytes(PathOf("in.cmyk"), Random(kWidth * kHeight * 4, 11));
+  WritePnm("rgb.ppm", kWidth, kHeight, Random(kWidth * kHeight * 3, 12));
+  Shell("convert -size " + Size(kWidth, kHeight) +
+        " -depth 8 cmyk:in.cmyk cmyk.tif && convert rgb.ppm rgb.tif && convert rgb.ppm -alpha set "
+        "-channel A -fx 'i/w' "
+        "+channel rgba.png && convert -size " +
+        Size(kWidth, kHeight) + " gradient:red-blue smooth.png");
+  const struct {
+    const char* in;
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"cmyk.tif", "cmyk", "rgb"},
+      {"rgb.tif", "rgb", "cmyk"},
+      {"rgba.png", "rgb", "cmyk"},
+      {"smooth.png", "rgb", "rgb"},
+  };
+  for (const auto& c : cases) {
+    for (const char* threads : {"1", "8"}) {
+      SCOPED_TRACE(std::string(c.in) + " to " + c.to + " threads " + threads);
+      const test_support::ProgramResult r =
+          Run({"--from", c.from, "--to", c.to, "--threads", threads, "--compress", "lzw",
+               PathOf(c.in), PathOf("out.tif")});
+      ASSERT_EQ(r.exit, 0) << r.err;
+      std::uint32_t rows = 0, peerRows = 0;
+      const std::vector<Bytes> ours = RawStrips(PathOf("out.tif"), rows);
+      ASSERT_GT(ours.size(), 1u);
+      Shell("tiffcp -c lzw:2 -r " + std::to_string(rows) + " out.tif peer.tif");
+      const std::vector<Bytes> peer = RawStrips(PathOf("peer.tif"), peerRows);
+      ASSERT_EQ(peerRows, rows);
+      ASSERT_EQ(peer.size(), ours.size());
+      for (std::size_t s = 0; s < ours.size(); ++s) EXPECT_TRUE(ours[s] == peer[s]) << s;
+    }
+  }
+}
+
 // tintara holds the engine, the platform layer and the codecs: single colours, raw bytes and a
 // TIFF convert without opening a library of ours, nor the image or C++ libraries (a sanitizer
 // build brings its runtime and libstdc++ with it). The dynamic loader's own trace tells what
