@@ -136,7 +136,7 @@ void QtDialogFrontEnd::TakeWizardPlace(QWidget& window) {
   if (wizard_ == nullptr) return;
   window.setParent(wizard_.get(), window.windowFlags());
   wizardPlace_ = wizard_->geometry().topLeft();
-  window.adjustSize();
+  window.adjustSize();  // the size its layout gives it, which placing it keeps
   PlaceClientArea(window, *wizardPlace_);
   wizard_->hide();
 }
