@@ -36,6 +36,13 @@ void Discard(std::unique_ptr<QTimer> timer) {
   timer.release()->deleteLater();
 }
 
+// Puts a window's client area at `place` on the screen. A window not shown yet has no frame,
+// so move() would put the client area where the frame was meant to be; and a dialog that the
+// program never placed is centred anew each time it shows.
+void PlaceClientArea(QWidget& window, QPoint place) {
+  window.setGeometry(QRect(place, window.size()));
+}
+
 }  // namespace
 
 QtDialogFrontEnd::QtDialogFrontEnd() : font_(DialogFont()), metrics_(MetricsOf(font_)) {}
@@ -106,6 +113,8 @@ void QtDialogFrontEnd::RunWizardPage(dialogs::Dialog& dialog) {
                        [&, look = std::exchange(lookAtNextModal_, {})] { look(window, dialog); });
   }
   if (!dialog.Ended()) {
+    // Shown again after a dialog or sheet took its place: where it was, not centred anew.
+    if (window.isHidden() && wizardPlace_) PlaceClientArea(window, *wizardPlace_);
     window.show();
     window.raise();
     window.activateWindow();
@@ -126,7 +135,9 @@ void QtDialogFrontEnd::TakeWizardPlace(QWidget& window) {
   wizardPageOpen_ = true;
   if (wizard_ == nullptr) return;
   window.setParent(wizard_.get(), window.windowFlags());
-  window.move(wizard_->pos());
+  wizardPlace_ = wizard_->geometry().topLeft();
+  window.adjustSize();  // the size its layout gives it, which placing it keeps
+  PlaceClientArea(window, *wizardPlace_);
   wizard_->hide();
 }
 
@@ -139,6 +150,7 @@ void QtDialogFrontEnd::BeginWizard(int largestWidth, int largestHeight) {
 void QtDialogFrontEnd::EndWizard() {
   wizardRuns_ = false;
   wizard_.reset();
+  wizardPlace_.reset();
 }
 
 void QtDialogFrontEnd::OpenModeless(dialogs::Dialog& dialog) {

@@ -6,11 +6,13 @@
 // they open are dialogs of that window.
 
 #include <QFont>
+#include <QPoint>
 #include <QSize>
 #include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/dialogs/DialogFrontEnd.h"
 #include "platform/dialogs/PropertySheet.h"
@@ -88,6 +90,8 @@ class QtDialogFrontEnd : public dialogs::DialogFrontEnd {
   bool wizardRuns_ = false;
   bool wizardPageOpen_ = false;
   QSize wizardSize_;
+  // Where the window's client area was when a dialog or sheet took its place.
+  std::optional<QPoint> wizardPlace_;
   std::unique_ptr<DialogWindow> wizard_;
   QEventLoop* wizardLoop_ = nullptr;
   // Timers by dialog and id. A dialog may start one before its window opens (the busy window

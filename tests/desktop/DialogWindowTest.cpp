@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QWindow>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -434,6 +435,44 @@ TEST_F(DialogWindowTest, ASheetThatAClosedPageRunsTakesTheWizardsPlace) {
       EXPECT_EQ(sheetPlace, wizardPlace);
     }
   }
+}
+
+// The wizard's window keeps the place the user moved it to (a move by the window manager,
+// not by the program) while a sheet takes its place and after: the sheet's client area opens
+// where the window's was, and the next page shows the window's client area there again,
+// rather than where the frame was or centred on the screen anew.
+TEST_F(DialogWindowTest, TheWizardsWindowKeepsItsPlaceAcrossASheet) {
+  const dialogs::ScopedWizardWindow wizard(300, 260);
+  CountingPage shown(resources::kDevicePage, "Device");
+  dialogs::PropertySheet sheet("Tintara   -----   Sheet", dialogs::kOkCancel);
+  sheet.AddPage(shown);
+  SheetPage page(true, sheet);
+  QWidget* wizardWindow = nullptr;
+  QPoint movedTo;
+  QPoint sheetPlace;
+  WhenModal([&](QWidget* window) {
+    wizardWindow = window;
+    movedTo = window->geometry().topLeft() + QPoint(-57, 43);
+    window->windowHandle()->setPosition(movedTo);
+    Settle();
+    WhenModal([&](QWidget* sheetWindow) {
+      sheetPlace = sheetWindow->geometry().topLeft();
+      Click(Control(sheetWindow, dialogs::kIdOk));
+    });
+    Click(Control(window, kIdNext));
+  });
+  ASSERT_EQ(page.DoModal(), dialogs::kIdOk);
+  ASSERT_NE(wizardWindow, nullptr);
+  EXPECT_EQ(sheetPlace, movedTo);
+  dialogs::Dialog next(resources::kManagementPage);
+  QPoint shownAgainAt;
+  WhenModal([&](QWidget* window) {
+    EXPECT_EQ(window, wizardWindow);
+    shownAgainAt = window->geometry().topLeft();
+    Click(Control(window, dialogs::kIdCancel));
+  });
+  EXPECT_EQ(next.DoModal(), dialogs::kIdCancel);
+  EXPECT_EQ(shownAgainAt, movedTo);
 }
 
 // Lists, trees, edits and trackbars: the program's items and positions show, and the user's
