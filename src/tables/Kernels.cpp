@@ -32,22 +32,30 @@
 // - Order. Bubble passes that swap only on a strictly larger fraction are a stable sort: they put
 //   the axes in the order of the key (fraction descending, axis ascending). Each lane packs that
 //   key with the axis stride below it; the keys of a pixel are distinct, so a min/max sorting
-//   network yields the same order, and the walk visits the same nodes.
+//   network yields the same order. (Axes of equal fraction may be taken in either order: the
+//   node between them has weight 0.)
 // - Weights. With path nodes g0 (base) ... gn and ordered fractions f1 >= ... >= fn,
 //   b U + sum (gk - gk-1) fk = g0 (U - f1) + sum gk (fk - fk+1) + gn fn is an integer identity,
 //   and b + floor((s + U/2) / U) = floor((b U + s + U/2) / U) because b is an integer. The
 //   weights are >= 0 and add up to U, so each output already lies in 0..255: the clip to 0..255
 //   can never change a value and is left out.
+// - Pairs. The walk crosses axis 0 once: the nodes before that step are the first nodes
+//   q0 ... qj of the walk over the other axes alone, the nodes after it are qj + s0 ... qm + s0
+//   (s0 the stride of axis 0). With h0 = U, h1 >= ... >= hm the other fractions and hm+1 = 0,
+//   node qi carries max(hi, f0) - max(hi+1, f0) and qi + s0 carries min(hi, f0) - min(hi+1, f0):
+//   these are the weights above, and 0 on the nodes off the walk. So the body reads each qi with
+//   its neighbour qi + s0 as one 8-byte element, one read per node of the shorter walk, and
+//   weights both with one byte multiply-add (products and sums fit in 16 bits).
 // - Base node. Where the axis offset table holds cell index x stride on every axis (as it is
 //   always built), the base node is that sum, computed in the lanes; any other table is looked
 //   up, two axes a look-up. Both give the table's own sum.
 // - Every step is taken. A step with fraction 0 adds nothing, so only its reads matter. Where 255
-//   is an ordinary input, a cell index is at most N - 2 and the far corner of the cell is inside
-//   the grid. Where 255 stands for 256 (RGB -> CMYK), the input sits on the last node with
-//   fraction 0; the body starts one node lower on that axis with the full fraction U instead.
-//   That step comes first in the walk (U beats every other fraction; among several, the lower
-//   axis first, as the stable order wants), it arrives on the original base node, and its term
-//   (g - g') U is a whole multiple of U: the output is the same and no read leaves the grid.
+//   is an ordinary input, a cell index is at most N - 2 and every corner of the cell (all the
+//   body reads) is inside the grid. Where 255 stands for 256 (RGB -> CMYK), the input sits on the
+//   last node with fraction 0; the body starts one node lower on that axis with the full fraction U
+//   instead. That step comes first in the walk (U beats every other fraction; among several, the
+//   lower axis first, as the stable order wants), it arrives on the original base node, and its
+//   term (g - g') U is a whole multiple of U: the output is the same and no read leaves the grid.
 
 namespace tables {
 namespace {
@@ -69,9 +77,16 @@ typedef std::uint8_t U8x32 __attribute__((vector_size(32)));
 typedef std::int32_t I32x16 __attribute__((vector_size(64)));
 typedef std::uint32_t U32x16 __attribute__((vector_size(64)));
 typedef std::uint8_t U8x64 __attribute__((vector_size(64)));
+typedef std::uint64_t U64x4 __attribute__((vector_size(32)));
+typedef std::uint64_t U64x8 __attribute__((vector_size(64)));
+typedef long long I64x8 __attribute__((vector_size(64)));
+typedef std::uint16_t U16x16 __attribute__((vector_size(32)));
+typedef std::uint16_t U16x32 __attribute__((vector_size(64)));
+typedef std::int16_t I16x32 __attribute__((vector_size(64)));
+typedef char C8x64 __attribute__((vector_size(64)));
 
-// The vector types of a width: 32-bit lanes, their bytes (four a lane), one byte a lane, and two
-// bytes a lane.
+// The vector types of a width: 32-bit lanes, their bytes (four a lane), one byte a lane, two
+// bytes a lane, and as many 64-bit and 16-bit lanes as fill a vector.
 template <int kLanes>
 struct Vectors;
 template <>
@@ -81,6 +96,8 @@ struct Vectors<8> {
   using Bytes = U8x32;
   using Narrow = U8x8;
   using Half = U8x16;
+  using U64 = U64x4;
+  using U16 = U16x16;
 };
 template <>
 struct Vectors<16> {
@@ -89,6 +106,8 @@ struct Vectors<16> {
   using Bytes = U8x64;
   using Narrow = U8x16;
   using Half = U8x32;
+  using U64 = U64x8;
+  using U16 = U16x32;
 };
 
 // Family traits: grid geometry, fixed-point unit and whether the converter's flags apply.
@@ -194,6 +213,38 @@ template <class V, class T>
   return r;
 }
 
+// The eight bytes at base + offset of each lane, little-endian (sixteen lanes: AVX-512's gather
+// of 64-bit elements, as above).
+template <class V, class H>
+[[gnu::always_inline]] inline V GatherPairs(const std::uint8_t* base, const H& offset) {
+#if defined(__x86_64__) && !defined(__clang__)
+  if constexpr (sizeof(V) == 64) {
+    return (V)__builtin_ia32_gathersiv8di((I64x8){}, base, (I32x8)offset, 0xFF, 1);
+  }
+#endif
+  V r;
+  for (std::size_t i = 0; i < sizeof(V) / 8; ++i) {
+    std::uint64_t v;
+    std::memcpy(&v, base + static_cast<std::uint32_t>(offset[i]), sizeof v);
+    r[i] = v;
+  }
+  return r;
+}
+
+// Each 16-bit lane of the result: the sum of the products of the two bytes of data and weights
+// below it. No product sum exceeds 16 bits here (bytes of data times weights that add up to at
+// most 16), so AVX-512's saturating byte multiply-add gives the same.
+template <class W, class B>
+[[gnu::always_inline]] inline W MultiplyAddPairs(const B& data, const B& weights) {
+#if defined(__x86_64__) && !defined(__clang__)
+  if constexpr (sizeof(B) == 64) {
+    return (W)__builtin_ia32_pmaddubsw512_mask((C8x64)data, (C8x64)weights, (I16x32){}, 0xFFFFFFFF);
+  }
+#endif
+  const W d = (W)data, w = (W)weights;
+  return (d & 255) * (w & 255) + (d >> 8) * (w >> 8);
+}
+
 template <class V>
 [[gnu::always_inline]] inline V LoadVector(const std::uint8_t* p) {
   V v;
@@ -238,6 +289,30 @@ struct Shuffles {
   struct PlaneOf {
     static constexpr int At(std::size_t i) { return int(4 * i + j); }
   };
+  // The low byte of each 16-bit lane of two vectors.
+  struct LowBytes {
+    static constexpr int At(std::size_t i) { return int(2 * i); }
+  };
+  // Lanes h kLanes / 2 to (h + 1) kLanes / 2 - 1.
+  template <int h>
+  struct HalfOf {
+    static constexpr int At(std::size_t i) { return int(h * kLanes / 2 + i); }
+  };
+  // Each lane of half h twice.
+  template <int h>
+  struct Twice {
+    static constexpr int At(std::size_t i) { return int(h * kLanes / 2 + i / 2); }
+  };
+  // Of the eight bytes read for a pair of nodes kNodeBytes apart (the first from byte first on),
+  // channel by channel the byte of the first node and that of the second; a node of three bytes
+  // has a zero fourth pair (index 4 kLanes: the first byte of a zero vector).
+  template <int first, int kNodeBytes>
+  struct Interleave {
+    static constexpr int At(std::size_t i) {
+      const int pair = int(i / 8), c = int(i % 8 / 2), second = int(i % 2);
+      return 8 * pair + (c < kNodeBytes ? first + c + second * kNodeBytes : 0);
+    }
+  };
   // Bytes 0, 1, 2 (or 2, 1, 0) of every lane, from byte first of the packed pixels on.
   template <bool kReverse, int first>
   struct Pack {
@@ -254,6 +329,8 @@ struct Pipeline {
   using Bytes = typename Vectors<kLanes>::Bytes;
   using Narrow = typename Vectors<kLanes>::Narrow;
   using Half = typename Vectors<kLanes>::Half;
+  using U64 = typename Vectors<kLanes>::U64;
+  using U16 = typename Vectors<kLanes>::U16;
   using S = Shuffles<kLanes>;
   static constexpr int kGroupPixels = kWays * kLanes;
   static constexpr int kSourceStep = kSourcePlanar ? 1 : F::kInputs;
@@ -293,9 +370,10 @@ struct Pipeline {
         index[w][a] = v[w][a] >> F::kShift;
         fraction[w][a] = v[w][a] & (kUnit - 1);
         if constexpr (F::kFullOnLastNode) {
-          full[w][a] = v[w][a] == 255;  // -1 where the input is 255, which stands for 256:
-          index[w][a] -= full[w][a];    // cell 32, fraction 0
-          fraction[w][a] &= ~full[w][a];
+          // -1 where the input is 255, which stands for 256. The walk takes it one node lower
+          // with the full fraction (see the top of the file): cell 31 as for 255, fraction 7 + 1.
+          full[w][a] = v[w][a] == 255;
+          fraction[w][a] -= full[w][a];
         }
       }
     }
@@ -306,6 +384,12 @@ struct Pipeline {
         for (int a = 1; a < F::kInputs; ++a) base[w] += index[w][a] * F::kStrides[a];
       }
     } else {
+      // A table given otherwise is followed as given: the node of cell 32 less one stride.
+      if constexpr (F::kFullOnLastNode) {
+        for (int w = 0; w < kWays; ++w) {
+          for (int a = 0; a < F::kInputs; ++a) index[w][a] -= full[w][a];
+        }
+      }
       for (int w = 0; w < kWays; ++w) {
         base[w] = Gather(t.pairs[0], index[w][0] + index[w][1] * F::kCells);
       }
@@ -315,52 +399,102 @@ struct Pipeline {
         } else {
           base[w] += Gather(t.axisOffsets + 2 * F::kAxisEntries, index[w][2]);
         }
+        if constexpr (F::kFullOnLastNode) {
+          for (int a = 0; a < F::kInputs; ++a) base[w] -= full[w][a] & F::kStrides[a];
+        }
       }
     }
     I32 key[kWays][F::kInputs];
     for (int w = 0; w < kWays; ++w) {
       for (int a = 0; a < F::kInputs; ++a) {
-        if constexpr (F::kFullOnLastNode) {
-          // One node lower with the full fraction (see the top of the file).
-          base[w] -= full[w][a] & F::kStrides[a];
-          fraction[w][a] |= full[w][a] & kUnit;
-        }
         key[w][a] = fraction[w][a] << 24 | (3 - a) << 22 | F::kStrides[a];
       }
     }
-    I32 baseNode[kWays];
-    for (int w = 0; w < kWays; ++w) baseNode[w] = Gather(t.grid, base[w]);
     if constexpr (!F::kInterpolates) {
-      for (int w = 0; w < kWays; ++w) out[w] = baseNode[w];
+      for (int w = 0; w < kWays; ++w) out[w] = Gather(t.grid, base[w]);
+    } else if constexpr (kLanes == 16) {
+      WalkPairs(t.grid, base, fraction, key, out);
     } else {
-      for (int w = 0; w < kWays; ++w) SortDescending(key[w]);
-      // Outputs 0 and 2 accumulate in the 16-bit halves of `low`, 1 and 3 in `high`; a sum is at
-      // most 255 U + U/2, so the halves never carry into each other.
-      constexpr std::int32_t kFields = 0x00FF00FF;
-      I32 previous[kWays], low[kWays], high[kWays], node[kWays];
+      WalkNodes(t.grid, base, key, out);
+    }
+  }
+
+  // The walk in pairs (see the top of the file). Level i: the node reached by the first i steps
+  // of the other axes and its neighbour along axis 0, with the weights max(h_i, f0) -
+  // max(h_i+1, f0) and min(h_i, f0) - min(h_i+1, f0).
+  [[gnu::always_inline]] static void WalkPairs(const std::uint8_t* grid, const I32 (&base)[kWays],
+                                               const I32 (&fraction)[kWays][F::kInputs],
+                                               I32 (&key)[kWays][F::kInputs], I32 (&out)[kWays]) {
+    constexpr int kOthers = F::kInputs - 1;
+    for (int w = 0; w < kWays; ++w) SortDescending<kOthers>(key[w] + 1);
+    constexpr int kLater = F::kOutputs == 3 ? 2 : 0;
+    U16 sum[kWays][2] = {};
+    I32 node[kWays], low[kWays], high[kWays];
+    for (int w = 0; w < kWays; ++w) {
+      node[w] = base[w];
+      low[w] = fraction[w][0];
+      high[w] = I32{} + kUnit;
+    }
+#pragma GCC unroll 4
+    for (int i = 1; i <= kOthers + 1; ++i) {
+      I32 first[kWays], second[kWays];
       for (int w = 0; w < kWays; ++w) {
-        previous[w] = key[w][0] >> 24;
-        const I32 weight = kUnit - previous[w];
-        low[w] = (baseNode[w] & kFields) * weight;
-        high[w] = ((baseNode[w] >> 8) & kFields) * weight;
-        node[w] = base[w];
+        const I32 next = i <= kOthers ? key[w][i] >> 24 : I32{};
+        const I32 nextLow = Min(next, fraction[w][0]);
+        const I32 nextHigh = Max(next, fraction[w][0]);
+        first[w] = high[w] - nextHigh;
+        second[w] = low[w] - nextLow;
+        low[w] = nextLow;
+        high[w] = nextHigh;
       }
-      for (int k = 0; k < F::kInputs; ++k) {
-        for (int w = 0; w < kWays; ++w) {
-          node[w] += key[w][k] & 0x3FFFFF;
-          const I32 next = k + 1 < F::kInputs ? key[w][k + 1] >> 24 : I32{};
-          const I32 weight = previous[w] - next;
-          previous[w] = next;
-          const I32 g = StepNode(t.grid, node[w]);
-          low[w] += (g & kFields) * weight;
-          high[w] += ((g >> 8) & kFields) * weight;
-        }
+      if (i == 1) {
+        AddPairs<0>(grid, node, first, second, sum);
+      } else {
+        AddPairs<kLater>(grid, node, first, second, sum);
       }
-      constexpr std::int32_t kHalf = kUnit / 2 * 0x00010001;
+      for (int w = 0; w < kWays && i <= kOthers; ++w) node[w] += key[w][i] & 0x3FFFFF;
+    }
+    for (int w = 0; w < kWays; ++w) {
+      // Each rounded sum is at most 255: its low byte is the output.
+      const U16 rounded[2] = {(sum[w][0] + kUnit / 2) >> F::kShift,
+                              (sum[w][1] + kUnit / 2) >> F::kShift};
+      out[w] = (I32)Shuffle<typename S::LowBytes>((Bytes)rounded[0], (Bytes)rounded[1],
+                                                  std::make_index_sequence<4 * kLanes>{});
+    }
+  }
+
+  // The walk node by node, for eight lanes: without a 64-bit gather and a byte multiply-add,
+  // pairs cost them more than the reads they save. Outputs 0 and 2 accumulate in the 16-bit
+  // halves of `low`, 1 and 3 in `high`; a sum is at most 255 U + U/2, so the halves never carry
+  // into each other.
+  [[gnu::always_inline]] static void WalkNodes(const std::uint8_t* grid, const I32 (&base)[kWays],
+                                               I32 (&key)[kWays][F::kInputs], I32 (&out)[kWays]) {
+    for (int w = 0; w < kWays; ++w) SortDescending<F::kInputs>(key[w]);
+    constexpr std::int32_t kFields = 0x00FF00FF;
+    I32 previous[kWays], low[kWays], high[kWays], node[kWays];
+    for (int w = 0; w < kWays; ++w) {
+      const I32 baseNode = Gather(grid, base[w]);
+      previous[w] = key[w][0] >> 24;
+      const I32 weight = kUnit - previous[w];
+      low[w] = (baseNode & kFields) * weight;
+      high[w] = ((baseNode >> 8) & kFields) * weight;
+      node[w] = base[w];
+    }
+    for (int k = 0; k < F::kInputs; ++k) {
       for (int w = 0; w < kWays; ++w) {
-        out[w] = (((low[w] + kHalf) >> F::kShift) & kFields) |
-                 (((high[w] + kHalf) >> F::kShift) & kFields) << 8;
+        node[w] += key[w][k] & 0x3FFFFF;
+        const I32 next = k + 1 < F::kInputs ? key[w][k + 1] >> 24 : I32{};
+        const I32 weight = previous[w] - next;
+        previous[w] = next;
+        const I32 g = StepNode(grid, node[w]);
+        low[w] += (g & kFields) * weight;
+        high[w] += ((g >> 8) & kFields) * weight;
       }
+    }
+    constexpr std::int32_t kHalf = kUnit / 2 * 0x00010001;
+    for (int w = 0; w < kWays; ++w) {
+      out[w] = (((low[w] + kHalf) >> F::kShift) & kFields) |
+               (((high[w] + kHalf) >> F::kShift) & kFields) << 8;
     }
   }
 
@@ -374,15 +508,52 @@ struct Pipeline {
     }
   }
 
+  // Adds a level's pairs of nodes, weighted, to the sums: each pair read as eight bytes from
+  // byte first on. Three-byte nodes past the base level are read from two bytes before the node,
+  // so that the read ends on the last byte of its neighbour (nothing follows the last node of the
+  // grid); the base node may be node 0, and its neighbour is never the last node, so it is read
+  // from the node on.
+  template <int first>
+  [[gnu::always_inline]] static void AddPairs(const std::uint8_t* grid, const I32 (&node)[kWays],
+                                              const I32 (&firstWeight)[kWays],
+                                              const I32 (&secondWeight)[kWays],
+                                              U16 (&sum)[kWays][2]) {
+    constexpr auto kHalfLanes = std::make_index_sequence<kLanes / 2>{};
+    constexpr auto kAllLanes = std::make_index_sequence<kLanes>{};
+    constexpr auto kBytes = std::make_index_sequence<4 * kLanes>{};
+    U64 pairs[kWays][2];
+    for (int w = 0; w < kWays; ++w) {
+      const I32 from = node[w] - first;
+      pairs[w][0] =
+          GatherPairs<U64>(grid, Shuffle<typename S::template HalfOf<0>>(from, from, kHalfLanes));
+      pairs[w][1] =
+          GatherPairs<U64>(grid, Shuffle<typename S::template HalfOf<1>>(from, from, kHalfLanes));
+    }
+    for (int w = 0; w < kWays; ++w) {
+      // Both weights in one 16-bit lane, once per channel of the pixel's eight bytes.
+      const I32 weights = (firstWeight[w] | secondWeight[w] << 8) * 0x00010001;
+      const I32 twice[2] = {Shuffle<typename S::template Twice<0>>(weights, weights, kAllLanes),
+                            Shuffle<typename S::template Twice<1>>(weights, weights, kAllLanes)};
+      for (int h = 0; h < 2; ++h) {
+        const Bytes bytes = Shuffle<typename S::template Interleave<first, F::kOutputs>>(
+            (Bytes)pairs[w][h], (Bytes)pairs[w][h], kBytes);
+        sum[w][h] += MultiplyAddPairs<U16>(bytes, (Bytes)twice[h]);
+      }
+    }
+  }
+
   [[gnu::always_inline]] static void Exchange(I32& first, I32& second) {
     const I32 larger = Max(first, second);
     second = Min(first, second);
     first = larger;
   }
 
-  // Leaves key[0] > key[1] > ...
-  [[gnu::always_inline]] static void SortDescending(I32 (&key)[F::kInputs]) {
-    if constexpr (F::kInputs == 3) {
+  // Leaves key[0] > key[1] > ... > key[kCount - 1].
+  template <int kCount>
+  [[gnu::always_inline]] static void SortDescending(I32* key) {
+    if constexpr (kCount == 2) {
+      Exchange(key[0], key[1]);
+    } else if constexpr (kCount == 3) {
       Exchange(key[0], key[1]);
       Exchange(key[1], key[2]);
       Exchange(key[0], key[1]);

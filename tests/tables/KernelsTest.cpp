@@ -56,16 +56,25 @@ bool DestPlanar(KernelLayout l) {
 // before the start.
 class GuardedBytes {
  public:
-  explicit GuardedBytes(std::size_t size) : size_(size) {
+  // With guardStart the bytes begin right after the inaccessible page instead, so that a read
+  // one byte before them faults.
+  explicit GuardedBytes(std::size_t size, bool guardStart = false) : size_(size) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t dataPages = (size + page - 1) / page + 1;
     mapped_ = (dataPages + 1) * page;
     void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     base_ = static_cast<std::uint8_t*>(p);
-    mprotect(base_ + dataPages * page, page, PROT_NONE);
-    data_ = base_ + dataPages * page - size;
-    std::memset(base_, kFront, data_ - base_);
+    if (guardStart) {
+      mprotect(base_, page, PROT_NONE);
+      data_ = base_ + page;
+      front_ = data_;
+    } else {
+      mprotect(base_ + dataPages * page, page, PROT_NONE);
+      data_ = base_ + dataPages * page - size;
+      front_ = base_;
+      std::memset(base_, kFront, data_ - base_);
+    }
   }
   GuardedBytes(const GuardedBytes&) = delete;
   GuardedBytes& operator=(const GuardedBytes&) = delete;
@@ -75,7 +84,7 @@ class GuardedBytes {
   std::size_t size() const { return size_; }
   std::vector<std::uint8_t> Copy() const { return {data_, data_ + size_}; }
   bool FrontIntact() const {
-    return std::all_of(base_, data_, [](std::uint8_t b) { return b == kFront; });
+    return std::all_of(front_, data_, [](std::uint8_t b) { return b == kFront; });
   }
 
  private:
@@ -83,6 +92,7 @@ class GuardedBytes {
   std::size_t size_;
   std::size_t mapped_;
   std::uint8_t* base_;
+  std::uint8_t* front_;  // the first byte of the pattern before the data
   std::uint8_t* data_;
 };
 
@@ -143,8 +153,8 @@ std::array<int, 4> Reference(const Family& f, const std::uint8_t* grid, const in
 
 // A grid of random nodes in a guarded buffer, with its axis offset table.
 struct Grid {
-  explicit Grid(const Family& f, std::uint32_t seed = 1)
-      : family(f), bytes(GridBytes(f)), offsets(AxisOffsetCount(f.kind)) {
+  explicit Grid(const Family& f, std::uint32_t seed = 1, bool guardStart = false)
+      : family(f), bytes(GridBytes(f), guardStart), offsets(AxisOffsetCount(f.kind)) {
     std::mt19937 rng(seed);
     for (std::size_t i = 0; i < bytes.size(); ++i)
       bytes.data()[i] = static_cast<std::uint8_t>(rng());
@@ -474,6 +484,26 @@ TEST(KernelsTest, NarrowImagesAndRowTails) {
       for (const Family& f : kFamilies) {
         for (KernelLayout layout : kLayouts)
           CheckImage(f, layout, {1, true}, false, width, 3, ++seed);
+      }
+    }
+  });
+}
+
+// The corners of the grid, where the reads of a cell come closest to its first and last bytes,
+// with the grid right after an inaccessible page (the other tests' grids end right before one).
+TEST(KernelsTest, ReadsStayInsideTheGrid) {
+  ForEachKernelIsa([] {
+    for (const Family& f : kFamilies) {
+      Grid grid(f, 11, true);
+      const int corners = 1 << (2 * f.inputs);
+      for (KernelLayout layout : kLayouts) {
+        for (int c = 0; c < corners; ++c) {
+          // Each input one of 0, 1, 254, 255.
+          std::array<int, 4> input{};
+          for (int a = 0; a < f.inputs; ++a) input[a] = std::array{0, 1, 254, 255}[c >> 2 * a & 3];
+          EXPECT_EQ(RunPixel(grid, layout, input), Reference(f, grid.bytes.data(), input.data()))
+              << f.name << " corner " << c;
+        }
       }
     }
   });
