@@ -18,6 +18,8 @@ constexpr uint32_t kFullCode = 4094;
 constexpr std::size_t kCheckGap = 10000;
 // Bytes differenced at a time, ahead of encoding them.
 constexpr std::size_t kChunkBytes = 4096;
+// Sixteen samples differenced at once (the predictor's bytes are independent of each other).
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
 
 }  // namespace
 
@@ -134,6 +136,13 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
       // The horizontal predictor: each sample less the same sample of the pixel before.
       std::size_t k = start;
       for (; k < std::min(end, raw); ++k) chunk[k - start] = row[k];
+      for (; k + sizeof(U8x16) <= end; k += sizeof(U8x16)) {
+        U8x16 sample, before;
+        std::memcpy(&sample, row + k, sizeof sample);
+        std::memcpy(&before, row + k - samplesPerPixel, sizeof before);
+        sample -= before;
+        std::memcpy(chunk + (k - start), &sample, sizeof sample);
+      }
       for (; k < end; ++k)
         chunk[k - start] = static_cast<uint8_t>(row[k] - row[k - samplesPerPixel]);
       const std::size_t length = end - start;

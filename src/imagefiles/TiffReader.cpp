@@ -52,7 +52,8 @@ class ChunkPrefetcher {
       std::lock_guard<std::mutex> lock(mutex_);
       released_ = index;
     }
-    freed_.notify_all();
+    // Moving on by one chunk frees one slot: one worker is enough to fill it.
+    freed_.notify_one();
     Slot& slot = slots_[index % slots_.size()];
     std::unique_lock<std::mutex> lock(mutex_);
     ready_.wait(lock, [&] { return slot.ready && slot.index == index; });
