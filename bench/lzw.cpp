@@ -51,6 +51,19 @@ const std::vector<uint8_t>& Pixels(int kind) {
   return pixels[kind];
 }
 
+// The benchmark's CMYK strips, LZW with the horizontal predictor, as our writer lays them out.
+void SetLayout(TIFF* tiff) {
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kRowsPerStrip * kStrips);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, kSamples);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kRowsPerStrip);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+}
+
 void Ours(benchmark::State& state) {
   const std::vector<uint8_t>& pixels = Pixels(static_cast<int>(state.range(0)));
   imagefiles::LzwEncoder encoder;
@@ -76,15 +89,7 @@ void Libtiff(benchmark::State& state) {
       state.SkipWithError("TIFFOpen failed");
       return;
     }
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kRowsPerStrip * kStrips);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, kSamples);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kRowsPerStrip);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    SetLayout(tiff);
     for (uint32_t s = 0; s < kStrips; ++s) {
       // libtiff may difference the caller's buffer in place: give it a copy, as our writer does.
       std::copy_n(pixels.data() + s * kStripBytes, kStripBytes, strip.data());
@@ -107,15 +112,7 @@ const Encoded& EncodedStrips(int kind) {
     const std::vector<uint8_t>& pixels = Pixels(k);
     encoded.path = "/tmp/tintara-bench-lzw-" + std::to_string(k) + ".tif";
     TIFF* tiff = TIFFOpen(encoded.path.c_str(), "w");
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kRowsPerStrip * kStrips);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, kSamples);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kRowsPerStrip);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    SetLayout(tiff);
     for (uint32_t s = 0; s < kStrips; ++s) {
       encoded.strips.push_back(
           encoder.Encode(pixels.data() + s * kStripBytes, kRowBytes, kRowsPerStrip, kSamples));

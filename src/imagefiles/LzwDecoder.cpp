@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imagefiles/LzwCodes.h"
+
 namespace imagefiles {
 namespace {
 
-constexpr uint32_t kClearCode = 256;
-constexpr uint32_t kEndCode = 257;
-constexpr uint32_t kFirstCode = 258;
-constexpr unsigned kMinBits = 9;
-constexpr unsigned kMaxBits = 12;
+using namespace lzw;
+
 constexpr uint32_t kCodes = 1u << kMaxBits;
 // Strings up to this long are copied in one fixed-size move where room allows.
 constexpr std::size_t kShortString = 16;

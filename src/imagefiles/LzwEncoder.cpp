@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imagefiles/LzwCodes.h"
+
 namespace imagefiles {
 namespace {
 
-constexpr uint32_t kClearCode = 256;
-constexpr uint32_t kEndCode = 257;
-constexpr uint32_t kFirstCode = 258;
-constexpr unsigned kMinBits = 9;
-constexpr unsigned kMaxBits = 12;
+using namespace lzw;
+
 // The table is cleared as soon as this code would be the next one given out.
 constexpr uint32_t kFullCode = 4094;
 // Input bytes between checks of the compression ratio; a ratio no better than at the last
