@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "imagefiles/LzwCodes.h"
 
@@ -64,7 +65,67 @@ inline void WriteLong(uint8_t* to, const uint8_t* from, std::size_t length, std:
   for (; i < count; ++i) to[i] = from[i];
 }
 
+// Sixteen samples at once for undoing the horizontal predictor.
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
+
+// The samples moved `Shift` lanes up (Shift > 0) or down (Shift < 0), zeros shifted in.
+template <int Shift, int... I>
+inline U8x16 Shifted(U8x16 v, std::integer_sequence<int, I...>) {
+  const U8x16 zero{};
+  return __builtin_shufflevector(
+      zero, v, (I >= Shift && I - Shift < 16 ? 16 + I - Shift : 0)...);
+}
+template <int Shift>
+inline U8x16 Shifted(U8x16 v) {
+  return Shifted<Shift>(v, std::make_integer_sequence<int, 16>{});
+}
+
+// Each lane plus the lanes `Step`, 2 `Step`, 4 `Step`... below it.
+template <int Step>
+inline U8x16 Accumulated(U8x16 v) {
+  v += Shifted<Step>(v);
+  if constexpr (2 * Step < 16) return Accumulated<2 * Step>(v);
+  return v;
+}
+
+// A row's sums for pixels of `Samples` bytes, sixteen bytes at a time: the sums within the
+// sixteen, plus the last pixel before them repeated (a shift down and doubling shifts up).
+template <int Samples>
+void UndoDifferences(uint8_t* row, std::size_t rowBytes) {
+  U8x16 before{};
+  std::size_t i = 0;
+  for (; i + 16 <= rowBytes; i += 16) {
+    U8x16 v;
+    std::memcpy(&v, row + i, 16);
+    v = Accumulated<Samples>(v) + before;
+    std::memcpy(row + i, &v, 16);
+    before = Accumulated<Samples>(Shifted<Samples - 16>(v));
+  }
+  for (i = std::max<std::size_t>(i, Samples); i < rowBytes; ++i) {
+    row[i] = static_cast<uint8_t>(row[i] + row[i - Samples]);
+  }
+}
+
 }  // namespace
+
+void UndoHorizontalDifferences(uint8_t* row, std::size_t rowBytes, unsigned samplesPerPixel) {
+  switch (samplesPerPixel) {
+    case 1:
+      return UndoDifferences<1>(row, rowBytes);
+    case 2:
+      return UndoDifferences<2>(row, rowBytes);
+    case 3:
+      return UndoDifferences<3>(row, rowBytes);
+    case 4:
+      return UndoDifferences<4>(row, rowBytes);
+    case 5:
+      return UndoDifferences<5>(row, rowBytes);
+    default:
+      for (std::size_t i = samplesPerPixel; i < rowBytes; ++i) {
+        row[i] = static_cast<uint8_t>(row[i] + row[i - samplesPerPixel]);
+      }
+  }
+}
 
 bool DecodeLzwStrip(const uint8_t* stored, std::size_t storedBytes, uint8_t* out,
                     std::size_t size) {
