@@ -1,8 +1,8 @@
 // Baseline TIFF files through libtiff: RGB, CMYK (separated) or ICC-Lab, 8 bits, contiguous
 // strips, with the profile, the resolution and an alpha channel when there is one. LZW strips
 // are encoded by our own encoder (the bytes libtiff would write), Deflate strips by libtiff, each
-// in a small TIFF in memory of its own; strips may be encoded on several threads, and are written
-// in order as raw strips: the bytes are those of encoding them one after another.
+// in a small TIFF in memory of its own; strips may be encoded on several threads, which also write
+// them in order as raw strips: the bytes are those of encoding them one after another.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -175,7 +175,7 @@ class StripEncoders {
   // earlier strip threw.
   void Submit(uint32_t rows, std::vector<uint8_t>& samples) {
     std::unique_lock<std::mutex> lock(mutex_);
-    written_.wait(lock, [&] { return error_ || submitted_ - writtenCount_ < inFlightLimit_; });
+    stripWritten_.wait(lock, [&] { return error_ || submitted_ - written_ < inFlightLimit_; });
     if (error_) std::rethrow_exception(error_);
     jobs_.push_back({submitted_++, rows, std::move(samples)});
     if (spare_.empty()) {
@@ -191,7 +191,7 @@ class StripEncoders {
   // Waits until every strip is written. Throws what encoding or writing one threw.
   void Finish() {
     std::unique_lock<std::mutex> lock(mutex_);
-    written_.wait(lock, [&] { return error_ || writtenCount_ == submitted_; });
+    stripWritten_.wait(lock, [&] { return error_ || written_ == submitted_; });
     if (error_) std::rethrow_exception(error_);
   }
 
@@ -237,8 +237,8 @@ class StripEncoders {
   // Writes the strips done from the next in order on, the lock released while writing.
   void WriteDone(std::unique_lock<std::mutex>& lock) {
     writing_ = true;
-    for (auto next = results_.find(writtenCount_); !error_ && next != results_.end();
-         next = results_.find(writtenCount_)) {
+    for (auto next = results_.find(written_); !error_ && !stopped_ && next != results_.end();
+         next = results_.find(written_)) {
       Result result = std::move(next->second);
       results_.erase(next);
       lock.unlock();
@@ -253,9 +253,9 @@ class StripEncoders {
       if (result.error) {
         error_ = result.error;
       } else {
-        ++writtenCount_;
+        ++written_;
       }
-      written_.notify_all();
+      stripWritten_.notify_all();
     }
     writing_ = false;
   }
@@ -268,13 +268,13 @@ class StripEncoders {
   std::function<void(std::vector<uint8_t>&)> write_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
-  std::condition_variable queued_;   // workers: a strip to encode
-  std::condition_variable written_;  // the writer: a strip is written, or failed
+  std::condition_variable queued_;        // workers: a strip to encode
+  std::condition_variable stripWritten_;  // the writer: a strip is written, or failed
   std::deque<Job> jobs_;
-  std::map<uint32_t, Result> results_;    // encoded, waiting for the strips before them
+  std::map<uint32_t, Result> results_;       // encoded, waiting for the strips before them
   std::vector<std::vector<uint8_t>> spare_;  // sample buffers to fill again
   uint32_t submitted_ = 0;
-  uint32_t writtenCount_ = 0;
+  uint32_t written_ = 0;
   bool writing_ = false;  // a worker is writing strips
   std::exception_ptr error_;
   bool stopped_ = false;
@@ -396,8 +396,8 @@ class TiffWriter : public ImageWriter {
   uint32_t rowsPerStrip_ = 1;
   std::vector<uint8_t> strip_;  // the rows of the strip being filled
   uint32_t stripRows_ = 0;
-  uint32_t written_ = 0;    // strips in the file
-  off_t writtenBack_ = 0;   // bytes handed to the disk
+  uint32_t written_ = 0;   // strips in the file
+  off_t writtenBack_ = 0;  // bytes handed to the disk
   std::unique_ptr<StripEncoders> encoders_;
   std::unique_ptr<LzwEncoder> lzw_;  // for LZW strips encoded on the writer's thread
 };
