@@ -1,8 +1,8 @@
 // Baseline TIFF files through libtiff: RGB, CMYK (separated) or ICC-Lab, 8 bits, contiguous
 // strips, with the profile, the resolution and an alpha channel when there is one. LZW strips
 // are encoded by our own encoder (the bytes libtiff would write), Deflate strips by libtiff, each
-// in a small TIFF in memory of its own; strips may be encoded on several threads, and are written
-// in order as raw strips: the bytes are those of encoding them one after another.
+// in a small TIFF in memory of its own; strips may be encoded on several threads, which also write
+// them in order as raw strips: the bytes are those of encoding them one after another.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -142,15 +143,21 @@ std::vector<uint8_t> EncodeStrip(const std::string& path, const ImageFormat& for
   return encoded;
 }
 
-// Threads encoding strips apart; the writer takes the results back in order.
+// Threads encoding strips apart and writing them in order: whichever thread finishes the next
+// strip to be written writes it, and the strips after it that are done, while the others go on
+// encoding. One thread writes at a time, so the file gets the strips one after another.
 class StripEncoders {
  public:
+  // `write` is called with each encoded strip in order, on one thread at a time.
   StripEncoders(const std::string& path, const ImageFormat& format, uint16_t compression,
-                unsigned threads)
+                unsigned threads, uint32_t inFlightLimit,
+                std::function<void(std::vector<uint8_t>&)> write)
       : path_(path),
         format_(LayoutOf(format)),
         compression_(compression),
-        samplesPerPixel_(Channels(format.space) + (format.alpha ? 1 : 0)) {
+        samplesPerPixel_(Channels(format.space) + (format.alpha ? 1 : 0)),
+        inFlightLimit_(inFlightLimit),
+        write_(std::move(write)) {
     for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
   }
 
@@ -163,26 +170,29 @@ class StripEncoders {
     for (std::thread& worker : workers_) worker.join();
   }
 
-  void Submit(uint32_t strip, uint32_t rows, std::vector<uint8_t> samples) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      jobs_.push_back({strip, rows, std::move(samples)});
+  // Queues the next strip once fewer than the limit are in flight, which bounds the memory;
+  // `samples` is given back emptied, with room for a strip. Throws what encoding or writing an
+  // earlier strip threw.
+  void Submit(uint32_t rows, std::vector<uint8_t>& samples) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    stripWritten_.wait(lock, [&] { return error_ || submitted_ - written_ < inFlightLimit_; });
+    if (error_) std::rethrow_exception(error_);
+    jobs_.push_back({submitted_++, rows, std::move(samples)});
+    if (spare_.empty()) {
+      samples = std::vector<uint8_t>();
+    } else {
+      samples = std::move(spare_.back());
+      spare_.pop_back();
     }
+    lock.unlock();
     queued_.notify_one();
   }
 
-  // The encoded strip `strip` once done; with `wait` false, nothing when it is not done yet.
-  // Throws what encoding it threw.
-  bool Take(uint32_t strip, bool wait, std::vector<uint8_t>& encoded) {
+  // Waits until every strip is written. Throws what encoding or writing one threw.
+  void Finish() {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (wait) done_.wait(lock, [&] { return results_.count(strip) != 0; });
-    auto found = results_.find(strip);
-    if (found == results_.end()) return false;
-    Result result = std::move(found->second);
-    results_.erase(found);
-    if (result.error) std::rethrow_exception(result.error);
-    encoded = std::move(result.bytes);
-    return true;
+    stripWritten_.wait(lock, [&] { return error_ || written_ == submitted_; });
+    if (error_) std::rethrow_exception(error_);
   }
 
  private:
@@ -216,24 +226,57 @@ class StripEncoders {
       } catch (...) {
         result.error = std::current_exception();
       }
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        results_[job.strip] = std::move(result);
-      }
-      done_.notify_all();
+      job.samples.clear();
+      std::unique_lock<std::mutex> lock(mutex_);
+      spare_.push_back(std::move(job.samples));
+      results_[job.strip] = std::move(result);
+      if (!writing_) WriteDone(lock);
     }
+  }
+
+  // Writes the strips done from the next in order on, the lock released while writing.
+  void WriteDone(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    for (auto next = results_.find(written_); !error_ && !stopped_ && next != results_.end();
+         next = results_.find(written_)) {
+      Result result = std::move(next->second);
+      results_.erase(next);
+      lock.unlock();
+      if (!result.error) {
+        try {
+          write_(result.bytes);
+        } catch (...) {
+          result.error = std::current_exception();
+        }
+      }
+      lock.lock();
+      if (result.error) {
+        error_ = result.error;
+      } else {
+        ++written_;
+      }
+      stripWritten_.notify_all();
+    }
+    writing_ = false;
   }
 
   std::string path_;
   ImageFormat format_;
   uint16_t compression_;
   unsigned samplesPerPixel_;
+  uint32_t inFlightLimit_;
+  std::function<void(std::vector<uint8_t>&)> write_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
-  std::condition_variable queued_;  // workers: a strip to encode
-  std::condition_variable done_;    // the writer: a strip is encoded
+  std::condition_variable queued_;        // workers: a strip to encode
+  std::condition_variable stripWritten_;  // the writer: a strip is written, or failed
   std::deque<Job> jobs_;
-  std::map<uint32_t, Result> results_;
+  std::map<uint32_t, Result> results_;       // encoded, waiting for the strips before them
+  std::vector<std::vector<uint8_t>> spare_;  // sample buffers to fill again
+  uint32_t submitted_ = 0;
+  uint32_t written_ = 0;
+  bool writing_ = false;  // a worker is writing strips
+  std::exception_ptr error_;
   bool stopped_ = false;
 };
 
@@ -266,13 +309,15 @@ class TiffWriter : public ImageWriter {
 
   void UseThreads(unsigned threads) override {
     if (compression_ != COMPRESSION_NONE && threads > 1 && !encoders_) {
-      // One encoder a thread: encoding is most of the work of a compressed file.
-      encoders_ = std::make_unique<StripEncoders>(path_, format_, compression_, threads);
-      // Enough strips in flight to keep the threads busy, within some 1 MiB of samples each.
-      inFlightLimit_ = static_cast<uint32_t>(std::clamp<std::size_t>(
+      // One encoder a thread: encoding is most of the work of a compressed file. Enough strips
+      // in flight to keep the threads busy, within some 1 MiB of samples each.
+      const auto inFlightLimit = static_cast<uint32_t>(std::clamp<std::size_t>(
           kInFlightBytesPerThread * threads /
               (std::size_t{rowsPerStrip_} * format_.width * samplesPerPixel_),
           2, 2 * threads));
+      encoders_ = std::make_unique<StripEncoders>(
+          path_, format_, compression_, threads, inFlightLimit,
+          [this](std::vector<uint8_t>& encoded) { WriteRaw(encoded); });
     }
   }
 
@@ -297,27 +342,20 @@ class TiffWriter : public ImageWriter {
 
   void Finish() override {
     if (stripRows_ > 0) EndStrip();
-    if (encoders_) {
-      while (written_ < submitted_) WriteEncoded(true);
-    }
+    if (encoders_) encoders_->Finish();
     tiff_.Close();
     file_.Commit();
   }
 
  private:
   void EndStrip() {
-    const uint32_t strip = submitted_++;
     if (encoders_) {
-      // A bounded number of strips in flight bounds the memory.
-      while (submitted_ - 1 - written_ >= inFlightLimit_) WriteEncoded(true);
-      encoders_->Submit(strip, stripRows_, std::move(strip_));
-      while (written_ < submitted_ && WriteEncoded(false)) {
-      }
+      encoders_->Submit(stripRows_, strip_);
     } else if (lzw_) {
       std::vector<uint8_t> encoded =
           lzw_->Encode(strip_.data(), strip_.size() / stripRows_, stripRows_, samplesPerPixel_);
       WriteRaw(encoded);
-    } else if (TIFFWriteEncodedStrip(tiff_.get(), strip, strip_.data(),
+    } else if (TIFFWriteEncodedStrip(tiff_.get(), written_, strip_.data(),
                                      static_cast<tmsize_t>(strip_.size())) < 0) {
       tiff_.Fail("cannot be written");
     } else {
@@ -327,14 +365,6 @@ class TiffWriter : public ImageWriter {
     strip_.clear();
     strip_.reserve(std::size_t{rowsPerStrip_} * format_.width * samplesPerPixel_);
     stripRows_ = 0;
-  }
-
-  // Writes the next strip in order when it is encoded (or, with `wait`, once it is).
-  bool WriteEncoded(bool wait) {
-    std::vector<uint8_t> encoded;
-    if (!encoders_->Take(written_, wait, encoded)) return false;
-    WriteRaw(encoded);
-    return true;
   }
 
   // Writes the next strip in order, encoded.
@@ -366,12 +396,10 @@ class TiffWriter : public ImageWriter {
   uint32_t rowsPerStrip_ = 1;
   std::vector<uint8_t> strip_;  // the rows of the strip being filled
   uint32_t stripRows_ = 0;
-  uint32_t submitted_ = 0;  // strips ended
-  uint32_t written_ = 0;    // strips in the file
-  off_t writtenBack_ = 0;   // bytes handed to the disk
+  uint32_t written_ = 0;   // strips in the file
+  off_t writtenBack_ = 0;  // bytes handed to the disk
   std::unique_ptr<StripEncoders> encoders_;
   std::unique_ptr<LzwEncoder> lzw_;  // for LZW strips encoded on the writer's thread
-  uint32_t inFlightLimit_ = 0;
 };
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The image files tintara writes, under faults: a raw output whose disk fills after k bytes or
 // whose process is killed after k bytes, and the library writers (TIFF, PNG, JPEG) killed
-// halfway or abandoned halfway, leave the previous file byte for byte and no temporary beside it.
+// halfway or abandoned halfway, leave the previous file byte for byte and no temporary beside it;
+// so does a compressed TIFF whose strips, written by its encoding threads, meet a full disk.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +129,36 @@ TEST_F(ImageOutputFaultsTest, LibraryOutputsKeepThePreviousFile) {
     EXPECT_EQ(StrayFiles(root_, {name}), std::vector<std::string>{});
     fs::remove(path);
   }
+}
+
+// Strips encoded on several threads are written by those threads: a write that fails there
+// fails the conversion (in WriteRows or in Finish) instead of committing a cut file.
+TEST_F(ImageOutputFaultsTest, CompressedTiffOnThreadsReportsAFullDisk) {
+  const std::string path = root_ + "/out.tif";
+  WriteBytes(path, kPrevious);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  rlimit small = limit;
+  small.rlim_cur = 100000;  // within the first of the strips, whose random samples do not shrink
+  std::string failure;
+  for (const imagefiles::Compression compression :
+       {imagefiles::Compression::kLzw, imagefiles::Compression::kDeflate}) {
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    failure.clear();
+    try {
+      const auto writer = imagefiles::CreateTiff(path, Rgb(), {compression});
+      writer->UseThreads(4);
+      WriteRows(*writer, pixels_, kHeight);
+    } catch (const imagefiles::ImageError& e) {
+      failure = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_NE(failure.find(path + ": cannot be written"), std::string::npos) << failure;
+    EXPECT_EQ(ReadBytes(path), kPrevious);
+    EXPECT_EQ(StrayFiles(root_, {"out.tif"}), std::vector<std::string>{});
+  }
+  std::signal(SIGXFSZ, previous);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/MemoryBlock.h"
 #include "platform/RecordingFrontEnd.h"
+#include "support/ScratchFolder.h"
 
 namespace output_profile_test {
 namespace {
@@ -136,15 +138,16 @@ std::vector<std::uint8_t> FileBytes(const std::string& path) {
 }
 
 // A cold creation (its own new gamut cache) on one thread and on several: the gamut cache, its
-// companion and both tables are the same bytes, and the progress advances in order.
+// companion and both tables are the same bytes, and the progress advances in order. The caches
+// live in a folder of this test's own: the shared cache folder is tidied by other tests.
 TEST_F(CreateProfileTest, AnyNumberOfThreadsMakesTheSameBytes) {
   struct Made {
     std::vector<std::uint8_t> cache, companion, a2b, b2a;
   };
+  const std::string folder = test_support::MakeScratchFolder("tintara-threads");
+  ASSERT_FALSE(folder.empty());
   const auto make = [&](unsigned threads) {
-    const std::string cache = CacheFolder() + "/threads-" + std::to_string(threads) + "-gamut4.dat";
-    std::remove(cache.c_str());
-    std::remove((cache + output::kGamutDigestSuffix).c_str());
+    const std::string cache = folder + "/threads-" + std::to_string(threads) + "-gamut4.dat";
     frontEnd_.progress.clear();
     output::CPrintDCR printer;
     printer.gamutCache = cache;
@@ -164,8 +167,6 @@ TEST_F(CreateProfileTest, AnyNumberOfThreadsMakesTheSameBytes) {
               FileBytes(cache + output::kGamutDigestSuffix),
               {a2b, a2b + std::size_t{33} * 33 * 33 * 33 * 3},
               {b2a, b2a + std::size_t{65} * 65 * 65 * 4}};
-    std::remove(cache.c_str());
-    std::remove((cache + output::kGamutDigestSuffix).c_str());
     return made;
   };
   const Made one = make(1);
@@ -178,6 +179,7 @@ TEST_F(CreateProfileTest, AnyNumberOfThreadsMakesTheSameBytes) {
     EXPECT_EQ(many.a2b, one.a2b) << threads;
     EXPECT_EQ(many.b2a, one.b2a) << threads;
   }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
