@@ -138,10 +138,7 @@ void OursDecoding(benchmark::State& state) {
         return;
       }
       for (uint32_t r = 0; r < kRowsPerStrip; ++r) {
-        uint8_t* row = strip + r * kRowBytes;
-        for (std::size_t i = kSamples; i < kRowBytes; ++i) {
-          row[i] = static_cast<uint8_t>(row[i] + row[i - kSamples]);
-        }
+        imagefiles::UndoHorizontalDifferences(strip + r * kRowBytes, kRowBytes, kSamples);
       }
     }
     benchmark::DoNotOptimize(pixels.data());

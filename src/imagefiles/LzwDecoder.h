@@ -14,4 +14,8 @@ namespace imagefiles {
 // the codes before `out` is full; `out` may then hold anything.
 bool DecodeLzwStrip(const uint8_t* stored, std::size_t storedBytes, uint8_t* out, std::size_t size);
 
+// Undoes the horizontal predictor on a row of 8-bit samples: each sample becomes itself plus
+// the same sample of the pixel before, modulo 256, from the second pixel on.
+void UndoHorizontalDifferences(uint8_t* row, std::size_t rowBytes, unsigned samplesPerPixel);
+
 }  // namespace imagefiles

@@ -432,10 +432,7 @@ class TiffReader : public ImageReader {
     }
     if (horizontalPredictor_) {
       for (uint32_t r = 0; r < rows; ++r) {
-        uint8_t* row = chunk + r * rowBytes_;
-        for (uint64_t i = samplesPerPixel_; i < rowBytes_; ++i) {
-          row[i] = static_cast<uint8_t>(row[i] + row[i - samplesPerPixel_]);
-        }
+        UndoHorizontalDifferences(chunk + r * rowBytes_, rowBytes_, samplesPerPixel_);
       }
     }
     return true;

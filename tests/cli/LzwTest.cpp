@@ -247,4 +247,26 @@ TEST_F(LzwTest, DecoderGivesLibtiffsBytesOrLeavesTheStrip) {
   }
 }
 
+// Strips with the horizontal predictor, as libtiff writes them, decoded and the predictor undone
+// row by row give back the pixels: 1 to 9 samples a pixel (the vector sums for 1 to 5, the
+// plain loop beyond), rows shorter than sixteen bytes, exactly sixteen, and with a tail.
+TEST_F(LzwTest, DecodedRowsWithThePredictorUndoneAreThePixels) {
+  for (const uint16_t samplesPerPixel : {1, 2, 3, 4, 5, 6, 9}) {
+    for (const uint32_t width : {1u, 3u, 4u, 16u, 17u, 333u}) {
+      SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(samplesPerPixel));
+      const uint32_t rows = 5;
+      const std::size_t rowBytes = std::size_t{width} * samplesPerPixel;
+      const Bytes pixels = Random(rowBytes * rows, width * 31 + samplesPerPixel);
+      const Bytes stored = Libtiff(pixels, width, rows, samplesPerPixel);
+      ASSERT_FALSE(stored.empty());
+      Bytes out(pixels.size());
+      ASSERT_TRUE(imagefiles::DecodeLzwStrip(stored.data(), stored.size(), out.data(), out.size()));
+      for (uint32_t r = 0; r < rows; ++r) {
+        imagefiles::UndoHorizontalDifferences(out.data() + r * rowBytes, rowBytes, samplesPerPixel);
+      }
+      EXPECT_TRUE(out == pixels);
+    }
+  }
+}
+
 }  // namespace
