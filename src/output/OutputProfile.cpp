@@ -228,12 +228,7 @@ int CPrintDCR::CreateProfile(std::string_view path, icc::IccProfile& profile) {
                           platform::Buttons::kOk);
     return 0;
   };
-  const std::string description = platform::LoadText(resources::kOutputProfileDescription);
-  if (description.empty()) return fail();
-  if (profile.SetDescription(static_cast<std::uint32_t>(description.size() + 1),
-                             description.c_str()) != icc::kOk) {
-    return fail();
-  }
+  if (!SetOutputDescription(profile)) return fail();
   if (profile.AddTable(icc::MakeSignature("A2B0"), true, matrix, 4, 256, 3, 256, kA2bGridPoints,
                        cmykCurves, labCurves, a2b) != icc::kOk) {
     return fail();

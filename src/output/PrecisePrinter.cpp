@@ -385,12 +385,7 @@ int PrecisePrinter::CreateProfile(std::string_view path, icc::IccProfile& profil
                           platform::Buttons::kOk);
     return 0;
   };
-  const std::string description = platform::LoadText(resources::kOutputProfileDescription);
-  if (description.empty()) return fail();
-  if (profile.SetDescription(static_cast<std::uint32_t>(description.size() + 1),
-                             description.c_str()) != icc::kOk) {
-    return fail();
-  }
+  if (!SetOutputDescription(profile)) return fail();
   profile.SetHeaderIlluminant(static_cast<float>(kD50[0]), static_cast<float>(kD50[1]),
                               static_cast<float>(kD50[2]));
   // The tables are relative to the paper, which is therefore the media white.

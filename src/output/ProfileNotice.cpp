@@ -19,4 +19,11 @@ bool AddOutputNotice(icc::IccProfile& profile) {
   return true;
 }
 
+bool SetOutputDescription(icc::IccProfile& profile) {
+  const std::string description = platform::LoadText(resources::kOutputProfileDescription);
+  return !description.empty() &&
+         profile.SetDescription(static_cast<std::uint32_t>(description.size() + 1),
+                                description.c_str()) == icc::kOk;
+}
+
 }  // namespace output

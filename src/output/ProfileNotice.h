@@ -1,5 +1,5 @@
 #pragma once
-// The copyright notice that ends every printer profile.
+// The texts every printer profile carries: its description and its copyright notice.
 
 namespace icc {
 class IccProfile;
@@ -10,5 +10,8 @@ namespace output {
 // Adds the printer profiles' notice as 'cprt'. False when its text is missing; a notice that
 // cannot be added is not reported, as for display and input profiles.
 bool AddOutputNotice(icc::IccProfile& profile);
+
+// Sets the printer profiles' description. False when its text is missing or cannot be set.
+bool SetOutputDescription(icc::IccProfile& profile);
 
 }  // namespace output

@@ -309,18 +309,22 @@ TEST_F(HostileFilesTest, LocalizedRecordsSharingOneText) {
 // honest pixel converts; a strip of rows 3,000,000 pixels wide is refused for its width.
 TEST_F(HostileFilesTest, TilesBeyondTheImageAndRowsTooWide) {
   const Bytes tile = Deflate(Bytes(16 * 3, 200));
-  WriteBytes(PathOf("tile.tif"), Tiff({{256, 4, 16},
-                                       {257, 4, 1},
-                                       {258, 3, 8},
-                                       {259, 3, 8},
-                                       {262, 3, 2},
-                                       {277, 3, 3},
-                                       {284, 3, 1},
-                                       {322, 4, 16},
-                                       {323, 4, 22369616},
-                                       {324, 4, kDataOffset},
-                                       {325, 4, static_cast<std::uint32_t>(tile.size())}},
-                                      tile));
+  // The tile as the only tile of a 16-pixel-wide image of `rows` rows.
+  const auto write = [&](const std::string& name, std::uint32_t rows) {
+    WriteBytes(PathOf(name), Tiff({{256, 4, 16},
+                                   {257, 4, rows},
+                                   {258, 3, 8},
+                                   {259, 3, 8},
+                                   {262, 3, 2},
+                                   {277, 3, 3},
+                                   {284, 3, 1},
+                                   {322, 4, 16},
+                                   {323, 4, 22369616},
+                                   {324, 4, kDataOffset},
+                                   {325, 4, static_cast<std::uint32_t>(tile.size())}},
+                                  tile));
+  };
+  write("tile.tif", 1);
   const ProgramResult r = RunCapped({"convert", "--from", "rgb", "--to", "rgb", PathOf("tile.tif"),
                                      PathOf("out.raw"), "--raw", "--threads", "2"});
   EXPECT_EQ(r.exit, 0) << r.err;
@@ -331,18 +335,7 @@ TEST_F(HostileFilesTest, TilesBeyondTheImageAndRowsTooWide) {
 
   // The same tile on an image as long as the tile: a gigabyte of pixels that its few stored
   // bytes cannot hold is refused before room is made for it.
-  WriteBytes(PathOf("long.tif"), Tiff({{256, 4, 16},
-                                       {257, 4, 22369616},
-                                       {258, 3, 8},
-                                       {259, 3, 8},
-                                       {262, 3, 2},
-                                       {277, 3, 3},
-                                       {284, 3, 1},
-                                       {322, 4, 16},
-                                       {323, 4, 22369616},
-                                       {324, 4, kDataOffset},
-                                       {325, 4, static_cast<std::uint32_t>(tile.size())}},
-                                      tile));
+  write("long.tif", 22369616);
   ExpectRefused("long.tif", "1073741568 bytes of pixels are stored in " +
                                 std::to_string(tile.size()) + " bytes");
   fs::remove(PathOf("long.tif"));
