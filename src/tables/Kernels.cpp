@@ -121,6 +121,10 @@ struct RgbToRgbTraits {
   static constexpr bool kFullOnLastNode = false;  // 255 taken as 256
   static constexpr bool kSteered = false;         // honours reverseOutput and applyGamma
   static constexpr bool kInterpolates = true;
+  // Vectors of a group whose pairs of nodes are read with the gather instruction (sixteen lanes);
+  // the others are read lane by lane. With four inputs the gather unit and the load ports work
+  // side by side best with one vector each; with three, plain reads alone are fastest.
+  static constexpr int kGatheredWays = 0;
 };
 struct CmykToRgbTraits {
   static constexpr int kInputs = 4;
@@ -132,6 +136,7 @@ struct CmykToRgbTraits {
   static constexpr bool kFullOnLastNode = false;
   static constexpr bool kSteered = true;
   static constexpr bool kInterpolates = true;
+  static constexpr int kGatheredWays = 1;
 };
 struct RgbToCmykTraits {
   static constexpr int kInputs = 3;
@@ -143,6 +148,7 @@ struct RgbToCmykTraits {
   static constexpr bool kFullOnLastNode = true;
   static constexpr bool kSteered = false;
   static constexpr bool kInterpolates = true;
+  static constexpr int kGatheredWays = 0;
 };
 struct RgbToLabTraits {
   static constexpr int kInputs = 3;
@@ -154,6 +160,7 @@ struct RgbToLabTraits {
   static constexpr bool kFullOnLastNode = false;
   static constexpr bool kSteered = false;
   static constexpr bool kInterpolates = true;
+  static constexpr int kGatheredWays = 0;
 };
 struct NearestNodeTraits : CmykToRgbTraits {
   static constexpr bool kInterpolates = false;
@@ -270,7 +277,31 @@ template <class V, std::size_t... I>
 }
 template <class V>
 [[gnu::always_inline]] inline auto Concat(const V& a, const V& b) {
-  return Concat(a, b, std::make_index_sequence<2 * sizeof(V)>{});
+  return Concat(a, b, std::make_index_sequence<2 * sizeof(V) / sizeof(a[0])>{});
+}
+
+// The eight bytes at base + offset of each lane, for the lanes of offset's lower half and of its
+// upper half, read one by one. The offsets leave the vector two at a time (one 64-bit move, then
+// a shift): on AVX-512 these reads take less time than the gather instruction's.
+template <class V, class I>
+[[gnu::always_inline]] inline void LoadPairs(const std::uint8_t* base, const I& offset,
+                                             V (&pairs)[2]) {
+  typedef std::uint64_t U64x2 __attribute__((vector_size(16)));
+  static_assert(sizeof(V) == 64 && sizeof(I) == 64, "sixteen lanes");
+  auto load = [&](std::uint64_t at) {
+    std::uint64_t v;
+    std::memcpy(&v, base + static_cast<std::uint32_t>(at), sizeof v);
+    return v;
+  };
+  const V twos = (V)offset;
+  for (int h = 0; h < 2; ++h) {
+    U64x2 q[4];
+    for (int k = 0; k < 4; ++k) {
+      const std::uint64_t two = twos[4 * h + k];
+      q[k] = (U64x2){load(two), load(two >> 32)};
+    }
+    pairs[h] = (V)Concat(Concat(q[0], q[1]), Concat(q[2], q[3]));
+  }
 }
 
 // Byte shuffles of a width: spreading inputs to four bytes a lane and gathering outputs back.
@@ -524,6 +555,10 @@ struct Pipeline {
     U64 pairs[kWays][2];
     for (int w = 0; w < kWays; ++w) {
       const I32 from = node[w] - first;
+      if (w >= F::kGatheredWays) {
+        LoadPairs(grid, from, pairs[w]);
+        continue;
+      }
       pairs[w][0] =
           GatherPairs<U64>(grid, Shuffle<typename S::template HalfOf<0>>(from, from, kHalfLanes));
       pairs[w][1] =
