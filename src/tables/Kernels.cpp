@@ -19,7 +19,7 @@
 
 // One body evaluates every kernel, two vectors of pixels at a time. It is written with the
 // compilers' generic vector types, so the same source is compiled for the baseline instruction
-// set and AVX2 (eight lanes) and for AVX-512 (sixteen lanes, with its gather instruction), chosen
+// set and AVX2 (eight lanes) and for AVX-512 (sixteen lanes, reading pairs of nodes), chosen
 // once by CPU feature; all arithmetic is integer, so every width gives the same bytes.
 //
 // Per pixel the arithmetic is the table walk: cell and fraction of each input by shift and mask,
