@@ -68,6 +68,11 @@ namespace {
 // vectors worked step by step side by side: their table look-ups are independent, so both chains
 // of loads are in flight at once (with g++ about a fifth faster than one vector at a time).
 constexpr int kWays = 2;
+// With sixteen lanes, the pairs of nodes of the first vector of a group are read with the gather
+// instruction and those of the second lane by lane, so that the gather unit and the load ports
+// work side by side (faster than either alone; reading every vector lane by lane also made the
+// speed depend on where the program's pages happened to lie, by up to a third).
+constexpr int kGatheredWays = 1;
 
 typedef std::int32_t I32x8 __attribute__((vector_size(32)));
 typedef std::uint32_t U32x8 __attribute__((vector_size(32)));
@@ -121,10 +126,6 @@ struct RgbToRgbTraits {
   static constexpr bool kFullOnLastNode = false;  // 255 taken as 256
   static constexpr bool kSteered = false;         // honours reverseOutput and applyGamma
   static constexpr bool kInterpolates = true;
-  // Vectors of a group whose pairs of nodes are read with the gather instruction (sixteen lanes);
-  // the others are read lane by lane. With four inputs the gather unit and the load ports work
-  // side by side best with one vector each; with three, plain reads alone are fastest.
-  static constexpr int kGatheredWays = 0;
 };
 struct CmykToRgbTraits {
   static constexpr int kInputs = 4;
@@ -136,7 +137,6 @@ struct CmykToRgbTraits {
   static constexpr bool kFullOnLastNode = false;
   static constexpr bool kSteered = true;
   static constexpr bool kInterpolates = true;
-  static constexpr int kGatheredWays = 1;
 };
 struct RgbToCmykTraits {
   static constexpr int kInputs = 3;
@@ -148,7 +148,6 @@ struct RgbToCmykTraits {
   static constexpr bool kFullOnLastNode = true;
   static constexpr bool kSteered = false;
   static constexpr bool kInterpolates = true;
-  static constexpr int kGatheredWays = 0;
 };
 struct RgbToLabTraits {
   static constexpr int kInputs = 3;
@@ -160,7 +159,6 @@ struct RgbToLabTraits {
   static constexpr bool kFullOnLastNode = false;
   static constexpr bool kSteered = false;
   static constexpr bool kInterpolates = true;
-  static constexpr int kGatheredWays = 0;
 };
 struct NearestNodeTraits : CmykToRgbTraits {
   static constexpr bool kInterpolates = false;
@@ -555,7 +553,7 @@ struct Pipeline {
     U64 pairs[kWays][2];
     for (int w = 0; w < kWays; ++w) {
       const I32 from = node[w] - first;
-      if (w >= F::kGatheredWays) {
+      if (w >= kGatheredWays) {
         LoadPairs(grid, from, pairs[w]);
         continue;
       }
