@@ -70,8 +70,9 @@ namespace {
 constexpr int kWays = 2;
 // With sixteen lanes, the pairs of nodes of the first vector of a group are read with the gather
 // instruction and those of the second lane by lane, so that the gather unit and the load ports
-// work side by side (faster than either alone; reading every vector lane by lane also made the
-// speed depend on where the program's pages happened to lie, by up to a third).
+// work side by side: faster than either alone (reading every vector lane by lane was faster
+// still in some runs, but its speed changed by up to a half from one copy of the same program to
+// another).
 constexpr int kGatheredWays = 1;
 
 typedef std::int32_t I32x8 __attribute__((vector_size(32)));
@@ -362,6 +363,10 @@ struct Pipeline {
   using U16 = typename Vectors<kLanes>::U16;
   using S = Shuffles<kLanes>;
   static constexpr int kGroupPixels = kWays * kLanes;
+  // The vectors of a group read with the gather instruction; CMYK planes to packed pixels keep
+  // it for both (the mixed reads were some 4 % slower there).
+  static constexpr int kGathered =
+      F::kInputs == 4 && kSourcePlanar && !kDestPlanar ? kWays : kGatheredWays;
   static constexpr int kSourceStep = kSourcePlanar ? 1 : F::kInputs;
   static constexpr int kDestStep = kDestPlanar ? 1 : F::kOutputs;
   static constexpr int kSourcePlanes = kSourcePlanar ? F::kInputs : 1;
@@ -553,7 +558,7 @@ struct Pipeline {
     U64 pairs[kWays][2];
     for (int w = 0; w < kWays; ++w) {
       const I32 from = node[w] - first;
-      if (w >= kGatheredWays) {
+      if (w >= kGathered) {
         LoadPairs(grid, from, pairs[w]);
         continue;
       }
