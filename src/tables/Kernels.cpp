@@ -363,10 +363,10 @@ struct Pipeline {
   using U16 = typename Vectors<kLanes>::U16;
   using S = Shuffles<kLanes>;
   static constexpr int kGroupPixels = kWays * kLanes;
-  // The vectors of a group read with the gather instruction; CMYK planes to packed pixels keep
-  // it for both (the mixed reads were some 4 % slower there).
-  static constexpr int kGathered =
-      F::kInputs == 4 && kSourcePlanar && !kDestPlanar ? kWays : kGatheredWays;
+  // The vectors of a group read with the gather instruction. CMYK to packed pixels keeps it for
+  // both: there the mixed reads gained 2 % at best (planes: lost 4 %), and lost a third in some
+  // copies of the program.
+  static constexpr int kGathered = F::kInputs == 4 && !kDestPlanar ? kWays : kGatheredWays;
   static constexpr int kSourceStep = kSourcePlanar ? 1 : F::kInputs;
   static constexpr int kDestStep = kDestPlanar ? 1 : F::kOutputs;
   static constexpr int kSourcePlanes = kSourcePlanar ? F::kInputs : 1;
