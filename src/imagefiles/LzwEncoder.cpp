@@ -12,6 +12,7 @@ using namespace lzw;
 
 // The table is cleared as soon as this code would be the next one given out.
 constexpr uint32_t kFullCode = 4094;
+constexpr uint32_t kCodes = 1u << kMaxBits;
 // Input bytes between checks of the compression ratio; a ratio no better than at the last
 // check clears the table.
 constexpr std::size_t kCheckGap = 10000;
@@ -74,14 +75,14 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
     op += whole * 4;
   };
   auto written = [&] { return static_cast<int64_t>(op - out.data()) * 8 + bufferedBits; };
-  // Empties the pairs and slots filled since the last clear.
+  // Empties the slots filled since the last clear, and the pairs by a new stamp (zeroing them
+  // only when the stamps have run out).
   auto empty = [&] {
-    for (uint32_t code = kFirstCode; code < nextCode; ++code) {
-      if (filled[code] >= kPairs) {
-        pairs[filled[code] - kPairs] = 0;
-      } else {
-        slots[filled[code]] = 0;
-      }
+    for (uint32_t code = kFirstCode; code < nextCode; ++code) slots[filled[code]] = 0;
+    tables.stamp += kCodes;
+    if (tables.stamp > UINT16_MAX) {
+      std::memset(pairs, 0, sizeof tables.pairs);
+      tables.stamp = kCodes;
     }
   };
   // An empty table, and the clear code (at the width of the codes before it).
@@ -152,14 +153,13 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
         const uint32_t key = (prefix << 8) | byte;
         if (prefix < 256) {
           // A byte and the next: looked up directly; the pair is also its extensions' seed.
-          const uint32_t code = pairs[key];
-          if (code != 0) {
+          const uint32_t code = pairs[key] - tables.stamp;
+          if (code < kCodes) {
             prefix = code;
             seed = key;
             continue;
           }
-          pairs[key] = static_cast<uint16_t>(nextCode);
-          filled[nextCode] = kPairs + key;
+          pairs[key] = static_cast<uint16_t>(tables.stamp + nextCode);
         } else {
           uint32_t slot = (seed * 9 + kByteSeeds.seed[byte]) & kSlotMask;
           uint32_t entry;
