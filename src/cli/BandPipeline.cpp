@@ -50,6 +50,7 @@ class Pipeline {
   void Run() {
     reader_.UseThreads(threads_);
     writer_.UseThreads(threads_);
+    if (threads_ == 1) return RunInTurn();
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads_; ++t)
       workers.emplace_back([this] { Guard([this] { Work(); }); });
@@ -80,8 +81,48 @@ class Pipeline {
     }
   }
 
-  void Read() {
+  // One thread for everything: each band read, converted and written in turn, so that its
+  // bytes stay in this core's cache from one stage to the next.
+  void RunInTurn() {
+    std::optional<platform::ProgressWindow> progress;
+    OpenProgress(progress);
+    Band& band = bands_[0];
+    for (uint64_t index = 0; index < bandCount_; ++index) {
+      band.rows = RowsOfBand(index);
+      ReadBand(band);
+      converter_.Convert(band.source.data(), band.destination.data(), band.rows);
+      WriteBand(band, index, progress);
+    }
+  }
+
+  void OpenProgress(std::optional<platform::ProgressWindow>& progress) const {
+    if (!progressText_.empty()) {
+      progress.emplace(progressText_, 0, 100, 0, 1);
+      progress->Create();
+    }
+  }
+
+  uint32_t RowsOfBand(uint64_t index) const {
+    return std::min(bandRows_, reader_.Format().height - static_cast<uint32_t>(index * bandRows_));
+  }
+
+  // Reads the band's rows into it; no other thread uses it meanwhile.
+  void ReadBand(Band& band) {
     const imagefiles::ImageFormat& format = reader_.Format();
+    const std::size_t pixels = std::size_t{band.rows} * format.width;
+    band.source.resize(pixels * converter_.InChannels());
+    band.destination.resize(pixels * converter_.OutChannels());
+    band.alpha.resize(format.alpha ? pixels : 0);
+    reader_.ReadRows(band.source.data(), band.alpha.data(), band.rows);
+  }
+
+  void WriteBand(const Band& band, uint64_t index,
+                 std::optional<platform::ProgressWindow>& progress) {
+    writer_.WriteRows(band.destination.data(), band.alpha.data(), band.rows);
+    if (progress) progress->SetPosition(static_cast<uint16_t>((index + 1) * 100 / bandCount_));
+  }
+
+  void Read() {
     for (uint64_t index = 0; index < bandCount_; ++index) {
       Band& band = bands_[index % bands_.size()];
       {
@@ -89,13 +130,9 @@ class Pipeline {
         freed_.wait(lock, [&] { return stopped_ || band.state == Band::State::kFree; });
         if (stopped_) return;
         band.index = index;
-        band.rows = std::min(bandRows_, format.height - static_cast<uint32_t>(index * bandRows_));
+        band.rows = RowsOfBand(index);
       }
-      const std::size_t pixels = std::size_t{band.rows} * format.width;
-      band.source.resize(pixels * converter_.InChannels());
-      band.destination.resize(pixels * converter_.OutChannels());
-      band.alpha.resize(format.alpha ? pixels : 0);
-      reader_.ReadRows(band.source.data(), band.alpha.data(), band.rows);
+      ReadBand(band);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         band.state = Band::State::kRead;
@@ -126,10 +163,7 @@ class Pipeline {
 
   void Write() {
     std::optional<platform::ProgressWindow> progress;
-    if (!progressText_.empty()) {
-      progress.emplace(progressText_, 0, 100, 0, 1);
-      progress->Create();
-    }
+    OpenProgress(progress);
     for (uint64_t index = 0; index < bandCount_; ++index) {
       Band& band = bands_[index % bands_.size()];
       {
@@ -139,8 +173,7 @@ class Pipeline {
         });
         if (stopped_) return;
       }
-      writer_.WriteRows(band.destination.data(), band.alpha.data(), band.rows);
-      if (progress) progress->SetPosition(static_cast<uint16_t>((index + 1) * 100 / bandCount_));
+      WriteBand(band, index, progress);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         band.state = Band::State::kFree;

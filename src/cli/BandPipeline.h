@@ -1,7 +1,8 @@
 #pragma once
 // Reading, converting and writing an image in bands of rows: the calling thread reads, `threads`
-// workers convert, one more thread writes in order. A fixed ring of band buffers bounds the
-// memory whatever the image's size; the output does not depend on the number of threads.
+// workers convert, one more thread writes in order; with one thread the calling thread does all
+// three, band after band. A fixed ring of band buffers bounds the memory whatever the image's
+// size; the output does not depend on the number of threads.
 
 #include <cstdint>
 #include <string>

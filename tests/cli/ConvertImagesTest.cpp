@@ -809,9 +809,10 @@ std::vector<std::string> Leftovers(const std::string& folder) {
 }
 
 // Truncated and corrupt images fail with the file's name and what is wrong, and leave neither
-// an output nor a half-written temporary file; an older output stays as it was.
+// an output nor a half-written temporary file; an older output stays as it was, on one thread
+// as on several.
 TEST_F(ConvertImagesTest, BadInputsFailAndWriteNothing) {
-  constexpr int kWidth = 300, kHeight = 200;
+  constexpr int kWidth = 300, kHeight = 1000;  // bands of 291 rows: the cuts fall in later ones
   WritePnm("rgb.ppm", kWidth, kHeight, Random(kWidth * kHeight * 3, 9));
   Shell(
       "convert rgb.ppm -compress none plain.tif && convert rgb.ppm -compress lzw lzw.tif && "
@@ -850,10 +851,13 @@ TEST_F(ConvertImagesTest, BadInputsFailAndWriteNothing) {
        {"short.tif", "short-strip.tif", "short-lzw.tif", "short.png", "short.jpg", "corrupt.tif",
         "text.tif", "empty.png", "missing.tif", "wide.tif"}) {
     SCOPED_TRACE(name);
-    for (const char* out : {"out.tif", "out.png"}) {
+    // One thread reads, converts and writes in turn; more share the stages.
+    for (const auto& [out, threads] : {std::pair{"out.tif", "1"}, std::pair{"out.tif", "4"},
+                                       std::pair{"out.png", "1"}, std::pair{"out.png", "4"}}) {
+      SCOPED_TRACE(std::string(out) + " on threads " + threads);
       WriteText(PathOf(out), "older output");
-      const test_support::ProgramResult r =
-          Run({"--from", "rgb", "--to", "rgb", PathOf(name), PathOf(out)});
+      const test_support::ProgramResult r = Run(
+          {"--from", "rgb", "--to", "rgb", "--threads", threads, PathOf(name), PathOf(out)});
       EXPECT_NE(r.exit, 0);
       EXPECT_EQ(r.err.rfind("tintara: ", 0), 0u) << r.err;
       EXPECT_NE(r.err.find(PathOf(name)), std::string::npos) << r.err;
