@@ -49,9 +49,6 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
   // and room for the 32-bit stores.
   std::vector<uint8_t> out(count + count / 2 + count / 512 + 16);
   Tables& tables = *tables_;
-  uint32_t* const slots = tables.slots;
-  uint32_t* const filled = tables.filled;
-  uint16_t* const pairs = tables.pairs;
   constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
   uint8_t* op = out.data();
   uint64_t bitBuffer = 0;
@@ -78,10 +75,10 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
   // Empties the slots filled since the last clear, and the pairs by a new stamp (zeroing them
   // only when the stamps have run out).
   auto empty = [&] {
-    for (uint32_t code = kFirstCode; code < nextCode; ++code) slots[filled[code]] = 0;
+    for (uint32_t code = kFirstCode; code < nextCode; ++code) tables.slots[tables.filled[code]] = 0;
     tables.stamp += kCodes;
     if (tables.stamp > UINT16_MAX) {
-      std::memset(pairs, 0, sizeof tables.pairs);
+      std::memset(tables.pairs, 0, sizeof tables.pairs);
       tables.stamp = kCodes;
     }
   };
@@ -153,17 +150,17 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
         const uint32_t key = (prefix << 8) | byte;
         if (prefix < 256) {
           // A byte and the next: looked up directly; the pair is also its extensions' seed.
-          const uint32_t code = pairs[key] - tables.stamp;
+          const uint32_t code = tables.pairs[key] - tables.stamp;
           if (code < kCodes) {
             prefix = code;
             seed = key;
             continue;
           }
-          pairs[key] = static_cast<uint16_t>(tables.stamp + nextCode);
+          tables.pairs[key] = static_cast<uint16_t>(tables.stamp + nextCode);
         } else {
           uint32_t slot = (seed * 9 + kByteSeeds.seed[byte]) & kSlotMask;
           uint32_t entry;
-          while ((entry = slots[slot]) != 0) {
+          while ((entry = tables.slots[slot]) != 0) {
             if ((entry >> 12) == key) break;
             slot = (slot + 1) & kSlotMask;
           }
@@ -172,8 +169,8 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
             seed = slot;
             continue;
           }
-          slots[slot] = (key << 12) | nextCode;
-          filled[nextCode] = slot;
+          tables.slots[slot] = (key << 12) | nextCode;
+          tables.filled[nextCode] = slot;
         }
         put(prefix);
         prefix = byte;
