@@ -75,7 +75,8 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
   // Empties the slots filled since the last clear, and the pairs by a new stamp (zeroing them
   // only when the stamps have run out).
   auto empty = [&] {
-    for (uint32_t code = kFirstCode; code < nextCode; ++code) tables.slots[tables.filled[code]] = 0;
+    for (uint32_t k = 0; k < tables.filledSlots; ++k) tables.slots[tables.filled[k]] = 0;
+    tables.filledSlots = 0;
     tables.stamp += kCodes;
     if (tables.stamp > UINT16_MAX) {
       std::memset(tables.pairs, 0, sizeof tables.pairs);
@@ -170,7 +171,7 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
             continue;
           }
           tables.slots[slot] = (key << 12) | nextCode;
-          tables.filled[nextCode] = slot;
+          tables.filled[tables.filledSlots++] = slot;
         }
         put(prefix);
         prefix = byte;

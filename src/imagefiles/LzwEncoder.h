@@ -37,9 +37,9 @@ class LzwEncoder {
     // The code of each two-byte string (first byte times 256 plus the second) plus the stamp
     // of the table it was given in: a smaller value is of an emptied table, or none.
     uint16_t pairs[kPairs];
-    // By code since the last clear: the slot of a longer string (a two-byte string's leaves
-    // what was there, some slot, which emptying the slots then empties once more).
+    // The slots filled since the last clear, and how many.
     uint32_t filled[4096];
+    uint32_t filledSlots;
     // The table's stamp, 4096 to 61440, a step more at each clear; past that, the pairs are
     // zeroed and it starts again. Read from here rather than kept in a register, which the
     // encoding loop has none left for.
