@@ -186,22 +186,24 @@ bool DecodeLzwStrip(const uint8_t* stored, std::size_t storedBytes, uint8_t* out
     bitAt += codeBits;
     return true;
   };
-  // The next code's string is the one before plus a byte: all but that byte is known already,
-  // and its first byte is the one before's, which the new code itself needs when it comes.
+  // The next code's string is the one before plus a byte: its length and place are known
+  // already, which makes the next code valid; its bytes are set when the byte is known.
   auto reserve = [&]() __attribute__((always_inline)) {
-    table.head[nextCode] = previousHead;
     table.length[nextCode] = static_cast<uint16_t>(previousLength + 1);
     table.start[nextCode] = previousAt;
   };
   // The string of `code` (a string of `length` bytes) written, and the new code's string
   // completed with its first byte.
   auto step = [&](uint32_t code, std::size_t length, auto roomy) __attribute__((always_inline)) {
+    // The string added ends with this string's first byte: the one before's own when this
+    // is the string being added.
     const uint64_t known = table.head[code];
-    const uint64_t first = known & 0xff;
+    const bool isAdded = code == nextCode;
+    const uint64_t first = (isAdded ? previousHead : known) & 0xff;
     const uint64_t added =
         previousLength < kHeadBytes ? previousHead | first << (8 * previousLength) : previousHead;
     table.head[nextCode] = added;
-    const uint64_t head = code == nextCode ? added : known;
+    const uint64_t head = isAdded ? added : known;
     previousHead = head;
     previousLength = length;
     previousAt = at;
