@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "imagefiles/LzwCodes.h"
@@ -25,15 +26,13 @@ inline void Move(uint8_t* to, const uint8_t* from) {
 }
 
 // Every code's string: its first bytes (a byte per 8 bits, the first lowest), its length and,
-// for the longer ones, where it lies in the output (the string before it plus one byte).
+// for the longer ones, where it lies in the output (the string before it plus one byte). One
+// entry more than there are codes: the next code's is filled in ahead, also when none is left.
 struct Table {
-  uint64_t head[kCodes];
-  uint16_t length[kCodes];
-  std::size_t start[kCodes];
+  uint64_t head[kCodes + 1];
+  uint16_t length[kCodes + 1];
+  std::size_t start[kCodes + 1];
 };
-
-// Room left in the output for any string and the moves past its end.
-constexpr std::size_t kRoomy = kCodes + 16;
 
 // Writes a string of `length` > 8 bytes found at `from` to `to` in moves of 8 or 16 bytes, the
 // last of which may write past the string's end; `to` is at least min(length - 1, 16) bytes
@@ -88,8 +87,27 @@ inline U8x16 Accumulated(U8x16 v) {
   return v;
 }
 
+// The last pixel of `v` repeated, for pixels of 1, 2 or 4 samples: one shuffle of its lanes of
+// a pixel each (SSE2 has no byte shuffle).
+template <int Samples>
+inline U8x16 LastPixel(U8x16 v) {
+  if constexpr (Samples == 1) {
+    return __builtin_shufflevector(v, v, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,
+                                   15);
+  } else if constexpr (Samples == 2) {
+    typedef uint16_t U16x8 __attribute__((vector_size(16)));
+    const auto pixels = reinterpret_cast<U16x8>(v);
+    return reinterpret_cast<U8x16>(__builtin_shufflevector(pixels, pixels, 7, 7, 7, 7, 7, 7, 7, 7));
+  } else {
+    typedef uint32_t U32x4 __attribute__((vector_size(16)));
+    const auto pixels = reinterpret_cast<U32x4>(v);
+    return reinterpret_cast<U8x16>(__builtin_shufflevector(pixels, pixels, 3, 3, 3, 3));
+  }
+}
+
 // A row's sums for pixels of `Samples` bytes, sixteen bytes at a time: the sums within the
-// sixteen, plus the last pixel before them repeated (a shift down and doubling shifts up).
+// sixteen, plus the last pixel before them repeated (one shuffle, or a shift down and doubling
+// shifts up where a pixel does not divide sixteen).
 template <int Samples>
 void UndoDifferences(uint8_t* row, std::size_t rowBytes) {
   U8x16 before{};
@@ -99,7 +117,11 @@ void UndoDifferences(uint8_t* row, std::size_t rowBytes) {
     std::memcpy(&v, row + i, 16);
     v = Accumulated<Samples>(v) + before;
     std::memcpy(row + i, &v, 16);
-    before = Accumulated<Samples>(Shifted<Samples - 16>(v));
+    if constexpr (16 % Samples == 0) {
+      before = LastPixel<Samples>(v);
+    } else {
+      before = Accumulated<Samples>(Shifted<Samples - 16>(v));
+    }
   }
   for (i = std::max<std::size_t>(i, Samples); i < rowBytes; ++i) {
     row[i] = static_cast<uint8_t>(row[i] + row[i - Samples]);
@@ -129,82 +151,63 @@ void UndoHorizontalDifferences(uint8_t* row, std::size_t rowBytes, unsigned samp
 
 bool DecodeLzwStrip(const uint8_t* stored, std::size_t storedBytes, uint8_t* out,
                     std::size_t size) {
+  if (size == 0) return true;
   Table table;
   for (unsigned b = 0; b < 256; ++b) {
     table.head[b] = b;
     table.length[b] = 1;
   }
-  std::size_t in = 0;
-  uint64_t bitBuffer = 0;  // the next bits, from the top
-  unsigned bufferedBits = 0;
+  // A length of 0 marks the codes that are no string: the clear and end codes and those past
+  // the next one.
+  std::memset(table.length + kClearCode, 0, (kCodes + 1 - kClearCode) * sizeof table.length[0]);
+  std::size_t bitAt = 0;  // the next code's first bit, counted from the first byte's top bit
   unsigned codeBits = kMinBits;
   uint32_t widerAt = (1u << kMinBits) - 1;  // the next code that widens the codes
-  // Until the first clear code the table counts as full, so that any other code is refused.
-  uint32_t nextCode = kCodes;
+  uint32_t nextCode = kFirstCode;
   // The string before: its first bytes, length and place.
   uint64_t previousHead = 0;
   std::size_t previousLength = 0, previousAt = 0;
   std::size_t at = 0;
 
-  // The next code into `code`; false when the stored bytes end first.
-  auto take = [&](uint32_t& code) {
-    if (in + 8 <= storedBytes) {
-      uint64_t word;
-      std::memcpy(&word, stored + in, 8);
-      bitBuffer |= __builtin_bswap64(word) >> bufferedBits;
-      in += (63 - bufferedBits) / 8;
-      bufferedBits |= 56;
+  // The next code into `code`, one at a time; false when the stored bytes end first.
+  auto take = [&](uint32_t & code) __attribute__((always_inline)) {
+    const std::size_t byte = bitAt >> 3;
+    uint64_t word = 0;
+    if (byte + 8 <= storedBytes) {
+      std::memcpy(&word, stored + byte, 8);
+      word = __builtin_bswap64(word);
     } else {
-      while (bufferedBits <= 56 && in < storedBytes) {
-        bitBuffer |= uint64_t{stored[in++]} << (56 - bufferedBits);
-        bufferedBits += 8;
+      if (codeBits > storedBytes * 8 - bitAt) return false;
+      for (std::size_t i = 0; byte + i < storedBytes; ++i) {
+        word |= uint64_t{stored[byte + i]} << (56 - 8 * i);
       }
-      if (bufferedBits < codeBits) return false;
     }
-    code = static_cast<uint32_t>(bitBuffer >> (64 - codeBits));
-    bitBuffer <<= codeBits;
-    bufferedBits -= codeBits;
+    code = static_cast<uint32_t>((word << (bitAt & 7)) >> (64 - codeBits));
+    bitAt += codeBits;
     return true;
   };
-
-  while (at < size) {
-    uint32_t code;
-    if (!take(code)) return false;
-    if (code - kClearCode < 2 || code > nextCode || nextCode == kCodes) [[unlikely]] {
-      if (code != kClearCode) return false;
-      codeBits = kMinBits;
-      widerAt = (1u << kMinBits) - 1;
-      nextCode = kFirstCode;
-      // The first code after a clear is a byte, and adds no string.
-      do {
-        if (!take(code)) return false;
-      } while (code == kClearCode);
-      if (code > 255) return false;
-      out[at] = static_cast<uint8_t>(code);
-      previousHead = code;
-      previousLength = 1;
-      previousAt = at++;
-      continue;
-    }
-    // The new code: the string before and the first byte of this one, which is the string
-    // before's own first byte when this is the new code itself.
-    const uint64_t first = (code < nextCode ? table.head[code] : previousHead) & 0xff;
-    table.head[nextCode] = previousLength < kHeadBytes
-                               ? previousHead | first << (8 * previousLength)
-                               : previousHead;
+  // The next code's string is the one before plus a byte: its length and place are known
+  // already, which makes the next code valid; its bytes are set when the byte is known.
+  auto reserve = [&]() __attribute__((always_inline)) {
     table.length[nextCode] = static_cast<uint16_t>(previousLength + 1);
     table.start[nextCode] = previousAt;
-    if (++nextCode == widerAt && codeBits < kMaxBits) {
-      ++codeBits;
-      widerAt = (1u << codeBits) - 1;
-    }
-    const uint64_t head = table.head[code];
-    const std::size_t length = table.length[code];
+  };
+  // The string of `code` (a string of `length` bytes) written, and the new code's string
+  // completed with its first byte.
+  auto step = [&](uint32_t code, std::size_t length, auto roomy) __attribute__((always_inline)) {
+    // The string added ends with this string's first byte: the one before's own when this
+    // is the string being added.
+    const uint64_t known = table.head[code];
+    const bool isAdded = code == nextCode;
+    const uint64_t first = (isAdded ? previousHead : known) & 0xff;
+    const uint64_t added =
+        previousLength < kHeadBytes ? previousHead | first << (8 * previousLength) : previousHead;
+    table.head[nextCode] = added;
+    const uint64_t head = isAdded ? added : known;
     previousHead = head;
     previousLength = length;
     previousAt = at;
-    const std::size_t room = size - at;
-    if (room >= kRoomy) [[likely]] {
+    if constexpr (decltype(roomy)::value) {
       if (length <= kHeadBytes) {
         std::memcpy(out + at, &head, kHeadBytes);
       } else {
@@ -212,6 +215,7 @@ bool DecodeLzwStrip(const uint8_t* stored, std::size_t storedBytes, uint8_t* out
       }
       at += length;
     } else {
+      const std::size_t room = size - at;
       if (length <= kHeadBytes) {
         WriteHead(out + at, head, std::min(length, room));
       } else {
@@ -219,8 +223,85 @@ bool DecodeLzwStrip(const uint8_t* stored, std::size_t storedBytes, uint8_t* out
       }
       at += std::min(length, room);
     }
+    ++nextCode;
+    reserve();
+  };
+  // Codes of `Bits` bits four at a time, while the width stays, the stored bytes last and the
+  // output has room for any four strings; stops before a code that is no string.
+  auto run = [&]<unsigned Bits>() __attribute__((always_inline)) {
+    constexpr uint32_t kWiderAt = Bits < kMaxBits ? (1u << Bits) - 1 : kCodes;
+    constexpr uint32_t kMask = (1u << Bits) - 1;
+    while (nextCode + 4 < kWiderAt && (bitAt >> 3) + 8 <= storedBytes &&
+           at + 4 * (nextCode - 256 + 4) + 16 <= size) {
+      uint64_t word;
+      std::memcpy(&word, stored + (bitAt >> 3), 8);
+      word = __builtin_bswap64(word) << (bitAt & 7);
+      // The group's codes one by one; a code that is no string stops at it.
+      auto one = [&](unsigned k) __attribute__((always_inline)) {
+        const auto code = static_cast<uint32_t>(word >> (64 - (k + 1) * Bits)) & kMask;
+        const std::size_t length = table.length[code];
+        if (length == 0) [[unlikely]]
+          return false;
+        bitAt += Bits;
+        step(code, length, std::true_type{});
+        return true;
+      };
+      if (!one(0) || !one(1) || !one(2) || !one(3)) return;
+    }
+  };
+
+  uint32_t code;
+  if (!take(code) || code != kClearCode) return false;
+  // A clear code: the table emptied, and the first code after it, a byte that adds no string.
+clear:
+  std::memset(table.length + kFirstCode, 0, (nextCode + 1 - kFirstCode) * sizeof table.length[0]);
+  codeBits = kMinBits;
+  widerAt = (1u << kMinBits) - 1;
+  nextCode = kFirstCode;
+  do {
+    if (!take(code)) return false;
+  } while (code == kClearCode);
+  if (code > 255) return false;
+  out[at] = static_cast<uint8_t>(code);
+  previousHead = code;
+  previousLength = 1;
+  previousAt = at++;
+  reserve();
+  while (true) {
+    switch (codeBits) {
+      case 9:
+        run.template operator()<9>();
+        break;
+      case 10:
+        run.template operator()<10>();
+        break;
+      case 11:
+        run.template operator()<11>();
+        break;
+      default:
+        run.template operator()<12>();
+    }
+    // One code at a time: near a change of width, a clear, the end or a fault.
+    if (at >= size) return true;
+    if (!take(code)) return false;
+    const std::size_t length = table.length[code];
+    if (length == 0) {
+      if (code != kClearCode) return false;
+      goto clear;
+    }
+    step(code, length, std::false_type{});
+    if (nextCode == widerAt) {
+      if (codeBits < kMaxBits) {
+        ++codeBits;
+        widerAt = codeBits < kMaxBits ? (1u << codeBits) - 1 : kCodes;
+      } else {
+        // A full table: the next code must clear it.
+        if (at >= size) return true;
+        if (!take(code) || code != kClearCode) return false;
+        goto clear;
+      }
+    }
   }
-  return true;
 }
 
 }  // namespace imagefiles

@@ -12,6 +12,7 @@ using namespace lzw;
 
 // The table is cleared as soon as this code would be the next one given out.
 constexpr uint32_t kFullCode = 4094;
+constexpr uint32_t kCodes = 1u << kMaxBits;
 // Input bytes between checks of the compression ratio; a ratio no better than at the last
 // check clears the table.
 constexpr std::size_t kCheckGap = 10000;
@@ -48,9 +49,6 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
   // and room for the 32-bit stores.
   std::vector<uint8_t> out(count + count / 2 + count / 512 + 16);
   Tables& tables = *tables_;
-  uint32_t* const slots = tables.slots;
-  uint32_t* const filled = tables.filled;
-  uint16_t* const pairs = tables.pairs;
   constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
   uint8_t* op = out.data();
   uint64_t bitBuffer = 0;
@@ -74,14 +72,15 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
     op += whole * 4;
   };
   auto written = [&] { return static_cast<int64_t>(op - out.data()) * 8 + bufferedBits; };
-  // Empties the pairs and slots filled since the last clear.
+  // Empties the slots filled since the last clear, and the pairs by a new stamp (zeroing them
+  // only when the stamps have run out).
   auto empty = [&] {
-    for (uint32_t code = kFirstCode; code < nextCode; ++code) {
-      if (filled[code] >= kPairs) {
-        pairs[filled[code] - kPairs] = 0;
-      } else {
-        slots[filled[code]] = 0;
-      }
+    for (uint32_t k = 0; k < tables.filledSlots; ++k) tables.slots[tables.filled[k]] = 0;
+    tables.filledSlots = 0;
+    tables.stamp += kCodes;
+    if (tables.stamp > UINT16_MAX) {
+      std::memset(tables.pairs, 0, sizeof tables.pairs);
+      tables.stamp = kCodes;
     }
   };
   // An empty table, and the clear code (at the width of the codes before it).
@@ -152,18 +151,17 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
         const uint32_t key = (prefix << 8) | byte;
         if (prefix < 256) {
           // A byte and the next: looked up directly; the pair is also its extensions' seed.
-          const uint32_t code = pairs[key];
-          if (code != 0) {
+          const uint32_t code = tables.pairs[key] - tables.stamp;
+          if (code < kCodes) {
             prefix = code;
             seed = key;
             continue;
           }
-          pairs[key] = static_cast<uint16_t>(nextCode);
-          filled[nextCode] = kPairs + key;
+          tables.pairs[key] = static_cast<uint16_t>(tables.stamp + nextCode);
         } else {
           uint32_t slot = (seed * 9 + kByteSeeds.seed[byte]) & kSlotMask;
           uint32_t entry;
-          while ((entry = slots[slot]) != 0) {
+          while ((entry = tables.slots[slot]) != 0) {
             if ((entry >> 12) == key) break;
             slot = (slot + 1) & kSlotMask;
           }
@@ -172,8 +170,8 @@ std::vector<uint8_t> LzwEncoder::Encode(const uint8_t* samples, std::size_t rowB
             seed = slot;
             continue;
           }
-          slots[slot] = (key << 12) | nextCode;
-          filled[nextCode] = slot;
+          tables.slots[slot] = (key << 12) | nextCode;
+          tables.filled[tables.filledSlots++] = slot;
         }
         put(prefix);
         prefix = byte;

@@ -1,7 +1,8 @@
 // TIFF LZW strips of 8-bit contiguous samples with the horizontal predictor, written exactly as
-// libtiff writes them (same codes, same table clears, same bits), only faster: a sparse hash
-// table emptied entry by entry, strings found by their slot, a 64-bit bit buffer, and the
-// predictor applied to a few kilobytes at a time just before they are encoded.
+// libtiff writes them (same codes, same table clears, same bits), only faster: two-byte strings
+// in a direct table emptied by a new stamp, longer ones in a sparse hash table emptied entry by
+// entry, strings found by their slot, a 64-bit bit buffer, and the predictor applied to a few
+// kilobytes at a time just before they are encoded.
 
 #pragma once
 
@@ -33,9 +34,16 @@ class LzwEncoder {
     // extensions start at a place made from the string's own slot and the byte, so a run of
     // found strings does not wait on reading the table to know where to look next.
     uint32_t slots[1u << kSlotBits];
-    // The code of each two-byte string (first byte times 256 plus the second), 0 when none.
+    // The code of each two-byte string (first byte times 256 plus the second) plus the stamp
+    // of the table it was given in: a smaller value is of an emptied table, or none.
     uint16_t pairs[kPairs];
-    uint32_t filled[4096];  // by code since the last clear: kPairs + its pair, or its slot
+    // The slots filled since the last clear, and how many.
+    uint32_t filled[4096];
+    uint32_t filledSlots;
+    // The table's stamp, 4096 to 61440, a step more at each clear; past that, the pairs are
+    // zeroed and it starts again. Read from here rather than kept in a register, which the
+    // encoding loop has none left for.
+    uint32_t stamp;
   };
   std::unique_ptr<Tables> tables_;
 };

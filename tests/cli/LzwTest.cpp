@@ -247,6 +247,106 @@ TEST_F(LzwTest, DecoderGivesLibtiffsBytesOrLeavesTheStrip) {
   }
 }
 
+// Codes written as a strip, each as wide as a reader expects it: 9 bits after a clear, a bit
+// more once the codes given out reach 511, 1023 and 2047 (every code after the first after a
+// clear gives one out, up to 4096).
+Bytes Strip(const std::vector<uint32_t>& codes) {
+  Bytes stored;
+  uint64_t bits = 0;
+  unsigned count = 0, width = 9;
+  uint32_t next = 258;
+  bool first = true;
+  for (const uint32_t code : codes) {
+    bits = bits << width | code;
+    for (count += width; count >= 8; count -= 8) {
+      stored.push_back(static_cast<uint8_t>(bits >> (count - 8)));
+    }
+    if (code == 256) {
+      width = 9;
+      next = 258;
+      first = true;
+    } else if (first) {
+      first = false;
+    } else if (next < 4096 && ++next == (1u << width) - 1 && width < 12) {
+      ++width;
+    }
+  }
+  if (count > 0) stored.push_back(static_cast<uint8_t>(bits << (8 - count)));
+  return stored;
+}
+
+// Made-up code sequences, decoded or refused as their codes say: a code for the string being
+// added (its first byte is the string before's), clears anywhere, a full table, codes that are
+// no string yet, at every code width.
+TEST_F(LzwTest, DecoderFollowsTheCodesOrRefusesThem) {
+  const uint32_t kClear = 256, kEnd = 257;
+  std::vector<uint32_t> literals;  // from a clear until the table is full: 9 to 12 bits
+  Bytes literalBytes;
+  for (uint32_t i = 0; i < 4096 - 258 + 1; ++i) {
+    literals.push_back(i * 7 % 256);
+    literalBytes.push_back(static_cast<uint8_t>(i * 7 % 256));
+  }
+  const auto join = [](std::vector<std::vector<uint32_t>> parts) {
+    std::vector<uint32_t> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const auto bytes = [](std::vector<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const Bytes a{'a'}, b{'b'}, z{'z'};
+  // The literals cut after `n`, a clear and "ab": the clear falls anywhere in a group of codes.
+  const auto clearedAt = [&](std::size_t n) {
+    return join({{kClear}, {literals.begin(), literals.begin() + n}, {kClear, 'a', 'b', kEnd}});
+  };
+  const auto clearedBytes = [&](std::size_t n) {
+    return bytes({{literalBytes.begin(), literalBytes.begin() + n}, a, b});
+  };
+  struct Case {
+    std::string name;
+    std::vector<uint32_t> codes;
+    std::size_t size;
+    bool decoded;
+    Bytes expected;
+  };
+  const std::vector<Case> cases = {
+      {"the new code", {kClear, 'a', 258, kEnd}, 3, true, Bytes(3, 'a')},
+      {"the new code after two",
+       {kClear, 'a', 'b', 258, 260, kEnd},
+       7,
+       true,
+       {'a', 'b', 'a', 'b', 'a', 'b', 'a'}},
+      {"a code past the new one", {kClear, 'a', 259}, 3, false, {}},
+      {"no clear first", {'a', 'b', kEnd}, 1, false, {}},
+      {"an end too early", {kClear, 'a', kEnd}, 2, false, {}},
+      {"a clear after the first byte", {kClear, 'a', kClear, 'b', kEnd}, 2, true, {'a', 'b'}},
+      {"a full table, filled up", join({{kClear}, literals}), literals.size(), true, literalBytes},
+      {"a full table, not cleared",
+       join({{kClear}, literals, {'z'}}),
+       literals.size() + 1,
+       false,
+       {}},
+      {"a full table, cleared", join({{kClear}, literals, {kClear, 'z', kEnd}}),
+       literals.size() + 1, true, bytes({literalBytes, z})},
+      {"a clear at 9 bits", clearedAt(100), 102, true, clearedBytes(100)},
+      {"a clear at 10 bits", clearedAt(601), 603, true, clearedBytes(601)},
+      {"a clear at 11 bits", clearedAt(1502), 1504, true, clearedBytes(1502)},
+      {"a clear at 12 bits", clearedAt(3003), 3005, true, clearedBytes(3003)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes stored = Strip(c.codes);
+    Bytes out(c.size);
+    ASSERT_EQ(imagefiles::DecodeLzwStrip(stored.data(), stored.size(), out.data(), c.size),
+              c.decoded);
+    if (c.decoded) {
+      EXPECT_TRUE(out == c.expected);
+    }
+  }
+}
+
 // Strips with the horizontal predictor, as libtiff writes them, decoded and the predictor undone
 // row by row give back the pixels: 1 to 9 samples a pixel (the vector sums for 1 to 5, the
 // plain loop beyond), rows shorter than sixteen bytes, exactly sixteen, and with a tail.
