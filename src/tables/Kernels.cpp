@@ -19,7 +19,7 @@
 
 // One body evaluates every kernel, two vectors of pixels at a time. It is written with the
 // compilers' generic vector types, so the same source is compiled for the baseline instruction
-// set and AVX2 (eight lanes) and for AVX-512 (sixteen lanes, with its gather instruction), chosen
+// set and AVX2 (eight lanes) and for AVX-512 (sixteen lanes, reading pairs of nodes), chosen
 // once by CPU feature; all arithmetic is integer, so every width gives the same bytes.
 //
 // Per pixel the arithmetic is the table walk: cell and fraction of each input by shift and mask,
@@ -68,6 +68,12 @@ namespace {
 // vectors worked step by step side by side: their table look-ups are independent, so both chains
 // of loads are in flight at once (with g++ about a fifth faster than one vector at a time).
 constexpr int kWays = 2;
+// With sixteen lanes, the pairs of nodes of the first vector of a group are read with the gather
+// instruction and those of the second lane by lane, so that the gather unit and the load ports
+// work side by side: faster than either alone (reading every vector lane by lane was faster
+// still in some runs, but its speed changed by up to a half from one copy of the same program to
+// another).
+constexpr int kGatheredWays = 1;
 
 typedef std::int32_t I32x8 __attribute__((vector_size(32)));
 typedef std::uint32_t U32x8 __attribute__((vector_size(32)));
@@ -270,7 +276,31 @@ template <class V, std::size_t... I>
 }
 template <class V>
 [[gnu::always_inline]] inline auto Concat(const V& a, const V& b) {
-  return Concat(a, b, std::make_index_sequence<2 * sizeof(V)>{});
+  return Concat(a, b, std::make_index_sequence<2 * sizeof(V) / sizeof(a[0])>{});
+}
+
+// The eight bytes at base + offset of each lane, for the lanes of offset's lower half and of its
+// upper half, read one by one. The offsets leave the vector two at a time (one 64-bit move, then
+// a shift): on AVX-512 these reads take less time than the gather instruction's.
+template <class V, class I>
+[[gnu::always_inline]] inline void LoadPairs(const std::uint8_t* base, const I& offset,
+                                             V (&pairs)[2]) {
+  typedef std::uint64_t U64x2 __attribute__((vector_size(16)));
+  static_assert(sizeof(V) == 64 && sizeof(I) == 64, "sixteen lanes");
+  auto load = [&](std::uint64_t at) {
+    std::uint64_t v;
+    std::memcpy(&v, base + static_cast<std::uint32_t>(at), sizeof v);
+    return v;
+  };
+  const V twos = (V)offset;
+  for (int h = 0; h < 2; ++h) {
+    U64x2 q[4];
+    for (int k = 0; k < 4; ++k) {
+      const std::uint64_t two = twos[4 * h + k];
+      q[k] = (U64x2){load(two), load(two >> 32)};
+    }
+    pairs[h] = (V)Concat(Concat(q[0], q[1]), Concat(q[2], q[3]));
+  }
 }
 
 // Byte shuffles of a width: spreading inputs to four bytes a lane and gathering outputs back.
@@ -333,6 +363,10 @@ struct Pipeline {
   using U16 = typename Vectors<kLanes>::U16;
   using S = Shuffles<kLanes>;
   static constexpr int kGroupPixels = kWays * kLanes;
+  // The vectors of a group read with the gather instruction. CMYK to packed pixels keeps it for
+  // both: there the mixed reads gained 2 % at best (planes: lost 4 %), and lost a third in some
+  // copies of the program.
+  static constexpr int kGathered = F::kInputs == 4 && !kDestPlanar ? kWays : kGatheredWays;
   static constexpr int kSourceStep = kSourcePlanar ? 1 : F::kInputs;
   static constexpr int kDestStep = kDestPlanar ? 1 : F::kOutputs;
   static constexpr int kSourcePlanes = kSourcePlanar ? F::kInputs : 1;
@@ -524,6 +558,10 @@ struct Pipeline {
     U64 pairs[kWays][2];
     for (int w = 0; w < kWays; ++w) {
       const I32 from = node[w] - first;
+      if (w >= kGathered) {
+        LoadPairs(grid, from, pairs[w]);
+        continue;
+      }
       pairs[w][0] =
           GatherPairs<U64>(grid, Shuffle<typename S::template HalfOf<0>>(from, from, kHalfLanes));
       pairs[w][1] =
