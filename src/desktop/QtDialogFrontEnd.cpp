@@ -139,6 +139,8 @@ void QtDialogFrontEnd::TakeWizardPlace(QWidget& window) {
   window.adjustSize();  // the size its layout gives it, which placing it keeps
   PlaceClientArea(window, *wizardPlace_);
   wizard_->hide();
+  // What opens once the sheet has closed (the question after a viewing run) opens over it.
+  SetStandInParent(wizard_.get());
 }
 
 void QtDialogFrontEnd::BeginWizard(int largestWidth, int largestHeight) {
@@ -149,6 +151,7 @@ void QtDialogFrontEnd::BeginWizard(int largestWidth, int largestHeight) {
 
 void QtDialogFrontEnd::EndWizard() {
   wizardRuns_ = false;
+  SetStandInParent(nullptr);
   wizard_.reset();
   wizardPlace_.reset();
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -83,10 +84,17 @@ class MessageBox : public QMessageBox {
 
 }  // namespace
 
+namespace {
+QPointer<QWidget> standInParent;
+}  // namespace
+
 QWidget* ParentWindow() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return QApplication::activeWindow();
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return standInParent;
 }
+
+void SetStandInParent(QWidget* window) { standInParent = window; }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const platform::Message& message) {
   std::unique_ptr<QMessageBox> box = std::make_unique<MessageBox>(message, ParentWindow());

@@ -31,7 +31,11 @@ class QtFrontEnd : public platform::FrontEnd {
 // The message box of `message`, titled with the application's name, not yet shown.
 std::unique_ptr<QMessageBox> MakeMessageBox(const platform::Message& message);
 
-// The window that new windows belong to: the innermost modal dialog, else the active window.
+// The window that new windows belong to: the innermost modal dialog, else the active window,
+// else the stand-in parent.
 QWidget* ParentWindow();
+// While `window` is hidden for another to take its place, windows that open with none active
+// belong to it, so that they open centred where it was rather than on the screen. Null ends it.
+void SetStandInParent(QWidget* window);
 
 }  // namespace desktop

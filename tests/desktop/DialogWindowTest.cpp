@@ -22,7 +22,9 @@
 
 #include "DesktopSession.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/FrontEnd.h"
 #include "platform/dialogs/PropertySheet.h"
+#include "resources/StringTable.h"
 #include "resources/dialogs/DialogIds.h"
 
 namespace {
@@ -435,6 +437,66 @@ TEST_F(DialogWindowTest, ASheetThatAClosedPageRunsTakesTheWizardsPlace) {
       EXPECT_EQ(sheetPlace, wizardPlace);
     }
   }
+}
+
+// A page that closes, runs a sheet and then asks a question, as the viewer's open page does.
+class QuestionAfterSheetPage : public dialogs::Dialog {
+ public:
+  explicit QuestionAfterSheetPage(dialogs::PropertySheet& sheet)
+      : Dialog(resources::kManagementPage), sheet_(sheet) {}
+  platform::Answer answer = platform::Answer::kCancel;
+
+ protected:
+  void OnCommand(int id) override {
+    if (id != kIdNext) return;
+    EndDialog(dialogs::kIdOk);
+    sheet_.DoModal();
+    answer = platform::ShowMessage(resources::kOtherFunctionsQuestion,
+                                   platform::Icon::kExclamation, platform::Buttons::kYesNo);
+  }
+
+ private:
+  dialogs::PropertySheet& sheet_;
+};
+
+// The question asked once the sheet in the wizard's place has closed, when no window is
+// active, opens centred over where the wizard's window was (the user had moved it), not
+// centred on the screen.
+TEST_F(DialogWindowTest, AQuestionAfterTheSheetOpensWhereTheWizardWas) {
+  const dialogs::ScopedWizardWindow wizard(300, 260);
+  CountingPage shown(resources::kDevicePage, "Device");
+  dialogs::PropertySheet sheet("Tintara   -----   Sheet", dialogs::kOkCancel);
+  sheet.AddPage(shown);
+  QuestionAfterSheetPage page(sheet);
+  QWidget* wizardWindow = nullptr;
+  QRect wizardPlace;
+  QWidget* questionParent = nullptr;
+  QPoint questionCentre;
+  WhenModal([&](QWidget* window) {
+    wizardWindow = window;
+    window->windowHandle()->setPosition(QPoint(23, 31));
+    Settle();
+    wizardPlace = window->geometry();
+    WhenModal([&](QWidget* sheetWindow) {
+      Click(Control(sheetWindow, dialogs::kIdOk));
+      WhenModal([&](QWidget* question) {
+        questionParent = question->parentWidget();
+        questionCentre = question->geometry().center();
+        auto* box = qobject_cast<QMessageBox*>(question);
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::Yes)->click();
+      });
+    });
+    Click(Control(window, kIdNext));
+  });
+  ASSERT_EQ(page.DoModal(), dialogs::kIdOk);
+  EXPECT_EQ(page.answer, platform::Answer::kYes);
+  ASSERT_NE(wizardWindow, nullptr);
+  EXPECT_EQ(questionParent, wizardWindow);
+  // Centred to within a pixel (odd sizes halve unevenly).
+  EXPECT_LE((questionCentre - wizardPlace.center()).manhattanLength(), 2)
+      << "question at " << questionCentre.x() << "," << questionCentre.y() << ", wizard at "
+      << wizardPlace.center().x() << "," << wizardPlace.center().y();
 }
 
 // The wizard's window keeps the place the user moved it to (a move by the window manager,
